@@ -1,0 +1,321 @@
+// The reference backend: OpenSSL 3 EC_GROUP / EC_POINT / BIGNUM for all four curves.
+// Every status OpenSSL returns is checked; a failure where none is expected is an
+// InternalFault. Expected failures (a point not on the curve) clear the thread's error queue.
+#include <openssl/bn.h>
+#include <openssl/crypto.h>
+#include <openssl/ec.h>
+#include <openssl/err.h>
+#include <openssl/obj_mac.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
+
+#include <memory>
+
+#include "group/arithmetic.hpp"
+#include "support/error.hpp"
+
+namespace korvel::crypto {
+namespace {
+
+struct BnFree { void operator()(BIGNUM* b) const { BN_clear_free(b); } };
+struct PointFree { void operator()(EC_POINT* p) const { EC_POINT_clear_free(p); } };
+struct CtxFree { void operator()(BN_CTX* c) const { BN_CTX_free(c); } };
+using Bn = std::unique_ptr<BIGNUM, BnFree>;
+using Point = std::unique_ptr<EC_POINT, PointFree>;
+
+void check(int status, const char* what) {
+  if (status != 1) {
+    ERR_clear_error();
+    throw InternalFault(what);
+  }
+}
+template <class T>
+T* check_ptr(T* p, const char* what) {
+  if (p == nullptr) {
+    ERR_clear_error();
+    throw InternalFault(what);
+  }
+  return p;
+}
+
+BN_CTX* thread_ctx() {
+  thread_local std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+  return check_ptr(ctx.get(), "BN_CTX_new failed");
+}
+
+Bn new_bn() { return Bn(check_ptr(BN_new(), "BN_new failed")); }
+
+template <class C> constexpr int nid();
+template <> constexpr int nid<Secp256k1>() { return NID_secp256k1; }
+template <> constexpr int nid<P256>() { return NID_X9_62_prime256v1; }
+template <> constexpr int nid<P384>() { return NID_secp384r1; }
+template <> constexpr int nid<P521>() { return NID_secp521r1; }
+
+// The curve's group and constants, made once and then only read.
+template <class C>
+struct Group {
+  EC_GROUP* group;
+  Bn p, a, b, n;
+  std::array<std::uint8_t, C::width> p_bytes{}, n_bytes{};
+
+  Group() : group(check_ptr(EC_GROUP_new_by_curve_name(nid<C>()), "EC_GROUP_new_by_curve_name failed")),
+            p(new_bn()), a(new_bn()), b(new_bn()), n(new_bn()) {
+    check(EC_GROUP_get_curve(group, p.get(), a.get(), b.get(), thread_ctx()), "EC_GROUP_get_curve failed");
+    check(EC_GROUP_get_order(group, n.get(), thread_ctx()), "EC_GROUP_get_order failed");
+    check(BN_bn2binpad(p.get(), p_bytes.data(), C::width) == static_cast<int>(C::width), "BN_bn2binpad failed");
+    check(BN_bn2binpad(n.get(), n_bytes.data(), C::width) == static_cast<int>(C::width), "BN_bn2binpad failed");
+  }
+  static const Group& get() {
+    static const Group instance;
+    return instance;
+  }
+};
+
+template <class C>
+Bn bn_from(const std::array<std::uint8_t, C::width>& bytes) {
+  Bn out(check_ptr(BN_bin2bn(bytes.data(), C::width, nullptr), "BN_bin2bn failed"));
+  return out;
+}
+
+template <class C>
+void bn_to(const BIGNUM* v, std::array<std::uint8_t, C::width>& out) {
+  check(BN_bn2binpad(v, out.data(), C::width) == static_cast<int>(C::width), "BN_bn2binpad failed");
+}
+
+template <class C>
+Point new_point() {
+  return Point(check_ptr(EC_POINT_new(Group<C>::get().group), "EC_POINT_new failed"));
+}
+
+template <class C>
+Point to_ec(const CurvePoint<C>& p) {
+  const auto& g = Group<C>::get();
+  Point out = new_point<C>();
+  if (p.infinity) {
+    check(EC_POINT_set_to_infinity(g.group, out.get()), "EC_POINT_set_to_infinity failed");
+    return out;
+  }
+  Bn x = bn_from<C>(p.x), y = bn_from<C>(p.y);
+  check(EC_POINT_set_affine_coordinates(g.group, out.get(), x.get(), y.get(), thread_ctx()),
+        "point is not on the curve");
+  return out;
+}
+
+template <class C>
+CurvePoint<C> from_ec(const EC_POINT* p) {
+  const auto& g = Group<C>::get();
+  CurvePoint<C> out;
+  if (EC_POINT_is_at_infinity(g.group, p) == 1) return out;
+  Bn x = new_bn(), y = new_bn();
+  check(EC_POINT_get_affine_coordinates(g.group, p, x.get(), y.get(), thread_ctx()),
+        "EC_POINT_get_affine_coordinates failed");
+  bn_to<C>(x.get(), out.x);
+  bn_to<C>(y.get(), out.y);
+  out.infinity = false;
+  return out;
+}
+
+template <class C>
+Bn secret_bn(const CurveScalar<C>& k) {
+  Bn out = bn_from<C>(k.be);
+  BN_set_flags(out.get(), BN_FLG_CONSTTIME);
+  return out;
+}
+
+template <class C>
+CurveScalar<C> scalar_of(const BIGNUM* v) {
+  CurveScalar<C> out;
+  bn_to<C>(v, out.be);
+  return out;
+}
+
+template <class C, class Op>
+CurveScalar<C> mod_n(const CurveScalar<C>& a, const CurveScalar<C>& b, Op op, const char* what) {
+  const auto& g = Group<C>::get();
+  Bn x = bn_from<C>(a.be), y = bn_from<C>(b.be), r = new_bn();
+  check(op(r.get(), x.get(), y.get(), g.n.get(), thread_ctx()), what);
+  return scalar_of<C>(r.get());
+}
+
+}  // namespace
+
+template <class C>
+CurvePoint<C> point_add(const CurvePoint<C>& a, const CurvePoint<C>& b) {
+  if (a.infinity) return b;
+  if (b.infinity) return a;
+  Point pa = to_ec(a), pb = to_ec(b), r = new_point<C>();
+  check(EC_POINT_add(Group<C>::get().group, r.get(), pa.get(), pb.get(), thread_ctx()), "EC_POINT_add failed");
+  return from_ec<C>(r.get());
+}
+
+template <class C>
+CurvePoint<C> point_negate(const CurvePoint<C>& a) {
+  Point p = to_ec(a);
+  check(EC_POINT_invert(Group<C>::get().group, p.get(), thread_ctx()), "EC_POINT_invert failed");
+  return from_ec<C>(p.get());
+}
+
+template <class C>
+CurvePoint<C> point_mul(const CurvePoint<C>& p, const CurveScalar<C>& k) {
+  if (p.infinity) return p;
+  Point base = to_ec(p), r = new_point<C>();
+  Bn e = secret_bn(k);
+  check(EC_POINT_mul(Group<C>::get().group, r.get(), nullptr, base.get(), e.get(), thread_ctx()), "EC_POINT_mul failed");
+  return from_ec<C>(r.get());
+}
+
+template <class C>
+CurvePoint<C> generator_mul(const CurveScalar<C>& k) {
+  Point r = new_point<C>();
+  Bn e = secret_bn(k);
+  check(EC_POINT_mul(Group<C>::get().group, r.get(), e.get(), nullptr, nullptr, thread_ctx()), "EC_POINT_mul failed");
+  return from_ec<C>(r.get());
+}
+
+template <class C>
+CurvePoint<C> generator() {
+  static const CurvePoint<C> g = from_ec<C>(EC_GROUP_get0_generator(Group<C>::get().group));
+  return g;
+}
+
+template <class C>
+CurvePoint<C> multi_scalar_mul(std::span<const CurvePoint<C>> points, std::span<const CurveScalar<C>> scalars) {
+  require(points.size() == scalars.size(), "multi_scalar_mul: lists of different lengths");
+  // Point addition is exact, so the sum does not depend on how the pool splits it.
+  return tbb::parallel_reduce(
+      tbb::blocked_range<std::size_t>(0, points.size(), 64), CurvePoint<C>::identity(),
+      [&](const tbb::blocked_range<std::size_t>& range, CurvePoint<C> acc) {
+        for (std::size_t i = range.begin(); i != range.end(); ++i) acc = point_add(acc, point_mul(points[i], scalars[i]));
+        return acc;
+      },
+      [](const CurvePoint<C>& a, const CurvePoint<C>& b) { return point_add(a, b); });
+}
+
+template <class C>
+std::optional<CurvePoint<C>> point_from_sec1(std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t w = C::width;
+  const auto& g = Group<C>::get();
+  require(!bytes.empty(), "point_from_sec1: empty encoding");
+  const std::uint8_t tag = bytes[0];
+  if (tag == 0x00) {
+    require(bytes.size() == 1, "point_from_sec1: bad framing");
+    return CurvePoint<C>::identity();
+  }
+  std::array<std::uint8_t, w> xb{};
+  require(bytes.size() >= 1 + w, "point_from_sec1: bad framing");
+  std::copy_n(bytes.begin() + 1, w, xb.begin());
+  Bn x = bn_from<C>(xb);
+  if (BN_cmp(x.get(), g.p.get()) >= 0) return std::nullopt;
+  Point pt = new_point<C>();
+  if (tag == 0x04) {
+    require(bytes.size() == 1 + 2 * w, "point_from_sec1: bad framing");
+    std::array<std::uint8_t, w> yb{};
+    std::copy_n(bytes.begin() + 1 + w, w, yb.begin());
+    Bn y = bn_from<C>(yb);
+    if (BN_cmp(y.get(), g.p.get()) >= 0) return std::nullopt;
+    if (EC_POINT_set_affine_coordinates(g.group, pt.get(), x.get(), y.get(), thread_ctx()) != 1) {
+      ERR_clear_error();
+      return std::nullopt;
+    }
+    return from_ec<C>(pt.get());
+  }
+  require(bytes.size() == 1 + w && (tag == 0x02 || tag == 0x03 || tag == 0x05), "point_from_sec1: bad framing");
+  const int odd = tag == 0x03 ? 1 : 0;
+  if (EC_POINT_set_compressed_coordinates(g.group, pt.get(), x.get(), odd, thread_ctx()) != 1) {
+    ERR_clear_error();
+    return std::nullopt;
+  }
+  CurvePoint<C> out = from_ec<C>(pt.get());
+  if (tag == 0x05 && C::nist) {
+    // Compact form on the NIST curves: the smaller of the two roots.
+    Bn y = bn_from<C>(out.y), neg = new_bn();
+    check(BN_sub(neg.get(), g.p.get(), y.get()), "BN_sub failed");
+    if (BN_cmp(neg.get(), y.get()) < 0) bn_to<C>(neg.get(), out.y);
+  }
+  return out;
+}
+
+template <class C>
+std::optional<CurveScalar<C>> scalar_from_be_bytes(std::span<const std::uint8_t, C::width> bytes) {
+  const auto& n = Group<C>::get().n_bytes;
+  if (!std::lexicographical_compare(bytes.begin(), bytes.end(), n.begin(), n.end())) return std::nullopt;
+  CurveScalar<C> out;
+  std::copy(bytes.begin(), bytes.end(), out.be.begin());
+  return out;
+}
+
+template <class C>
+CurveScalar<C> scalar_from_u64(std::uint64_t v) {
+  CurveScalar<C> out;
+  for (std::size_t i = 0; i < 8; ++i) out.be[C::width - 1 - i] = static_cast<std::uint8_t>(v >> (8 * i));
+  // Every order here is far above 2^64, so the value is already reduced.
+  return out;
+}
+
+template <class C>
+CurveScalar<C> scalar_add(const CurveScalar<C>& a, const CurveScalar<C>& b) {
+  return mod_n(a, b, BN_mod_add, "BN_mod_add failed");
+}
+
+template <class C>
+CurveScalar<C> scalar_sub(const CurveScalar<C>& a, const CurveScalar<C>& b) {
+  return mod_n(a, b, BN_mod_sub, "BN_mod_sub failed");
+}
+
+template <class C>
+CurveScalar<C> scalar_mul_mod_n(const CurveScalar<C>& a, const CurveScalar<C>& b) {
+  return mod_n(a, b, BN_mod_mul, "BN_mod_mul failed");
+}
+
+template <class C>
+CurveScalar<C> scalar_negate(const CurveScalar<C>& a) {
+  return scalar_sub(CurveScalar<C>{}, a);
+}
+
+template <class C>
+CurveScalar<C> scalar_inverse(const CurveScalar<C>& a) {
+  require(!scalar_is_zero(a), "scalar_inverse of zero");
+  Bn x = bn_from<C>(a.be);
+  Bn r(check_ptr(BN_mod_inverse(nullptr, x.get(), Group<C>::get().n.get(), thread_ctx()), "BN_mod_inverse failed"));
+  return scalar_of<C>(r.get());
+}
+
+template <class C>
+bool scalar_is_zero(const CurveScalar<C>& a) {
+  std::uint8_t acc = 0;
+  for (std::uint8_t b : a.be) acc |= b;
+  return acc == 0;
+}
+
+template <class C>
+const std::array<std::uint8_t, C::width>& group_order() {
+  return Group<C>::get().n_bytes;
+}
+
+template <class C>
+const std::array<std::uint8_t, C::width>& field_prime() {
+  return Group<C>::get().p_bytes;
+}
+
+#define KORVEL_INSTANTIATE(C)                                                                              \
+  template CurvePoint<C> point_add<C>(const CurvePoint<C>&, const CurvePoint<C>&);                         \
+  template CurvePoint<C> point_negate<C>(const CurvePoint<C>&);                                            \
+  template CurvePoint<C> point_mul<C>(const CurvePoint<C>&, const CurveScalar<C>&);                        \
+  template CurvePoint<C> generator_mul<C>(const CurveScalar<C>&);                                          \
+  template CurvePoint<C> generator<C>();                                                                   \
+  template CurvePoint<C> multi_scalar_mul<C>(std::span<const CurvePoint<C>>, std::span<const CurveScalar<C>>); \
+  template std::optional<CurvePoint<C>> point_from_sec1<C>(std::span<const std::uint8_t>);                 \
+  template std::optional<CurveScalar<C>> scalar_from_be_bytes<C>(std::span<const std::uint8_t, C::width>); \
+  template CurveScalar<C> scalar_from_u64<C>(std::uint64_t);                                               \
+  template CurveScalar<C> scalar_add<C>(const CurveScalar<C>&, const CurveScalar<C>&);                     \
+  template CurveScalar<C> scalar_sub<C>(const CurveScalar<C>&, const CurveScalar<C>&);                     \
+  template CurveScalar<C> scalar_mul_mod_n<C>(const CurveScalar<C>&, const CurveScalar<C>&);               \
+  template CurveScalar<C> scalar_negate<C>(const CurveScalar<C>&);                                         \
+  template CurveScalar<C> scalar_inverse<C>(const CurveScalar<C>&);                                        \
+  template bool scalar_is_zero<C>(const CurveScalar<C>&);                                                  \
+  template const std::array<std::uint8_t, C::width>& group_order<C>();                                     \
+  template const std::array<std::uint8_t, C::width>& field_prime<C>();
+KORVEL_FOR_EACH_CURVE(KORVEL_INSTANTIATE)
+#undef KORVEL_INSTANTIATE
+
+}  // namespace korvel::crypto
