@@ -1,0 +1,122 @@
+#include <openssl/err.h>
+
+#include "group/arithmetic.hpp"
+#include "hashing/challenge_hasher.hpp"
+#include "hashing/hash_to_group.hpp"
+#include "support/error.hpp"
+
+namespace korvel::crypto {
+namespace {
+
+template <class C>
+const EVP_MD* digest_md() {
+  if constexpr (C::digest == Digest::sha256) return EVP_sha256();
+  else if constexpr (C::digest == Digest::sha384) return EVP_sha384();
+  else return EVP_sha512();
+}
+
+void check(int status, const char* what) {
+  if (status != 1) {
+    ERR_clear_error();
+    throw InternalFault(what);
+  }
+}
+
+EVP_MD_CTX* new_ctx() {
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  if (ctx == nullptr) throw InternalFault("EVP_MD_CTX_new failed");
+  return ctx;
+}
+
+constexpr int kTries = 10000;
+
+}  // namespace
+
+template <class C>
+ChallengeHasher<C>::ChallengeHasher() : ctx_(new_ctx()) {
+  check(EVP_DigestInit_ex(ctx_, digest_md<C>(), nullptr), "EVP_DigestInit_ex failed");
+}
+
+template <class C>
+ChallengeHasher<C>::ChallengeHasher(const ChallengeHasher& other) : ctx_(new_ctx()) {
+  require(other.ctx_ != nullptr, "copy of a consumed ChallengeHasher");
+  check(EVP_MD_CTX_copy_ex(ctx_, other.ctx_), "EVP_MD_CTX_copy_ex failed");
+}
+
+template <class C>
+ChallengeHasher<C>& ChallengeHasher<C>::operator=(const ChallengeHasher& other) {
+  if (this != &other) {
+    ChallengeHasher copy(other);
+    std::swap(ctx_, copy.ctx_);
+  }
+  return *this;
+}
+
+template <class C>
+ChallengeHasher<C>& ChallengeHasher<C>::operator=(ChallengeHasher&& other) noexcept {
+  std::swap(ctx_, other.ctx_);
+  return *this;
+}
+
+template <class C>
+ChallengeHasher<C>::~ChallengeHasher() {
+  EVP_MD_CTX_free(ctx_);
+}
+
+template <class C>
+void ChallengeHasher<C>::feed(std::string_view bytes) {
+  require(ctx_ != nullptr, "feed of a consumed ChallengeHasher");
+  if (bytes.empty()) return;
+  check(EVP_DigestUpdate(ctx_, bytes.data(), bytes.size()), "EVP_DigestUpdate failed");
+}
+
+template <class C>
+std::array<std::uint8_t, digest_size<C>()> ChallengeHasher<C>::finish() && {
+  require(ctx_ != nullptr, "finish of a consumed ChallengeHasher");
+  std::array<std::uint8_t, digest_size<C>()> out{};
+  unsigned int size = 0;
+  check(EVP_DigestFinal_ex(ctx_, out.data(), &size), "EVP_DigestFinal_ex failed");
+  require(size == out.size(), "unexpected digest size");
+  return out;
+}
+
+template <class C>
+Result<CurvePoint<C>> hash_to_point(std::string_view text) {
+  ChallengeHasher<C> base;
+  base.feed(text);
+  for (int i = 0; i < kTries; ++i) {
+    ChallengeHasher<C> attempt(base);
+    attempt.feed("-" + std::to_string(i));
+    const auto d = std::move(attempt).finish();
+    // "02" + hex(d), with "0000" in front on secp521r1 where x is wider than the digest.
+    std::string candidate = "02";
+    if (C::width > d.size()) candidate.append(2 * (C::width - d.size()), '0');
+    candidate += hex_encode(d);
+    auto point = point_from_hex<C>(candidate);
+    if (point.ok()) return *point;
+  }
+  return ChainedError("Failed to hash string into point");
+}
+
+template <class C>
+Result<CurveScalar<C>> hash_to_scalar(ChallengeHasher<C> state) {
+  for (int i = 0; i < kTries; ++i) {
+    ChallengeHasher<C> attempt(state);
+    attempt.feed("-" + std::to_string(i));
+    const auto d = std::move(attempt).finish();
+    std::array<std::uint8_t, C::width> be{};
+    std::copy(d.begin(), d.end(), be.begin() + (C::width - d.size()));
+    auto scalar = scalar_from_be_bytes<C>(std::span<const std::uint8_t, C::width>(be));
+    if (scalar) return *scalar;
+  }
+  return ChainedError("Failed to hash string into scalar");
+}
+
+#define KORVEL_INSTANTIATE(C)                                                 \
+  template class ChallengeHasher<C>;                                          \
+  template Result<CurvePoint<C>> hash_to_point<C>(std::string_view);          \
+  template Result<CurveScalar<C>> hash_to_scalar<C>(ChallengeHasher<C>);
+KORVEL_FOR_EACH_CURVE(KORVEL_INSTANTIATE)
+#undef KORVEL_INSTANTIATE
+
+}  // namespace korvel::crypto

@@ -1,0 +1,36 @@
+// korvel-crypto-tool: one library call per run, for tests and benchmarks (not shipped).
+// Usage: korvel-crypto-tool SUBCOMMAND < request.json > answer.json
+// The request names the curve; a failure exits 1 with {"error": "<message>"}.
+#include <nlohmann/json.hpp>
+
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "tool/subcommands.hpp"
+
+int main(int argc, char** argv) {
+  using nlohmann::ordered_json;
+  const auto fail = [](const std::string& message) {
+    std::cout << ordered_json{{"error", message}}.dump() << "\n";
+    return 1;
+  };
+  if (argc != 2) return fail("usage: korvel-crypto-tool SUBCOMMAND < request.json");
+  const auto& table = korvel::tool::subcommands();
+  const auto it = table.find(argv[1]);
+  if (it == table.end()) return fail(std::string("unknown subcommand: ") + argv[1]);
+  try {
+    const std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    const auto request = nlohmann::json::parse(input);
+    const std::string curve = request.at("curve").get<std::string>();
+    ordered_json answer;
+    if (!korvel::tool::dispatch(curve, it->second, request, answer)) return fail("unsupported curve: " + curve);
+    std::cout << answer.dump() << "\n";
+    return 0;
+  } catch (const korvel::tool::ToolError& e) {
+    return fail(e.what());
+  } catch (const std::exception& e) {
+    return fail(std::string("internal: ") + e.what());
+  }
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The tool's subcommands: each is a template over the curve, instantiated by dispatch().
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "group/curves.hpp"
+
+namespace korvel::tool {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+// A failure the library reported: its message becomes the tool's {"error"}.
+struct ToolError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+enum class Subcommand { keygen, hash_to_point, hash_to_scalar, generators, sign, decrypt, mix };
+
+inline const std::map<std::string, Subcommand>& subcommands() {
+  static const std::map<std::string, Subcommand> table = {
+      {"keygen", Subcommand::keygen},         {"hash-to-point", Subcommand::hash_to_point},
+      {"hash-to-scalar", Subcommand::hash_to_scalar}, {"generators", Subcommand::generators},
+      {"sign", Subcommand::sign},             {"decrypt", Subcommand::decrypt},
+      {"mix", Subcommand::mix},
+  };
+  return table;
+}
+
+template <class C>
+void run(Subcommand command, const json& request, ordered_json& answer);
+
+inline bool dispatch(const std::string& curve, Subcommand command, const json& request, ordered_json& answer) {
+  return crypto::with_curve(curve, [&](auto c) { run<decltype(c)>(command, request, answer); });
+}
+
+}  // namespace korvel::tool
