@@ -1,0 +1,238 @@
+import { randomUUID } from 'node:crypto';
+import { describe, expect, it } from 'vitest';
+import { KXCrypto } from './kx_crypto.js';
+import sjcl from './sjcl.js';
+import { computeLambda } from './threshold.js';
+import { ThresholdCeremony } from './threshold_ceremony.js';
+import {
+  CURVE_NAMES, REFERENCE_CURVES, ReferenceTrustee, hexOf, lagrangeAtZero, mod, multiply, parsePoint,
+  pointText, scalarText, trusteeIdOf,
+} from './test_support/reference.js';
+
+const ceremony = ThresholdCeremony;
+
+const credentialOf = (uuid, keys, pairs) => ({
+  uuid,
+  publicKey: keys.publicKey,
+  coefficients: pairs.map((pair) => ({ degree: pair.degree, coefficient: pair.public })),
+});
+
+// Trustee A computes with kx_crypto; trustees B and C are the independent reference.
+function keyCeremony(name, threshold = 2) {
+  const reference = REFERENCE_CURVES[name];
+  const crypto = new KXCrypto(name);
+  const uuid = randomUUID();
+  const keys = crypto.generateKeyPair();
+  const pairs = ceremony.generatePolynomial(crypto, threshold);
+  const others = [new ReferenceTrustee(randomUUID(), threshold, reference), new ReferenceTrustee(randomUUID(), threshold, reference)];
+  const own = credentialOf(uuid, keys, pairs);
+  const credentials = [others[0].credential, own, others[1].credential];
+  const toOwn = others.map((other) => other.partialSecretsFor(credentials).find((entry) => entry.toTrusteeUUID === uuid));
+  return { reference, crypto, uuid, keys, pairs, others, own, credentials, toOwn };
+}
+
+function receivedByOwn(fixture) {
+  const { crypto, uuid, keys, pairs, credentials, toOwn } = fixture;
+  const fromOwn = ceremony.generatePartialSecrets(crypto, uuid, pairs, keys.privateKey, credentials)
+    .find((entry) => entry.toTrusteeUUID === uuid);
+  return ceremony.decryptPartialSecrets(crypto, keys.privateKey, [toOwn[0], fromOwn, toOwn[1]]);
+}
+
+function validate(fixture, decrypted, credentials = fixture.credentials, pairs = fixture.pairs) {
+  return () => ceremony.validatePartialSecrets(fixture.crypto, decrypted, credentials, fixture.uuid, pairs);
+}
+
+describe.each(CURVE_NAMES)('a key ceremony of three trustees with threshold 2 on %s', (name) => {
+  const fixture = keyCeremony(name);
+  const { reference, crypto, uuid, keys, pairs, others, own, credentials } = fixture;
+
+  it('makes a polynomial of one coefficient pair whose public half is its secret times G', () => {
+    expect(pairs).toHaveLength(1);
+    expect(pairs[0].degree).toBe(1);
+    expect(pairs[0].public).toBe(pointText(multiply(reference.G, BigInt(`0x${pairs[0].secret}`), reference)));
+  });
+
+  it('sends each listed trustee an encrypted share that the trustee decrypts and verifies independently', () => {
+    const partialSecrets = ceremony.generatePartialSecrets(crypto, uuid, pairs, keys.privateKey, credentials);
+    expect(partialSecrets.map((entry) => [entry.fromTrusteeUUID, entry.toTrusteeUUID]))
+      .toEqual(credentials.map((credential) => [uuid, credential.uuid]));
+    for (const other of others) {
+      other.receive(partialSecrets.find((entry) => entry.toTrusteeUUID === other.uuid), own);
+    }
+  });
+
+  it('validates the shares received, and every pair of shares recombines to the election key', () => {
+    const decrypted = receivedByOwn(fixture);
+    expect(validate(fixture, decrypted)).not.toThrow();
+    const ownShare = BigInt(`0x${crypto.computeDecryptionKeyShare(decrypted.map((entry) => entry.partialSecret))}`);
+
+    for (const other of others) {
+      for (const sender of [others[0], others[1]]) {
+        if (sender !== other) other.receive(sender.partialSecretsFor([other.credential])[0], sender.credential);
+      }
+      other.receive(other.partialSecretsFor([other.credential])[0], other.credential);
+    }
+    const electionKey = credentials.reduce((sum, c) => sum.add(parsePoint(c.publicKey, reference)), reference.ZERO);
+    expect(crypto.aggregatePublicKeys(credentials.map((credential) => credential.publicKey))).toBe(pointText(electionKey));
+
+    const shares = [[uuid, ownShare], ...others.map((other) => [other.uuid, other.secretShare])];
+    for (let i = 0; i < shares.length; i++) {
+      for (let j = i + 1; j < shares.length; j++) {
+        const [idI, idJ] = [trusteeIdOf(shares[i][0]), trusteeIdOf(shares[j][0])];
+        const secret = mod(
+          lagrangeAtZero(idI, [idJ], reference) * shares[i][1] + lagrangeAtZero(idJ, [idI], reference) * shares[j][1],
+          reference.n,
+        );
+        expect(pointText(multiply(reference.G, secret, reference))).toBe(pointText(electionKey));
+        const lambda = computeLambda(new sjcl.bn(idI.toString(16)), [new sjcl.bn(idJ.toString(16))], crypto.curve);
+        expect(BigInt(lambda.toString())).toBe(lagrangeAtZero(idI, [idJ], reference));
+      }
+    }
+  });
+
+  it('fails to decrypt a share encrypted to another trustee', () => {
+    const toOther = others[1].partialSecretsFor([others[0].credential])[0];
+    expect(() => ceremony.decryptPartialSecrets(crypto, keys.privateKey, [toOther])).toThrow(/^gcm: tag doesn't match$/);
+  });
+
+  it('refuses a share one more than the right one', () => {
+    const decrypted = receivedByOwn(fixture);
+    const share = BigInt(`0x${decrypted[0].partialSecret}`);
+    decrypted[0] = { ...decrypted[0], partialSecret: scalarText(mod(share + 1n, reference.n), reference) };
+    expect(validate(fixture, decrypted)).toThrow(`Invalid partial secret from trustee with uuid: ${others[0].uuid}`);
+  });
+
+  it.each([
+    ['the nil uuid', () => '00000000-0000-0000-0000-000000000000'],
+    ['a uuid that is not hexadecimal', () => 'trustee-b'],
+    ['a uuid that is partly hexadecimal', () => 'abc-xyz'],
+    ['an empty uuid', () => '--'],
+    ['a uuid whose number is n', () => hexOf(reference.n, 2 * reference.width)],
+    ['a uuid naming the same number as another', () => credentials[0].uuid.toUpperCase()],
+    ['a uuid naming the own number', () => `0${uuid}`],
+  ])('refuses a credential with %s', (_, makeUuid) => {
+    const bad = makeUuid();
+    const listed = [credentials[0], credentials[1], { ...credentials[2], uuid: bad }];
+    const error = `invalid trustee id: ${bad}`;
+    expect(() => ceremony.generatePartialSecrets(crypto, uuid, pairs, keys.privateKey, listed)).toThrow(error);
+    expect(validate(fixture, receivedByOwn(fixture), listed)).toThrow(error);
+  });
+});
+
+describe('the checks of a validation', () => {
+  const fixture = keyCeremony('secp256k1');
+  const { crypto, uuid, others, credentials } = fixture;
+  const decrypted = receivedByOwn(fixture);
+  const withCoefficients = (coefficients) => [{ ...credentials[0], coefficients }, credentials[1], credentials[2]];
+
+  it.each([
+    ['no shares at all', [], credentials, 'There are no partial secrets to validate'],
+    ['a share from a trustee not listed', decrypted, credentials.slice(1), `Information missing for trustee with uuid: ${others[0].uuid}`],
+    ['no share from one listed trustee', decrypted.slice(0, 2), credentials, `Missing partial secret from trustee with uuid: ${others[1].uuid}`],
+    ['two shares from one trustee', [...decrypted, decrypted[0]], credentials, `More than one partial secret from trustee with uuid: ${others[0].uuid}`],
+    ['a share addressed to another trustee', [{ ...decrypted[0], toTrusteeUUID: others[1].uuid }, ...decrypted.slice(1)], credentials,
+      `Partial secret from trustee with uuid: ${others[0].uuid} is addressed to ${others[1].uuid}`],
+    ['a sender with more coefficients than the own polynomial', decrypted,
+      withCoefficients([...credentials[0].coefficients, { degree: 2, coefficient: credentials[0].publicKey }]),
+      `Unexpected coefficient degrees from trustee with uuid: ${others[0].uuid}`],
+    ['a sender whose coefficient has degree 2 in place of 1', decrypted,
+      withCoefficients([{ ...credentials[0].coefficients[0], degree: 2 }]),
+      `Unexpected coefficient degrees from trustee with uuid: ${others[0].uuid}`],
+    ['a sender without a coefficient list', decrypted, withCoefficients(undefined),
+      `Unexpected coefficient degrees from trustee with uuid: ${others[0].uuid}`],
+  ])('refuses %s', (_, shares, listed, message) => {
+    expect(validate(fixture, shares, listed)).toThrow(message);
+  });
+
+  it('needs the own coefficient pairs to know the degrees to expect', () => {
+    expect(() => ceremony.validatePartialSecrets(crypto, decrypted, credentials, uuid))
+      .toThrow('own coefficient pairs must be a list');
+  });
+
+  it('refuses an own uuid that names no trustee id', () => {
+    expect(() => ceremony.validatePartialSecrets(crypto, decrypted, credentials, 'own', fixture.pairs))
+      .toThrow('invalid trustee id: own');
+  });
+
+  it('refuses a uuid that is not a text with an Error', () => {
+    const listed = [{ ...credentials[0], uuid: 5 }, credentials[1]];
+    expect(() => ceremony.generatePartialSecrets(crypto, uuid, fixture.pairs, fixture.keys.privateKey, listed))
+      .toThrow(new Error('trustee uuid must be a text'));
+    expect(() => ceremony.uuidToHex(undefined)).toThrow(new Error('trustee uuid must be a text'));
+  });
+});
+
+describe('polynomials and shares of higher thresholds', () => {
+  it('validates coefficients that arrive as degrees 2 then 1, and sorts the own list before use', () => {
+    const fixture = keyCeremony('secp256r1', 3);
+    const { crypto, uuid, keys, pairs, others, own, credentials } = fixture;
+    expect(pairs.map((pair) => pair.degree)).toEqual([1, 2]);
+    const reversed = [pairs[1], pairs[0]];
+    const toOther = ceremony.generatePartialSecrets(crypto, uuid, reversed, keys.privateKey, [others[0].credential])[0];
+    others[0].receive(toOther, own);
+    const listed = credentials.map((credential) => ({ ...credential, coefficients: [...credential.coefficients].reverse() }));
+    expect(validate(fixture, receivedByOwn(fixture), listed, reversed)).not.toThrow();
+  });
+
+  it('gives the id 1 the sum of the private key and all coefficients', () => {
+    const crypto = new KXCrypto('secp384r1');
+    const reference = REFERENCE_CURVES.secp384r1;
+    const keys = crypto.generateKeyPair();
+    const pairs = ceremony.generatePolynomial(crypto, 3);
+    const share = crypto.computePartialDecryptionKeyShare('00000000000000000000000000000001', keys.privateKey, pairs.map((pair) => pair.secret));
+    const expected = [keys.privateKey, ...pairs.map((pair) => pair.secret)].reduce((sum, text) => sum + BigInt(`0x${text}`), 0n);
+    expect(share).toBe(scalarText(mod(expected, reference.n), reference));
+  });
+
+  it('makes no coefficients for threshold 1, when every share is the private key', () => {
+    const crypto = new KXCrypto('secp521r1');
+    const keys = crypto.generateKeyPair();
+    expect(ceremony.generatePolynomial(crypto, 1)).toEqual([]);
+    const share = crypto.computePartialDecryptionKeyShare(randomUUID().replaceAll('-', ''), keys.privateKey, []);
+    expect(share).toBe(keys.privateKey);
+    expect(crypto.isValidPartialDecryptionKeyShare(share, 'abc', keys.publicKey, [])).toBe(true);
+  });
+
+  it.each([0, -1])('refuses threshold %i with the bare text', (threshold) => {
+    expect(() => ceremony.generatePolynomial(new KXCrypto('secp256k1'), threshold)).toThrow('Threshold must be greater than zero');
+    try {
+      ceremony.generatePolynomial(new KXCrypto('secp256k1'), threshold);
+    } catch (thrown) {
+      expect(thrown).toBe('Threshold must be greater than zero');
+    }
+  });
+
+  it.each([2.5, '2', Number.NaN])('refuses the threshold %j, which is no integer', (threshold) => {
+    expect(() => ceremony.generatePolynomial(new KXCrypto('secp256k1'), threshold)).toThrow(new Error('Threshold must be an integer'));
+  });
+});
+
+describe('the facade', () => {
+  it.each(CURVE_NAMES)('is made for %s', (name) => {
+    expect(new KXCrypto(name).curve.scalarHexSize).toBe(2 * REFERENCE_CURVES[name].width);
+  });
+
+  it.each(['P-256', 'SECP256K1', 'secp256k1 ', 'hasOwnProperty', undefined])('refuses the curve name %j', (name) => {
+    expect(() => new KXCrypto(name))
+      .toThrow(new Error('input must be one of the followings: secp256k1, secp256r1, secp384r1, secp521r1'));
+  });
+
+  it.each(['', 'xyz', '12xyz', '0', 'fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364141'])(
+    'refuses the trustee id %j when computing or checking a share',
+    (id) => {
+      const crypto = new KXCrypto('secp256k1');
+      const keys = crypto.generateKeyPair();
+      expect(() => crypto.computePartialDecryptionKeyShare(id, keys.privateKey, [])).toThrow(`invalid trustee id: ${id}`);
+      expect(() => crypto.isValidPartialDecryptionKeyShare(keys.privateKey, id, keys.publicKey, [])).toThrow(`invalid trustee id: ${id}`);
+    },
+  );
+
+  it('sums no shares to zero and one share to itself; aggregates one key to itself', () => {
+    const crypto = new KXCrypto('secp256k1');
+    const keys = crypto.generateKeyPair();
+    expect(crypto.computeDecryptionKeyShare([])).toBe('0'.repeat(64));
+    expect(crypto.computeDecryptionKeyShare([keys.privateKey])).toBe(keys.privateKey);
+    expect(crypto.aggregatePublicKeys([keys.publicKey])).toBe(keys.publicKey);
+    expect(() => crypto.aggregatePublicKeys([])).toThrow(new Error('array must not be empty'));
+  });
+});
