@@ -1,0 +1,41 @@
+#pragma once
+// How the reader's errors name the values they found.
+//
+// Texts longer than 16 characters are never quoted: a misplaced key must not reach the log.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace korvel::trustee_key_file::value_texts {
+
+inline constexpr std::size_t longest_quoted_text = 16;
+
+struct Unsigned {
+  std::uint64_t value;
+};
+struct Negative {
+  std::int64_t value;
+};
+struct Floating {
+  double value;
+};
+// A JSON number as the reader sees it: an integer that fits 64 bits, or else a float. "-0"
+// is the float -0.0.
+using Number = std::variant<Unsigned, Negative, Floating>;
+
+// The number of a valid number token; false when it lies beyond the range of a double.
+bool read_number(std::string_view token, Number& number);
+
+// "integer `5`", "floating point `1000.0`".
+std::string describe(const Number& number);
+// "string \"abc\"" (escaped) or "string of N characters".
+std::string describe_string(std::string_view text);
+// "`abc`" (as it stands) or "string of N characters".
+std::string quote(std::string_view text);
+
+// The shortest text that reads back as the same double, in the form "1.0", "0.001", "1e16",
+// "1.8446744073709552e19".
+std::string format_float(double value);
+
+}  // namespace korvel::trustee_key_file::value_texts
