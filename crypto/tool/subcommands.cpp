@@ -1,7 +1,12 @@
 #include "tool/subcommands.hpp"
 
+#include "el_gamal/board.hpp"
+#include "group/json.hpp"
 #include "group/text.hpp"
 #include "hashing/hash_to_group.hpp"
+#include "mixing/scheme.hpp"
+#include "pedersen/scheme.hpp"
+#include "schnorr/scheme.hpp"
 
 namespace korvel::tool {
 namespace {
@@ -32,6 +37,50 @@ void hash_to_scalar(const json& request, ordered_json& answer) {
   answer["scalar"] = crypto::scalar_to_hex(value_or_fail(crypto::hash_to_scalar(std::move(h))));
 }
 
+template <class C>
+void generators(const json& request, ordered_json& answer) {
+  const auto count = request.at("count").get<std::uint64_t>();
+  const auto key = crypto::commitment_key_new<C>(count, "");
+  auto& points = answer["points"] = ordered_json::array();
+  for (const auto& g : key.generators) points.push_back(crypto::point_to_hex(g));
+}
+
+// The key texts are secrets: held in wiped scalars, never echoed in an error.
+template <class C>
+void sign(const json& request, ordered_json& answer) {
+  auto key = crypto::scalar_from_hex<C>(request.at("key").get<std::string>());
+  if (!key.ok()) throw ToolError(key.error().context("Failed to parse private key").to_string());
+  const crypto::SecretScalar<C> x(*key);
+  crypto::wipe(*key);
+  const auto message = request.at("message").get<std::string>();
+  answer["signature"] = crypto::fmt_signature(crypto::schnorr_sign<C>(message, x.get()));
+}
+
+template <class C>
+void decrypt(const json& request, ordered_json& answer) {
+  auto board = crypto::json_from_str_board<C>(request.at("board").get<std::string>());
+  if (!board.ok()) throw ToolError(board.error().context("failed to deserialize board").to_string());
+  auto key = crypto::scalar_from_hex<C>(request.at("key").get<std::string>());
+  if (!key.ok()) throw ToolError(key.error().context("failed to deserialize decryption key share").to_string());
+  const crypto::SecretScalar<C> x(*key);
+  crypto::wipe(*key);
+  const auto result = crypto::partially_decrypt<C>(*board, x.get());
+  answer["decryptions"] = crypto::decryptions_to_json<C>(result.decryptions);
+  answer["proof"] = crypto::fmt_proof(result.proof);
+}
+
+// The two texts the mix command submits: the mixed board and the mixing proof.
+template <class C>
+void mix(const json& request, ordered_json& answer) {
+  auto board = crypto::json_from_str_board<C>(request.at("board").get<std::string>());
+  if (!board.ok()) throw ToolError(board.error().context("failed to deserialize board").to_string());
+  auto key = crypto::point_from_hex<C>(request.at("key").get<std::string>());
+  if (!key.ok()) throw ToolError(key.error().context("failed to deserialize encryption key").to_string());
+  const auto result = value_or_fail(crypto::mix_board<C>(*board, *key));
+  answer["mixed_cryptograms"] = crypto::json_pretty_write_board<C>(result.mixed_board);
+  answer["mixing_proof"] = crypto::shuffle_argument_to_json<C>(result.argument);
+}
+
 }  // namespace
 
 template <class C>
@@ -40,6 +89,10 @@ void run(Subcommand command, const json& request, ordered_json& answer) {
     case Subcommand::keygen: return keygen<C>(request, answer);
     case Subcommand::hash_to_point: return hash_to_point<C>(request, answer);
     case Subcommand::hash_to_scalar: return hash_to_scalar<C>(request, answer);
+    case Subcommand::generators: return generators<C>(request, answer);
+    case Subcommand::sign: return sign<C>(request, answer);
+    case Subcommand::decrypt: return decrypt<C>(request, answer);
+    case Subcommand::mix: return mix<C>(request, answer);
     default: throw ToolError("subcommand not available yet");
   }
 }

@@ -1,0 +1,98 @@
+#include "discrete_logarithm/scheme.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "group/arithmetic.hpp"
+#include "group/text.hpp"
+#include "hashing/hash_to_group.hpp"
+#include "support/parallel.hpp"
+
+namespace korvel::crypto {
+namespace {
+
+constexpr const char* kHashFault = "This tries up to 10k times, and usually gets it after the first try. It should not fail.";
+
+// The weighted sum runs in chunks so that progress moves during a long proof; the chunk sums
+// are added in chunk order and point addition is exact, so the split never shows.
+constexpr std::size_t kChunk = 1024;
+
+}  // namespace
+
+template <class C>
+std::string fmt_proof(const Proof<C>& proof) {
+  std::string out = point_to_hex(proof.k);
+  out += ',';
+  out += scalar_to_hex(proof.r);
+  return out;
+}
+
+template <class C>
+CurveScalar<C> dleq_coefficient(const ChallengeHasher<C>& statement, std::uint64_t i) {
+  const std::string index = "-" + std::to_string(i);
+  auto h = hash_update_joined(ChallengeHasher<C>(statement), {std::string_view(index)});
+  return hash_to_scalar_or_fault(std::move(h), kHashFault);
+}
+
+template <class C>
+CurveScalar<C> dleq_challenge(std::span<const CurvePoint<C>> generators, std::string_view label,
+                              const CurvePoint<C>& commitment, std::span<const std::string> point_texts) {
+  auto h = hash_update_joined(challenge_hasher_new<C>(), {label});
+  h = hash_update_separator(std::move(h));
+  h = hash_update_points(std::move(h), generators);
+  h = hash_update_separator(std::move(h));
+  h = hash_update_joined(std::move(h), point_texts);
+  h = hash_update_separator(std::move(h));
+  const std::string k_text = point_to_hex(commitment);
+  h = hash_update_joined(std::move(h), {std::string_view(k_text)});
+  return hash_to_scalar_or_fault(std::move(h), kHashFault);
+}
+
+template <class C>
+Proof<C> prove_batched_dleq(const CurveScalar<C>& x, std::span<const CurvePoint<C>> points,
+                            std::span<const CurvePoint<C>> generators, std::string_view label,
+                            const ExponentPair<C>& nonce, ProgressHandle progress) {
+  require(points.size() == generators.size(), "prove_batched_dleq: point and generator lists differ in length");
+  const std::size_t m = points.size();
+
+  std::vector<std::string> texts(m);
+  parallel_for_each_index(m, [&](std::size_t i) { texts[i] = point_to_hex(points[i]); });
+  const auto statement = hash_update_joined(challenge_hasher_new<C>(), texts);
+
+  std::vector<CurveScalar<C>> weights(m);
+  parallel_for_each_index(m, [&](std::size_t i) { weights[i] = dleq_coefficient(statement, i); });
+
+  // Σ (z_i·u)·g_i = u·Σ z_i·g_i: the public weights go through the multi-scalar sum and the
+  // nonce meets the result in one constant-time multiplication.
+  const std::span<const CurveScalar<C>> all_weights(weights);
+  const std::size_t chunks = (m + kChunk - 1) / kChunk;
+  std::vector<CurvePoint<C>> partial(chunks);
+  parallel_for_each_index(chunks, [&](std::size_t c) {
+    const std::size_t begin = c * kChunk;
+    const std::size_t count = std::min(kChunk, m - begin);
+    partial[c] = multi_scalar_mul<C>(generators.subspan(begin, count), all_weights.subspan(begin, count));
+    progress_bar_inc(progress, count);
+  });
+  CurvePoint<C> weighted = CurvePoint<C>::identity();
+  for (const auto& p : partial) weighted = point_add(weighted, p);
+  const CurvePoint<C> k = point_add(point_mul(weighted, nonce.k), nonce.K);
+
+  const CurveScalar<C> c = dleq_challenge(generators, label, k, std::span<const std::string>(texts));
+  CurveScalar<C> cx = scalar_mul_mod_n(c, x);
+  const CurveScalar<C> r = scalar_add(nonce.k, cx);
+  wipe(cx);
+  return Proof<C>{k, r};
+}
+
+#define KORVEL_INSTANTIATE(C)                                                                                   \
+  template std::string fmt_proof<C>(const Proof<C>&);                                                          \
+  template CurveScalar<C> dleq_coefficient<C>(const ChallengeHasher<C>&, std::uint64_t);                        \
+  template CurveScalar<C> dleq_challenge<C>(std::span<const CurvePoint<C>>, std::string_view, const CurvePoint<C>&, \
+                                            std::span<const std::string>);                                      \
+  template Proof<C> prove_batched_dleq<C>(const CurveScalar<C>&, std::span<const CurvePoint<C>>,                \
+                                          std::span<const CurvePoint<C>>, std::string_view, const ExponentPair<C>&, \
+                                          ProgressHandle);
+KORVEL_FOR_EACH_CURVE(KORVEL_INSTANTIATE)
+#undef KORVEL_INSTANTIATE
+
+}  // namespace korvel::crypto

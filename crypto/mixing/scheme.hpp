@@ -1,0 +1,40 @@
+#pragma once
+// mix_board: permutes a board's rows with a fresh secret permutation, re-encrypts every
+// ciphertext under the election key with fresh randomness, and proves the shuffle.
+//
+// Progress: message "mix/mixing" at the start, length (4·w + 6)·n after the checks, message
+// "mix/proving" once the board is re-encrypted; a completed mix ends with position = length.
+// Every secret of a mix (permutation, randomness, blinders) lives only inside one call.
+#include <cstdint>
+#include <vector>
+
+#include "group/forms.hpp"
+#include "mixing/shuffle_of_homomorphic_ciphertexts_argument.hpp"
+#include "support/progress_handle.hpp"
+#include "support/result.hpp"
+
+namespace korvel::crypto {
+
+template <class C>
+struct MixResult {
+  ShuffleOfHomomorphicCiphertextsArgument<C> argument;
+  Board<C> mixed_board;  // the input's shape
+};
+
+// Errors: "Cannot mix less than 2 votes", "Matrix cannot be empty", "Matrix width is
+// inconsistent", "Encryption key must not be the point at infinity" (all before anything is
+// drawn), and those of the prover.
+template <class C>
+Result<MixResult<C>> mix_board(const Board<C>& board, const CurvePoint<C>& public_key, ProgressHandle progress = nullptr);
+
+// n × w fresh pairs (k non-zero, K = k·G): the k's are drawn in row order on the calling
+// thread, the K's computed on the pool; one progress step per pair.
+template <class C>
+std::vector<std::vector<ExponentPair<C>>> random_exponent_matrix(std::size_t n, std::size_t w,
+                                                                 ProgressHandle progress = nullptr);
+
+// m fresh pairs drawn in order on the calling thread, without progress.
+template <class C>
+std::vector<ExponentPair<C>> random_exponent_pairs(std::size_t m);
+
+}  // namespace korvel::crypto

@@ -1,0 +1,236 @@
+#include "mixing/shuffle_of_homomorphic_ciphertexts_argument.hpp"
+
+#include <optional>
+#include <string>
+
+#include "el_gamal/ciphertext_ops.hpp"
+#include "group/arithmetic.hpp"
+#include "hashing/hash_to_group.hpp"
+#include "mixing/wipe.hpp"
+#include "support/parallel.hpp"
+
+namespace korvel::crypto {
+namespace {
+
+constexpr const char* kIndexChallengeFault =
+    "This tries up to 10k times, and usually gets it after the first try. It should not fail.";
+
+// A matrix without rows passes; otherwise the first row sets the width.
+template <class T>
+std::optional<ChainedError> matrix_check(const std::vector<std::vector<T>>& matrix) {
+  if (matrix.empty()) return std::nullopt;
+  const std::size_t width = matrix.front().size();
+  if (width == 0) return ChainedError("Matrix cannot be empty");
+  for (const auto& row : matrix) {
+    if (row.size() != width) return ChainedError("Matrix width is inconsistent");
+  }
+  return std::nullopt;
+}
+
+template <class T>
+std::size_t matrix_width(const std::vector<std::vector<T>>& matrix) {
+  return matrix.empty() ? 0 : matrix.front().size();
+}
+
+// Column j of a row-major matrix, read in place: the statement walks the boards column by
+// column without copying them.
+template <class T>
+class ColumnView {
+ public:
+  ColumnView(const std::vector<std::vector<T>>& rows, std::size_t column) : rows_(&rows), column_(column) {}
+  std::size_t size() const { return rows_->size(); }
+  const T& operator[](std::size_t i) const { return (*rows_)[i][column_]; }
+
+ private:
+  const std::vector<std::vector<T>>* rows_;
+  std::size_t column_;
+};
+
+template <class T>
+class MatrixColumns {
+ public:
+  explicit MatrixColumns(const std::vector<std::vector<T>>& rows) : rows_(&rows) {}
+  std::size_t size() const { return matrix_width(*rows_); }
+  ColumnView<T> operator[](std::size_t j) const { return ColumnView<T>(*rows_, j); }
+
+ private:
+  const std::vector<std::vector<T>>* rows_;
+};
+
+template <class C>
+std::vector<Cryptogram<C>> sohc_blinded_columns(const Board<C>& output, const std::vector<CurveScalar<C>>& blinders,
+                                                const std::vector<ExponentPair<C>>& column_randomness,
+                                                const CurvePoint<C>& public_key, ProgressHandle progress) {
+  const std::size_t n = output.size();
+  std::vector<CurveScalar<C>> negated(n);
+  const ScopeExit wipe_negated([&] { wipe_scalars(negated); });
+  for (std::size_t i = 0; i < n; ++i) negated[i] = scalar_negate(blinders[i]);
+
+  std::vector<Cryptogram<C>> blinded(column_randomness.size());
+  std::vector<Cryptogram<C>> scaled(n);
+  for (std::size_t j = 0; j < blinded.size(); ++j) {
+    parallel_for_each_index(n, [&](std::size_t i) {
+      scaled[i] = cryptogram_scale(output[i][j], negated[i]);
+      progress_bar_inc(progress, 2);
+    });
+    blinded[j] = reencrypt(homomorphic_add<C>(scaled), column_randomness[j], public_key);
+  }
+  return blinded;
+}
+
+template <class C>
+ChallengeHasher<C> sohc_statement_hasher(const Board<C>& input, const Board<C>& output, const CurvePoint<C>& public_key,
+                                         const Commitment<C>& c, const Commitment<C>& c_d,
+                                         const std::vector<Cryptogram<C>>& e_d) {
+  return hash_update_shuffle_statement<C>(challenge_hasher_new<C>(), MatrixColumns(input), MatrixColumns(output),
+                                          point_to_hex(public_key), fmt_commitment(c), fmt_commitment(c_d),
+                                          std::span<const Cryptogram<C>>(e_d));
+}
+
+// t_i from a copy of the statement state fed "-i"; each slot is written by one pool task.
+template <class C>
+std::vector<CurveScalar<C>> sohc_index_challenges(const ChallengeHasher<C>& statement, std::size_t n) {
+  std::vector<CurveScalar<C>> t(n);
+  parallel_for_each_index(n, [&](std::size_t i) {
+    auto h = hash_update_joined<C>(ChallengeHasher<C>(statement), {"-" + std::to_string(i)});
+    t[i] = hash_to_scalar_or_fault(std::move(h), kIndexChallengeFault);
+  });
+  return t;
+}
+
+template <class C>
+CurveScalar<C> sohc_challenge_lambda(const ChallengeHasher<C>& statement, std::span<const CurveScalar<C>> f,
+                                     std::span<const CurveScalar<C>> z) {
+  auto h = hash_update_separator(ChallengeHasher<C>(statement));
+  h = hash_update_scalars(std::move(h), f);
+  h = hash_update_separator(std::move(h));
+  h = hash_update_scalars(std::move(h), z);
+  auto lambda = hash_to_scalar(std::move(h));
+  if (!lambda.ok()) throw InternalFault("unexpected error result: " + lambda.error().to_string());
+  return *lambda;
+}
+
+// m_k = lambda·k + t_k, with t in index order.
+template <class C>
+std::vector<CurveScalar<C>> sohc_known_contents(const CurveScalar<C>& lambda, const std::vector<CurveScalar<C>>& t) {
+  std::vector<CurveScalar<C>> m(t.size());
+  for (std::size_t k = 0; k < t.size(); ++k) m[k] = scalar_add(scalar_mul_mod_n(lambda, scalar_from_u64<C>(k)), t[k]);
+  return m;
+}
+
+template <class T>
+void require_shape(const std::vector<std::vector<T>>& matrix, std::size_t rows, std::size_t width, const char* what) {
+  require(matrix.size() == rows && matrix_width(matrix) == width, what);
+}
+
+}  // namespace
+
+template <class C>
+Result<ShuffleOfHomomorphicCiphertextsArgument<C>> prove_shuffle_of_ciphertexts(
+    const Board<C>& input, const Board<C>& output, const CurvePoint<C>& public_key, const ShuffleWitness<C>& witness,
+    const std::vector<CurveScalar<C>>& blinders, const std::vector<ExponentPair<C>>& column_randomness,
+    const ExponentPair<C>& c_opening, const ExponentPair<C>& c_d_opening, const CommitmentKey<C>& commitment_key,
+    ProgressHandle progress) {
+  if (auto e = matrix_check(input)) return *e;
+  if (auto e = matrix_check(output)) return *e;
+  if (auto e = matrix_check(witness.randomness)) return *e;
+  const std::size_t n = input.size();
+  const std::size_t w = matrix_width(input);
+  // The inner argument needs n - 2 values of its own.
+  if (n < 2) return ChainedError("Cannot mix less than 2 votes");
+  require_shape(output, n, w, "the mixed board must have the shape of the input");
+  require_shape(witness.randomness, n, w, "the re-encryption randomness must have the shape of the input");
+  require(blinders.size() == n && column_randomness.size() == w, "one blinder per row and one pair per column");
+
+  std::vector<CurveScalar<C>> images(witness.permutation.size()), negated_blinders(n), permuted_t;
+  std::vector<CurveScalar<C>> sokc_d, sokc_delta;
+  std::vector<ExponentPair<C>> sokc_pairs;
+  std::optional<ExponentPair<C>> inner_opening;
+  const ScopeExit wipe_secrets([&] {
+    for (auto* list : {&images, &negated_blinders, &permuted_t, &sokc_d, &sokc_delta}) wipe_scalars(*list);
+    wipe_pairs(sokc_pairs);
+    if (inner_opening) wipe(inner_opening->k);
+  });
+  const auto commit_or_fault = [&](const std::vector<CurveScalar<C>>& messages, const ExponentPair<C>& opening) {
+    auto c = commit_vector(commitment_key, std::span<const CurveScalar<C>>(messages), opening, progress);
+    if (!c.ok()) throw InternalFault("unexpected error result: " + c.error().to_string());
+    return *c;
+  };
+
+  ShuffleOfHomomorphicCiphertextsArgument<C> argument;
+  for (std::size_t i = 0; i < images.size(); ++i) images[i] = scalar_from_u64<C>(witness.permutation[i]);
+  argument.c = commit_or_fault(images, c_opening);
+  for (std::size_t i = 0; i < n; ++i) negated_blinders[i] = scalar_negate(blinders[i]);
+  argument.c_d = commit_or_fault(negated_blinders, c_d_opening);
+  argument.E_d = sohc_blinded_columns(output, blinders, column_randomness, public_key, progress);
+
+  const auto statement = sohc_statement_hasher(input, output, public_key, argument.c, argument.c_d, argument.E_d);
+  const auto t = sohc_index_challenges(statement, n);
+  auto permuted = permute(witness.permutation, t);
+  if (!permuted.ok()) return permuted.error();
+  permuted_t = std::move(*permuted);
+
+  argument.f.resize(n);
+  for (std::size_t i = 0; i < n; ++i) argument.f[i] = scalar_add(permuted_t[i], blinders[i]);
+  argument.Z.resize(w);
+  for (std::size_t j = 0; j < w; ++j) {
+    CurveScalar<C> sum{};
+    for (std::size_t i = 0; i < n; ++i) sum = scalar_add(sum, scalar_mul_mod_n(permuted_t[i], witness.randomness[i][j].k));
+    argument.Z[j] = scalar_add(sum, column_randomness[j].k);
+    wipe(sum);
+  }
+
+  const auto lambda = sohc_challenge_lambda<C>(statement, argument.f, argument.Z);
+  const auto messages = sohc_known_contents(lambda, t);
+  inner_opening = random_exponent_pair<C>(scalar_add(scalar_mul_mod_n(lambda, c_opening.k), c_d_opening.k));
+
+  // Fresh values of the inner argument, drawn on this thread in this order.
+  sokc_d.resize(n);
+  for (auto& s : sokc_d) s = random_scalar<C>();
+  sokc_delta.resize(n - 2);
+  for (auto& s : sokc_delta) s = random_scalar<C>();
+  for (int k = 0; k < 3; ++k) sokc_pairs.push_back(random_exponent_pair<C>());
+
+  auto inner = prove_shuffle_of_known_content<C>(messages, witness.permutation, *inner_opening, sokc_d, sokc_delta,
+                                                 sokc_pairs[0], sokc_pairs[1], sokc_pairs[2], commitment_key, progress);
+  if (!inner.ok()) return inner.error();
+  argument.sokcArgument = std::move(*inner);
+  return argument;
+}
+
+template <class C>
+void shuffle_argument_to_json(PrettyJson& writer, const ShuffleOfHomomorphicCiphertextsArgument<C>& argument) {
+  writer.begin_object();
+  writer.key("c");
+  commitment_to_json(writer, argument.c);
+  writer.key("c_d");
+  commitment_to_json(writer, argument.c_d);
+  writer.key("E_d");
+  cryptograms_to_json<C>(writer, argument.E_d);
+  writer.key("f");
+  scalars_to_json<C>(writer, argument.f);
+  writer.key("Z");
+  scalars_to_json<C>(writer, argument.Z);
+  writer.key("sokcArgument");
+  known_content_argument_to_json(writer, argument.sokcArgument);
+  writer.end_object();
+}
+
+template <class C>
+std::string shuffle_argument_to_json(const ShuffleOfHomomorphicCiphertextsArgument<C>& argument) {
+  PrettyJson writer;
+  shuffle_argument_to_json(writer, argument);
+  return writer.take();
+}
+
+#define KORVEL_INSTANTIATE(C)                                                                                      \
+  template Result<ShuffleOfHomomorphicCiphertextsArgument<C>> prove_shuffle_of_ciphertexts<C>(                    \
+      const Board<C>&, const Board<C>&, const CurvePoint<C>&, const ShuffleWitness<C>&,                           \
+      const std::vector<CurveScalar<C>>&, const std::vector<ExponentPair<C>>&, const ExponentPair<C>&,             \
+      const ExponentPair<C>&, const CommitmentKey<C>&, ProgressHandle);                                            \
+  template void shuffle_argument_to_json<C>(PrettyJson&, const ShuffleOfHomomorphicCiphertextsArgument<C>&);       \
+  template std::string shuffle_argument_to_json<C>(const ShuffleOfHomomorphicCiphertextsArgument<C>&);
+KORVEL_FOR_EACH_CURVE(KORVEL_INSTANTIATE)
+#undef KORVEL_INSTANTIATE
+
+}  // namespace korvel::crypto

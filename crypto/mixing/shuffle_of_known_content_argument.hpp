@@ -1,0 +1,55 @@
+#pragma once
+// The shuffle-of-known-content argument (Groth), made non-interactive: c, the commitment to
+// p_i = m_(π(i)) under the mix's key, commits to the known messages m in a secret order.
+//
+// Transcripts (each ends where hash_to_scalar adds "-" and its counter):
+//   x: C-M0-...-M(n-1)
+//   e: C-M0-...-M(n-1)-CD-CDELTA-CA
+// with C the commitment text of c, Mi the scalar texts of the messages in the order given
+// (not permuted). c itself is not part of the record: the enclosing argument determines it.
+#include <span>
+#include <vector>
+
+#include "group/forms.hpp"
+#include "group/json.hpp"
+#include "pedersen/scheme.hpp"
+#include "permutation/permutation.hpp"
+#include "support/progress_handle.hpp"
+#include "support/result.hpp"
+
+namespace korvel::crypto {
+
+template <class C>
+struct ShuffleOfKnownContentArgument {
+  Commitment<C> c_d;
+  Commitment<C> c_delta;
+  Commitment<C> c_a;
+  std::vector<CurveScalar<C>> f;        // n values
+  std::vector<CurveScalar<C>> f_delta;  // n - 1 values
+  CurveScalar<C> z;
+  CurveScalar<C> z_delta;
+};
+
+// Errors, in the order checked: "Expected delta<{}> to have 2 less values than d<{}>";
+// "Array and permutation must be of same length" (messages against π); a commit_vector error.
+// d must have as many values as messages (InternalFault otherwise: the argument would not verify).
+// The progress handle is only handed to the four commitments: 4·n steps with a key of n.
+template <class C>
+Result<ShuffleOfKnownContentArgument<C>> prove_shuffle_of_known_content(
+    std::span<const CurveScalar<C>> messages, const Permutation& permutation, const ExponentPair<C>& opening,
+    std::span<const CurveScalar<C>> d, std::span<const CurveScalar<C>> delta, const ExponentPair<C>& r_d,
+    const ExponentPair<C>& r_delta, const ExponentPair<C>& r_a, const CommitmentKey<C>& commitment_key,
+    ProgressHandle progress = nullptr);
+
+template <class C>
+CurveScalar<C> sokc_challenge_x(const Commitment<C>& c, std::span<const CurveScalar<C>> messages);
+
+template <class C>
+CurveScalar<C> sokc_challenge_e(const Commitment<C>& c, std::span<const CurveScalar<C>> messages,
+                                const Commitment<C>& c_d, const Commitment<C>& c_delta, const Commitment<C>& c_a);
+
+// The members "c_d", "c_delta", "c_a", "f", "f_delta", "z", "z_delta", in this order.
+template <class C>
+void known_content_argument_to_json(PrettyJson& writer, const ShuffleOfKnownContentArgument<C>& argument);
+
+}  // namespace korvel::crypto

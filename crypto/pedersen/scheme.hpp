@@ -1,0 +1,52 @@
+#pragma once
+// Pedersen vector commitments: c = r·G + m_0·G_0 + ... + m_(k-1)·G_(k-1).
+//
+// The generators G_i are derived from public texts, so whoever verifies a mixing proof can
+// recompute them: G_i = hash_to_point(label "-" text-of-G "-" i), i in decimal without
+// leading zeros. The text of G is point_to_hex of the curve's standard generator.
+//
+// Contract:
+// - a CommitmentKey is fixed when made and read-only afterwards (safe to share between
+//   threads); generator i of a key depends only on the curve, the label and i, so keys of
+//   different lengths with one label share their common prefix;
+// - commit_vector pads the messages with zeros up to the key's length and advances the
+//   progress handle by exactly one per generator, whatever the number of messages; it
+//   reports nothing when it fails;
+// - the commitment depends on the randomness pair only through its point K;
+// - results never depend on the number of pool threads.
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "group/forms.hpp"
+#include "group/values.hpp"
+#include "support/progress_handle.hpp"
+#include "support/result.hpp"
+
+namespace korvel::crypto {
+
+template <class C>
+struct CommitmentKey {
+  std::vector<CurvePoint<C>> generators;  // G_0 ... G_(n-1), never the identity
+
+  std::size_t size() const { return generators.size(); }
+};
+
+// G_i for the text of G and the label. A hash that finds no point is a broken invariant
+// (InternalFault).
+template <class C>
+CurvePoint<C> pedersen_generator(std::uint64_t i, std::string_view g_text, std::string_view label);
+
+// The n generators G_0 ... G_(n-1) of the label, derived in index order on the calling thread.
+template <class C>
+CommitmentKey<C> commitment_key_new(std::uint64_t n, std::string_view label);
+
+// The commitment to the messages (zero-padded to the key's length) with the randomness pair
+// (only its point K = r·G is used). Fails with "Cannot commit to {k} messages. Maximum is {n}."
+// when there are more messages than generators. The returned Commitment carries no opening.
+template <class C>
+Result<Commitment<C>> commit_vector(const CommitmentKey<C>& key, std::span<const CurveScalar<C>> messages,
+                                    const ExponentPair<C>& randomness, ProgressHandle progress = nullptr);
+
+}  // namespace korvel::crypto

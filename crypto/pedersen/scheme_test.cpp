@@ -1,0 +1,112 @@
+#include "pedersen/scheme.hpp"
+
+#include <gtest/gtest.h>
+#include <tbb/task_arena.h>
+
+#include "group/arithmetic.hpp"
+#include "group/test_curves.hpp"
+#include "group/text.hpp"
+#include "hashing/hash_to_group.hpp"
+
+namespace korvel::crypto {
+namespace {
+
+template <class C>
+class PedersenTest : public ::testing::Test {};
+TYPED_TEST_SUITE(PedersenTest, AllCurves, CurveNames);
+
+template <class C>
+std::vector<CurveScalar<C>> random_scalars(std::size_t k) {
+  std::vector<CurveScalar<C>> out(k);
+  for (auto& m : out) m = random_scalar<C>();
+  return out;
+}
+
+// R + Σ m_i·G_i, one product at a time.
+template <class C>
+CurvePoint<C> expected_commitment(const CommitmentKey<C>& key, const std::vector<CurveScalar<C>>& m,
+                                  const CurvePoint<C>& r_point) {
+  CurvePoint<C> sum = r_point;
+  for (std::size_t i = 0; i < m.size(); ++i) sum = point_add(sum, point_mul(key.generators[i], m[i]));
+  return sum;
+}
+
+TYPED_TEST(PedersenTest, GeneratorsAreHashedFromLabelGeneratorTextAndIndex) {
+  using C = TypeParam;
+  const std::string g_text = point_to_hex(generator<C>());
+  const auto key = commitment_key_new<C>(11, "");
+  ASSERT_EQ(key.size(), 11u);
+  EXPECT_EQ(key.generators[0], *hash_to_point<C>("-" + g_text + "-0"));
+  EXPECT_EQ(key.generators[10], *hash_to_point<C>("-" + g_text + "-10"));
+  EXPECT_EQ(pedersen_generator<C>(10, g_text, ""), key.generators[10]);
+
+  const auto short_key = commitment_key_new<C>(3, "");
+  EXPECT_TRUE(std::equal(short_key.generators.begin(), short_key.generators.end(), key.generators.begin()));
+
+  const auto labelled = commitment_key_new<C>(2, "L");
+  EXPECT_EQ(labelled.generators[1], *hash_to_point<C>("L-" + g_text + "-1"));
+  EXPECT_NE(labelled.generators[1], key.generators[1]);
+  EXPECT_EQ(commitment_key_new<C>(0, "").size(), 0u);
+}
+
+TYPED_TEST(PedersenTest, CommitmentIsRPlusWeightedGeneratorsWithOneTickPerGenerator) {
+  using C = TypeParam;
+  const auto key = commitment_key_new<C>(4, "");
+  const auto randomness = random_exponent_pair<C>();
+  const struct {
+    std::size_t k;
+  } cases[] = {{0}, {2}, {4}};
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(testing::Message() << "k=" << tc.k);
+    const auto m = random_scalars<C>(tc.k);
+    ProgressCounter counter;
+    const auto c = commit_vector<C>(key, m, randomness, &counter);
+    ASSERT_TRUE(c.ok());
+    EXPECT_EQ(c->c, expected_commitment(key, m, randomness.K));
+    EXPECT_FALSE(c->r.has_value());
+    EXPECT_EQ(counter.snapshot().position, 4u);
+  }
+
+  ProgressCounter empty_counter;
+  const auto empty = commit_vector<C>(commitment_key_new<C>(0, ""), {}, randomness, &empty_counter);
+  EXPECT_EQ(empty->c, randomness.K);
+  EXPECT_EQ(empty_counter.snapshot().position, 0u);
+}
+
+TYPED_TEST(PedersenTest, ZeroPaddingAndTheRandomnessScalarDoNotChangeTheCommitment) {
+  using C = TypeParam;
+  const auto key = commitment_key_new<C>(4, "");
+  const auto m = random_scalars<C>(2);
+  const auto randomness = random_exponent_pair<C>();
+  const std::vector<CurveScalar<C>> padded{m[0], m[1], CurveScalar<C>{}, CurveScalar<C>{}};
+  const ExponentPair<C> same_point{random_scalar<C>(), randomness.K};
+  const auto c = commit_vector<C>(key, m, randomness)->c;
+  EXPECT_EQ(commit_vector<C>(key, padded, randomness)->c, c);
+  EXPECT_EQ(commit_vector<C>(key, m, same_point)->c, c);
+}
+
+TYPED_TEST(PedersenTest, TooManyMessagesFailWithoutProgress) {
+  using C = TypeParam;
+  ProgressCounter counter;
+  const auto c = commit_vector<C>(commitment_key_new<C>(4, ""), random_scalars<C>(5), random_exponent_pair<C>(), &counter);
+  ASSERT_FALSE(c.ok());
+  EXPECT_EQ(c.error().to_string(), "Cannot commit to 5 messages. Maximum is 4.");
+  EXPECT_EQ(counter.snapshot().position, 0u);
+}
+
+TYPED_TEST(PedersenTest, SameCommitmentWhateverTheThreadsAndWithoutProgress) {
+  using C = TypeParam;
+  const auto key = commitment_key_new<C>(600, "");  // several chunks of the pool's split
+  const auto m = random_scalars<C>(600);
+  const auto randomness = random_exponent_pair<C>();
+  ProgressCounter counter;
+  const auto pooled = commit_vector<C>(key, m, randomness, &counter)->c;
+  EXPECT_EQ(counter.snapshot().position, 600u);
+  CurvePoint<C> single;
+  tbb::task_arena(1).execute([&] { single = commit_vector<C>(key, m, randomness)->c; });
+  EXPECT_EQ(single, pooled);
+  EXPECT_EQ(pooled, expected_commitment(key, m, randomness.K));
+}
+
+}  // namespace
+}  // namespace korvel::crypto

@@ -1,0 +1,43 @@
+#include "schnorr/scheme.hpp"
+
+#include "group/arithmetic.hpp"
+#include "group/text.hpp"
+#include "hashing/hash_to_group.hpp"
+
+namespace korvel::crypto {
+
+template <class C>
+CurveScalar<C> schnorr_challenge(std::string_view message, const CurvePoint<C>& nonce_point) {
+  const std::string r_text = point_to_hex(nonce_point);
+  auto h = hash_update_joined(challenge_hasher_new<C>(), {std::string_view(r_text), message});
+  return hash_to_scalar_or_fault(std::move(h), "Hashing failed.");
+}
+
+template <class C>
+Signature<C> schnorr_sign(std::string_view message, const CurveScalar<C>& x, std::optional<ExponentPair<C>> nonce) {
+  ExponentPair<C> pair = nonce ? *nonce : random_exponent_pair<C>();
+  const CurveScalar<C> e = schnorr_challenge(message, pair.K);
+  CurveScalar<C> ex = scalar_mul_mod_n(e, x);
+  const CurveScalar<C> s = scalar_sub(pair.k, ex);
+  wipe(ex);
+  wipe(pair.k);
+  if (nonce) wipe(nonce->k);
+  return Signature<C>{e, s};
+}
+
+template <class C>
+std::string fmt_signature(const Signature<C>& signature) {
+  std::string out = scalar_to_hex(signature.e);
+  out += ',';
+  out += scalar_to_hex(signature.s);
+  return out;
+}
+
+#define KORVEL_INSTANTIATE(C)                                                                              \
+  template CurveScalar<C> schnorr_challenge<C>(std::string_view, const CurvePoint<C>&);                   \
+  template Signature<C> schnorr_sign<C>(std::string_view, const CurveScalar<C>&, std::optional<ExponentPair<C>>); \
+  template std::string fmt_signature<C>(const Signature<C>&);
+KORVEL_FOR_EACH_CURVE(KORVEL_INSTANTIATE)
+#undef KORVEL_INSTANTIATE
+
+}  // namespace korvel::crypto
