@@ -1,0 +1,55 @@
+#include "network/charset.hpp"
+
+#include <gtest/gtest.h>
+
+namespace korvel::network {
+namespace {
+
+TEST(Charset, ContentTypeSelectsTheEncodingOrFallsBackToUtf8) {
+  const struct {
+    std::optional<std::string_view> content_type;
+    std::string_view encoding;
+  } cases[] = {
+      {"application/json; charset=ISO-8859-1", "windows-1252"},
+      {"application/json;charset=\"utf-16\"", "UTF-16LE"},
+      {"text/plain; format=flowed; Charset=koi8-r", "KOI8-R"},
+      {"application/json ; charset=shift_jis ;", "Shift_JIS"},
+      {"application/json", "UTF-8"},
+      {std::nullopt, "UTF-8"},
+      {"application/json; charset=utf-7", "UTF-8"},
+      {"charset=latin1", "UTF-8"},
+      {"application/json; charset=\"latin1", "UTF-8"},
+      {"application/json; charset=latin1 x", "UTF-8"},
+      {"application/json; charset=latin1\x01", "UTF-8"},
+      {"application/json; note=\"\xC3\xA9\"; charset=latin1", "UTF-8"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(encoding_for_content_type(c.content_type), c.encoding) << *c.content_type;
+}
+
+TEST(Charset, DecodesWithByteOrderMarksFirstAndReplacesWhatIsMalformed) {
+  using namespace std::string_view_literals;
+  const struct {
+    std::string_view bytes, encoding, text;
+  } cases[] = {
+      {"[\"\x80\"]", "windows-1252", "[\"\xE2\x82\xAC\"]"},
+      {"\xEF\xBB\xBF[]", "windows-1252", "[]"},
+      {"\xFF\xFE[\0]\0"sv, "UTF-8", "[]"},
+      {"\xFE\xFF\0[\0]"sv, "windows-1252", "[]"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF", "UTF-8", "\xEF\xBB\xBF"},
+      {"[\"a\xFF" "b\"]", "UTF-8", "[\"a\xEF\xBF\xBD" "b\"]"},
+      {"ab\xE2\x82", "UTF-8", "ab\xEF\xBF\xBD"},
+      {"\xED\xA0\x80", "UTF-8", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"a\0b"sv, "UTF-16LE", "a\xEF\xBF\xBD"},
+      {"\x00\xD8\x41\x00"sv, "UTF-16LE", "\xEF\xBF\xBD" "A"},
+      {"\x81 ", "Shift_JIS", "\xEF\xBF\xBD "},
+      {"\x82\xA0", "Shift_JIS", "\xE3\x81\x82"},
+      {"\xAA", "ISO-8859-16", "\xC8\x98"},
+      {"A\x80", "x-user-defined", "A\xEF\x9E\x80"},
+      {"abc", "replacement", "\xEF\xBF\xBD"},
+      {"", "replacement", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decode_text(c.bytes, c.encoding), c.text) << c.encoding;
+}
+
+}  // namespace
+}  // namespace korvel::network

@@ -1,0 +1,36 @@
+#include "progress/result_channel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+namespace korvel::progress {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(ResultChannel, CarriesOneValueFromAnotherThread) {
+  auto [sender, receiver] = make_result_channel<std::string>();
+  std::thread worker([sender = std::move(sender)]() mutable { sender.send("mixed"); });
+  Received<std::string> received = receiver.wait_for(60s);
+  worker.join();
+  ASSERT_EQ(received.index(), 0u);
+  EXPECT_EQ(std::get<0>(received), "mixed");
+}
+
+TEST(ResultChannel, ClosesWhenTheSenderGoesWithoutSending) {
+  auto [sender, receiver] = make_result_channel<int>();
+  EXPECT_TRUE(std::holds_alternative<WaitTimedOut>(receiver.wait_for(1ms)));
+  std::thread([sender = std::move(sender)] {}).join();
+  EXPECT_TRUE(std::holds_alternative<ChannelClosed>(receiver.wait_for(60s)));
+}
+
+TEST(ResultChannel, AValueSentAfterTheReceiverWentIsDropped) {
+  auto channel = make_result_channel<int>();
+  { auto gone = std::move(channel.second); }
+  channel.first.send(1);
+}
+
+}  // namespace
+}  // namespace korvel::progress
