@@ -1,6 +1,7 @@
 #include "tool/subcommands.hpp"
 
 #include "el_gamal/board.hpp"
+#include "group/arithmetic.hpp"
 #include "group/json.hpp"
 #include "group/text.hpp"
 #include "hashing/hash_to_group.hpp"
@@ -56,6 +57,46 @@ void sign(const json& request, ordered_json& answer) {
   answer["signature"] = crypto::fmt_signature(crypto::schnorr_sign<C>(message, x.get()));
 }
 
+// A valid signature (e, s) under Y has s·G + e·Y = R, its nonce point, so the challenge of the
+// message with that R gives back e. A text that is not a signature is an error, not "false".
+template <class C>
+void verify_signature(const json& request, ordered_json& answer) {
+  const auto key = crypto::point_from_hex<C>(request.at("public").get<std::string>());
+  if (!key.ok()) throw ToolError(key.error().context("Failed to parse public key").to_string());
+  const auto text = request.at("signature").get<std::string>();
+  const auto comma = text.find(',');
+  if (comma == std::string::npos) throw ToolError("Failed to parse signature: no comma");
+  const auto e = crypto::scalar_from_hex<C>(std::string_view(text).substr(0, comma));
+  if (!e.ok()) throw ToolError(e.error().context("Failed to parse signature").to_string());
+  const auto s = crypto::scalar_from_hex<C>(std::string_view(text).substr(comma + 1));
+  if (!s.ok()) throw ToolError(s.error().context("Failed to parse signature").to_string());
+  const auto message = request.at("message").get<std::string>();
+  const auto nonce_point = crypto::point_add(crypto::generator_mul(*s), crypto::point_mul(*key, *e));
+  answer["valid"] = crypto::schnorr_challenge<C>(message, nonce_point) == *e;
+}
+
+// Each text read by the library's reader and written back: {"text"} or the reader's {"error"}.
+template <class Read, class Write>
+ordered_json read_each(const json& texts, Read read, Write write) {
+  auto out = ordered_json::array();
+  for (const auto& text : texts) {
+    const auto value = read(text.get<std::string>());
+    out.push_back(value.ok() ? ordered_json{{"text", write(*value)}}
+                             : ordered_json{{"error", value.error().to_string()}});
+  }
+  return out;
+}
+
+template <class C>
+void read_texts(const json& request, ordered_json& answer) {
+  answer["points"] = read_each(
+      request.value("points", json::array()), [](const std::string& t) { return crypto::point_from_hex<C>(t); },
+      [](const crypto::CurvePoint<C>& p) { return crypto::point_to_hex(p); });
+  answer["scalars"] = read_each(
+      request.value("scalars", json::array()), [](const std::string& t) { return crypto::scalar_from_hex<C>(t); },
+      [](const crypto::CurveScalar<C>& k) { return crypto::scalar_to_hex(k); });
+}
+
 template <class C>
 void decrypt(const json& request, ordered_json& answer) {
   auto board = crypto::json_from_str_board<C>(request.at("board").get<std::string>());
@@ -91,6 +132,8 @@ void run(Subcommand command, const json& request, ordered_json& answer) {
     case Subcommand::hash_to_scalar: return hash_to_scalar<C>(request, answer);
     case Subcommand::generators: return generators<C>(request, answer);
     case Subcommand::sign: return sign<C>(request, answer);
+    case Subcommand::verify_signature: return verify_signature<C>(request, answer);
+    case Subcommand::read_texts: return read_texts<C>(request, answer);
     case Subcommand::decrypt: return decrypt<C>(request, answer);
     case Subcommand::mix: return mix<C>(request, answer);
     default: throw ToolError("subcommand not available yet");

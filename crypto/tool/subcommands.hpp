@@ -18,13 +18,16 @@ struct ToolError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class Subcommand { keygen, hash_to_point, hash_to_scalar, generators, sign, decrypt, mix };
+enum class Subcommand {
+  keygen, hash_to_point, hash_to_scalar, generators, sign, verify_signature, read_texts, decrypt, mix
+};
 
 inline const std::map<std::string, Subcommand>& subcommands() {
   static const std::map<std::string, Subcommand> table = {
       {"keygen", Subcommand::keygen},         {"hash-to-point", Subcommand::hash_to_point},
       {"hash-to-scalar", Subcommand::hash_to_scalar}, {"generators", Subcommand::generators},
-      {"sign", Subcommand::sign},             {"decrypt", Subcommand::decrypt},
+      {"sign", Subcommand::sign},             {"verify-signature", Subcommand::verify_signature},
+      {"read-texts", Subcommand::read_texts}, {"decrypt", Subcommand::decrypt},
       {"mix", Subcommand::mix},
   };
   return table;

@@ -52,6 +52,23 @@ for (const curve of CURVES) {
       }
     });
 
+    test('verify-signature accepts signatures made from the signing equation and refuses altered ones', () => {
+      const { x, X } = keyPair();
+      const verify = (publicKey, message, signature) =>
+        runTool('verify-signature', { curve: curve.name, public: v.pointText(publicKey), message, signature }).valid;
+      for (const message of MESSAGES) {
+        const k = v.randomScalar();
+        const e = v.hashToScalar(`${v.pointText(v.base(k))}-${message}`);
+        const s = (((k - e * x) % v.n) + v.n) % v.n;
+        const signature = `${v.scalarText(e)},${v.scalarText(s)}`;
+        assert.ok(verify(X, message, signature), `signature over ${JSON.stringify(message)}`);
+        assert.ok(!verify(X, `${message} `, signature), 'another message');
+        assert.ok(!verify(keyPair().X, message, signature), 'another key');
+        assert.ok(!verify(X, message, `${v.scalarText(e)},${v.scalarText((s + 1n) % v.n)}`), 'changed response');
+      }
+      assert.throws(() => verify(X, 'm', 'e,s'), /Failed to parse signature/);
+    });
+
     test('a bad key is refused with the parse error', () => {
       assert.throws(() => runTool('sign', { curve: curve.name, key: '', message: 'm' }),
         /Failed to parse private key: Invalid string length/);
