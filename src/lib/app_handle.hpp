@@ -1,0 +1,18 @@
+#pragma once
+// The application handle that the bridge hands to commands: how to reach the page (events),
+// where the application's folders are, and the process-wide log.
+#include <memory>
+
+#include "lib/event_emitter.hpp"
+#include "lib/paths.hpp"
+#include "progress/logger.hpp"
+
+namespace korvel::app {
+
+struct AppHandle {
+  std::shared_ptr<EventEmitter> events;
+  std::shared_ptr<const PathResolver> paths;
+  std::shared_ptr<korvel::Logger> logger;
+};
+
+}  // namespace korvel::app

@@ -1,0 +1,273 @@
+// The command table, argument reading and the invoke handler, and the router in front of it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <thread>
+
+#include "lib/app_context.hpp"
+#include "lib/application_commands.hpp"
+#include "lib/arguments.hpp"
+#include "lib/command_router.hpp"
+#include "lib/event_hub.hpp"
+#include "lib/invoke_handler.hpp"
+#include "lib/test_support.hpp"
+
+namespace korvel::app {
+namespace {
+
+using testing::Recorded;
+using testing::RecordingChannel;
+
+CommandDefinition sync_command(std::string name, std::vector<ArgumentDescription> args, CommandBody body) {
+  return CommandDefinition{CommandDescription{std::move(name), false, std::move(args), "String"}, std::move(body)};
+}
+
+class Bridge : public ::testing::Test {
+ protected:
+  Bridge() {
+    auto table = std::make_shared<CommandTable>();
+    table->add(sync_command("echo", {{"app_handle", ArgumentType::app_handle}, {"some_text", ArgumentType::text}},
+                            [](const CommandContext&, CommandArguments a, Reply r) { r.resolve(a.text("some_text")); }));
+    table->add(CommandDefinition{
+        CommandDescription{"count", true, {{"state", ArgumentType::state}, {"id", ArgumentType::unsigned_64}}, "()"},
+        [](const CommandContext&, CommandArguments a, Reply r) { r.resolve(a.unsigned_64("id")); },
+        FrontendErrorCode::mix_mixing_failed});
+    table->add(sync_command("twice", {}, [](const CommandContext&, CommandArguments, Reply r) {
+      r.resolve("first");
+      r.reject("second");
+    }));
+    table->add(sync_command("throws", {}, [](const CommandContext&, CommandArguments, Reply) {
+      throw std::runtime_error("broken invariant");
+    }));
+    table->add(CommandDefinition{CommandDescription{"async_throws", true, {}, "()"},
+                                 [](const CommandContext&, CommandArguments, Reply) { throw std::runtime_error("lost"); },
+                                 FrontendErrorCode::decrypt_decrypting_failed});
+    table->add(sync_command("forgets", {}, [](const CommandContext&, CommandArguments, Reply) {}));
+    commands = table;
+    invoke = std::make_unique<InvokeHandler>(commands, CommandContext{AppHandle{events, nullptr, nullptr}, make_app_state()},
+                                             inline_executor);
+    router = std::make_unique<CommandRouter>(context.access, plugins, *invoke);
+  }
+
+  testing::Answer call(const std::string& name, Json args, const std::string& window = "main") {
+    Recorded recorded;
+    router->dispatch(CallRequest(name, std::move(args), window), recorded.take());
+    return recorded.first();
+  }
+
+  std::shared_ptr<RecordingChannel> channel = std::make_shared<RecordingChannel>();
+  std::shared_ptr<EventHub> events = std::make_shared<EventHub>(channel);
+  InlineExecutor inline_executor;
+  AppContext context = app_context(nullptr);
+  PluginRegistry plugins;
+  std::shared_ptr<CommandTable> commands;
+  std::unique_ptr<InvokeHandler> invoke;
+  std::unique_ptr<CommandRouter> router;
+};
+
+TEST_F(Bridge, DispatchesOnTheExactNameOnly) {
+  auto answer = call("echo", {{"someText", "hi"}});
+  EXPECT_TRUE(answer.ok);
+  EXPECT_EQ(answer.value, "hi");
+  for (const char* name : {"Echo", "ECHO", "echo ", "ech", "e-cho", ""}) {
+    answer = call(name, {{"someText", "hi"}});
+    EXPECT_FALSE(answer.ok) << name;
+    EXPECT_EQ(answer.value, "Command " + std::string(name) + " not found");
+  }
+}
+
+TEST_F(Bridge, RefusesBadArgumentsWithTheKeyAndCommandButNeverTheValue) {
+  struct Case {
+    Json args;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {Json::object(), "invalid args `someText` for command `echo`: missing required key someText"},
+      {nullptr, "invalid args `someText` for command `echo`: missing required key someText"},
+      {{{"someText", 12}}, "invalid args `someText` for command `echo`: invalid type: integer, expected a string"},
+      {{{"some_text", "x"}}, "invalid args `someText` for command `echo`: missing required key someText"},
+      {Json::array({"secret"}), "invalid args for command `echo`: expected a JSON object, found array"},
+  };
+  for (const auto& c : cases) {
+    auto answer = call("echo", c.args);
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.value, c.expected);
+  }
+  auto answer = call("echo", {{"someText", Json::array({"my-private-key"})}});
+  EXPECT_EQ(answer.value.get<std::string>().find("my-private-key"), std::string::npos);
+}
+
+TEST_F(Bridge, ReadsTheIdAsAnUnsigned64BitInteger) {
+  EXPECT_EQ(call("count", {{"id", 18446744073709551615ULL}}).value, 18446744073709551615ULL);
+  EXPECT_EQ(call("count", {{"id", 0}}).value, 0);
+  for (const Json& bad : {Json(1.5), Json(-1), Json("7"), Json(nullptr), Json(1e30)}) {
+    auto answer = call("count", {{"id", bad}});
+    EXPECT_FALSE(answer.ok) << bad.dump();
+    EXPECT_TRUE(answer.value.is_string());
+    EXPECT_EQ(answer.value.get<std::string>().rfind("invalid args `id` for command `count`: ", 0), 0u) << answer.value;
+  }
+}
+
+TEST_F(Bridge, AnswersEveryCallExactlyOnce) {
+  Recorded twice;
+  router->dispatch(CallRequest("twice", Json::object(), "main"), twice.take());
+  EXPECT_EQ(twice.answers->all().size(), 1u);
+  EXPECT_EQ(twice.first().value, "first");
+
+  auto thrown = call("throws", Json::object());
+  EXPECT_FALSE(thrown.ok);
+  EXPECT_EQ(thrown.value, Json::parse(R"({"code":"general_error","details":"broken invariant"})"));
+
+  auto forgotten = call("forgets", Json::object());
+  EXPECT_FALSE(forgotten.ok);
+  EXPECT_EQ(forgotten.value, unanswered_call_text);
+
+  auto async_thrown = call("async_throws", Json::object());
+  EXPECT_EQ(async_thrown.value, Json::parse(R"({"code":"decrypt.decrypting_failed","details":"lost"})"));
+}
+
+TEST_F(Bridge, RunsAsynchronousCommandsOnTheirOwnThreadsAtOnce) {
+  // Two calls of a command that waits until both run: it only ends if they overlap.
+  auto table = std::make_shared<CommandTable>();
+  auto both_running = std::make_shared<std::latch>(2);
+  std::atomic<std::thread::id> caller{std::this_thread::get_id()};
+  std::atomic<bool> ran_on_caller{false};
+  table->add(CommandDefinition{CommandDescription{"wait_for_other", true, {}, "()"},
+                               [both_running, &caller, &ran_on_caller](const CommandContext&, CommandArguments, Reply r) {
+                                 if (std::this_thread::get_id() == caller.load()) ran_on_caller = true;
+                                 both_running->arrive_and_wait();
+                                 r.resolve(nullptr);
+                               }});
+  InvokeHandler handler(table, CommandContext{}, inline_executor);
+  Recorded first, second;
+  EXPECT_TRUE(handler.handle(CallRequest("wait_for_other", Json::object(), "main"), first.take()));
+  EXPECT_TRUE(handler.handle(CallRequest("wait_for_other", Json::object(), "main"), second.take()));
+  EXPECT_TRUE(first.answers->wait_for(1));
+  EXPECT_TRUE(second.answers->wait_for(1));
+  EXPECT_FALSE(ran_on_caller);
+}
+
+TEST_F(Bridge, RunsSynchronousCommandsOnTheBlockingExecutorInOrder) {
+  struct Deferred : Executor {
+    void post(std::function<void()> job) override { jobs.push_back(std::move(job)); }
+    std::vector<std::function<void()>> jobs;
+  } deferred;
+  InvokeHandler handler(commands, CommandContext{}, deferred);
+  Recorded a, b;
+  handler.handle(CallRequest("echo", {{"someText", "a"}}, "main"), a.take());
+  handler.handle(CallRequest("echo", {{"someText", "b"}}, "main"), b.take());
+  EXPECT_TRUE(a.answers->all().empty());
+  ASSERT_EQ(deferred.jobs.size(), 2u);
+  for (auto& job : deferred.jobs) job();
+  EXPECT_EQ(a.first().value, "a");
+  EXPECT_EQ(b.first().value, "b");
+}
+
+TEST_F(Bridge, ChecksOnlyShellAndPlugInCommandsAgainstTheAccessTable) {
+  EXPECT_EQ(call("plugin:fs|remove", {{"path", "/tmp/x"}}).value, "Command plugin:fs|remove not allowed by ACL");
+  EXPECT_EQ(call("plugin:fs|read_file", Json::object()).value,
+            "Command plugin:fs|read_file is not supported by this application");
+  EXPECT_EQ(call("plugin:shell|open", Json::object()).value,
+            "Command plugin:shell|open is not supported by this application");
+  EXPECT_EQ(call("plugin:fs|read_file", Json::object(), "other").value,
+            "Command plugin:fs|read_file not allowed by ACL");
+  // The application's own commands are not in the table: any window may call them.
+  EXPECT_EQ(call("echo", {{"someText", "x"}}, "other").value, "x");
+}
+
+TEST(ApplicationCommands, ListsTheUtilityCommandsWithTheirArguments) {
+  auto table = application_commands();
+  std::vector<std::string> names;
+  for (const auto& command : table->commands()) names.push_back(command.description.name);
+  const std::vector<std::string> utilities{"read_local_file_content", "dump_state", "zip_logs"};
+  ASSERT_GE(names.size(), utilities.size());
+  EXPECT_TRUE(std::equal(utilities.begin(), utilities.end(), names.end() - 3));
+  const auto* dump = table->find("dump_state");
+  ASSERT_NE(dump, nullptr);
+  EXPECT_FALSE(dump->description.asynchronous);
+  ASSERT_EQ(dump->description.arguments.size(), 2u);
+  EXPECT_EQ(dump->description.arguments[0].type, ArgumentType::app_handle);
+  EXPECT_EQ(camel_case(dump->description.arguments[1].name), "stateData");
+  EXPECT_EQ(table->find("read_local_file_content")->description.arguments.at(0).name, "file_path");
+  EXPECT_TRUE(table->find("zip_logs")->description.arguments.size() == 1);
+  EXPECT_EQ(camel_case("orchestrator_authority"), "orchestratorAuthority");
+}
+
+TEST(PageCalls, AreParsedFromTheScriptMessage) {
+  auto call = parse_page_call(R"({"id":7,"cmd":"zip_logs","args":{"a":1}})", "main");
+  ASSERT_TRUE(call);
+  EXPECT_EQ(call->id, 7u);
+  EXPECT_EQ(call->request.command, "zip_logs");
+  EXPECT_EQ(call->request.args, Json::parse(R"({"a":1})"));
+  EXPECT_EQ(call->request.window_label, "main");
+  auto without_args = parse_page_call(R"({"id":8,"cmd":"zip_logs"})", "main");
+  ASSERT_TRUE(without_args);
+  EXPECT_TRUE(without_args->request.args.is_null());
+  EXPECT_EQ(parse_page_call(R"({"id":9})", "main")->request.command, "");
+  for (const char* bad : {"", "not json", "[]", R"({"cmd":"x"})", R"({"id":-1,"cmd":"x"})", R"({"id":"1"})"}) {
+    EXPECT_FALSE(parse_page_call(bad, "main")) << bad;
+  }
+}
+
+TEST(PageMessages, AreOneValidScriptWhateverTheText) {
+  Json messages = Json::array();
+  messages.push_back(reply_message(3, true, Json("caf\xc3\xa9 \xe2\x80\xa8 </script>")));
+  messages.push_back(reply_message(4, false, Json(std::string("bad \xff byte"))));
+  messages.push_back(event_message("progress_update", Json::parse(R"({"id":1})")));
+  const std::string script = delivery_script(messages);
+  EXPECT_EQ(script.rfind("window.__korvelBridge&&window.__korvelBridge.receive([", 0), 0u);
+  for (unsigned char c : script) EXPECT_LT(c, 0x80);
+  EXPECT_NE(script.find(R"({"kind":"reply","id":3,"ok":true,"value":"caf\u00e9 \u2028 </script>"})"), std::string::npos);
+  EXPECT_NE(script.find(R"("value":"bad \ufffd byte")"), std::string::npos);
+  EXPECT_NE(script.find(R"({"kind":"event","event":"progress_update","payload":{"id":1}})"), std::string::npos);
+}
+
+TEST(Events, ReachThePageOnlyWhileItListensInTheOrderPosted) {
+  auto channel = std::make_shared<RecordingChannel>();
+  EventHub hub(channel);
+  EXPECT_FALSE(hub.emit("progress_update", Json::object()));
+  EXPECT_TRUE(channel->messages().empty());
+  const auto id = hub.listen("progress_update");
+  const auto other = hub.listen("progress_update");
+  EXPECT_NE(id, other);
+  ChannelReply reply(channel, 41);
+  reply.deliver(true, nullptr);
+  EXPECT_FALSE(hub.emit("progress_update", Json::parse(R"({"position":1})")));
+  EXPECT_TRUE(hub.unlisten("progress_update", id));
+  EXPECT_FALSE(hub.unlisten("progress_update", id));
+  EXPECT_FALSE(hub.emit("progress_update", Json::parse(R"({"position":2})")));
+  EXPECT_TRUE(hub.unlisten("progress_update", other));
+  EXPECT_FALSE(hub.emit("progress_update", Json::parse(R"({"position":3})")));
+  const auto messages = channel->messages();
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[0], reply_message(41, true, nullptr));
+  EXPECT_EQ(messages[1]["payload"]["position"], 1);
+  EXPECT_EQ(messages[2]["payload"]["position"], 2);
+  auto error = hub.emit("bad name!", Json::object());
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->to_string().find("invalid event name"), std::string::npos);
+}
+
+TEST(Semaphore, HandsOutItsOnePermitUntilItIsGivenBack) {
+  AppState state = make_app_state();
+  auto permit = Semaphore::try_acquire_owned(state.semaphore);
+  ASSERT_TRUE(permit);
+  EXPECT_FALSE(Semaphore::try_acquire_owned(state.semaphore));
+  std::atomic<bool> acquired{false};
+  std::thread waiter([&] {
+    auto second = Semaphore::acquire_owned(state.semaphore);
+    acquired = second.has_value();
+  });
+  OwnedPermit moved = std::move(*permit);  // moving a permit keeps it taken
+  EXPECT_EQ(state.semaphore->available_permits(), 0u);
+  moved.release();
+  waiter.join();
+  EXPECT_TRUE(acquired);
+  EXPECT_EQ(state.semaphore->available_permits(), 1u);
+  state.semaphore->close();
+  EXPECT_FALSE(Semaphore::acquire_owned(state.semaphore));
+}
+
+}  // namespace
+}  // namespace korvel::app

@@ -1,0 +1,41 @@
+#include "lib/call.hpp"
+
+#include <atomic>
+#include <cstring>
+
+namespace korvel::app {
+
+CallRequest::CallRequest(std::string command_, Json args_, std::string window_label_)
+    : command(std::move(command_)), args(std::move(args_)), window_label(std::move(window_label_)) {}
+
+CallRequest::~CallRequest() { wipe(args); }
+
+struct Reply::State {
+  explicit State(std::shared_ptr<ReplyTarget> t) : target(std::move(t)) {}
+  ~State() {
+    if (!answered.exchange(true) && target) target->deliver(false, Json(unanswered_call_text));
+  }
+  std::shared_ptr<ReplyTarget> target;
+  std::atomic<bool> answered{false};
+};
+
+Reply::Reply(std::shared_ptr<ReplyTarget> target) : state_(std::make_shared<State>(std::move(target))) {}
+
+bool Reply::answered() const { return state_->answered.load(); }
+
+void Reply::answer(bool ok, Json value) const {
+  if (state_->answered.exchange(true)) return;
+  if (state_->target) state_->target->deliver(ok, std::move(value));
+}
+
+void wipe(Json& value) {
+  if (value.is_string()) {
+    auto& text = value.get_ref<std::string&>();
+    explicit_bzero(text.data(), text.size());
+  } else if (value.is_structured()) {
+    for (auto& member : value) wipe(member);
+  }
+  value = nullptr;
+}
+
+}  // namespace korvel::app

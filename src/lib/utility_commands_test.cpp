@@ -1,0 +1,180 @@
+// read_local_file_content, dump_state and zip_logs, as the page calls them.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "lib/application_commands.hpp"
+#include "lib/invoke_handler.hpp"
+#include "lib/test_support.hpp"
+#include "lib/utility_commands.hpp"
+
+namespace korvel::app {
+namespace {
+
+using testing::mode_of;
+using testing::read_file;
+using testing::Recorded;
+using testing::TempDir;
+using testing::write_file;
+
+class UtilityCommands : public ::testing::Test {
+ protected:
+  UtilityCommands()
+      : paths(std::make_shared<PathResolver>("korvel-app", dir / "data", dir / "Desktop")),
+        logs(dir / "data" / "korvel-app" / "logs"),
+        handler(application_commands(), CommandContext{AppHandle{nullptr, paths, nullptr}, make_app_state()}, executor) {}
+
+  testing::Answer call(const std::string& name, Json args) {
+    Recorded recorded;
+    EXPECT_TRUE(handler.handle(CallRequest(name, std::move(args), "main"), recorded.take()));
+    return recorded.first();
+  }
+
+  // The archive's entries as Python's zipfile reads them.
+  static Json inspect(const std::filesystem::path& archive) {
+    const std::string out =
+        testing::run_and_capture(std::string(KORVEL_PYTHON) + " " + KORVEL_INSPECT_ZIP + " '" + archive.string() + "'");
+    return Json::parse(out);
+  }
+
+  TempDir dir;
+  std::shared_ptr<PathResolver> paths;
+  std::filesystem::path logs;
+  InlineExecutor executor;
+  InvokeHandler handler;
+};
+
+TEST_F(UtilityCommands, DumpStateCreatesTheLogDirectoryAndWritesTheTextWhole) {
+  auto answer = call("dump_state", {{"stateData", ""}});
+  ASSERT_TRUE(answer.ok) << answer.value;
+  const auto dump = logs / "store-state.log";
+  EXPECT_EQ(answer.value, "State dumped to: " + dump.string());
+  EXPECT_EQ(read_file(dump), "");
+  EXPECT_EQ(mode_of(logs), 0700u);
+  EXPECT_EQ(mode_of(dump), 0600u);
+  ::chmod(dump.c_str(), 0644);
+  ASSERT_TRUE(call("dump_state", {{"stateData", "{\n  \"timestamp\": \"x\"\n}"}}).ok);
+  EXPECT_EQ(read_file(dump), "{\n  \"timestamp\": \"x\"\n}");
+  EXPECT_EQ(mode_of(dump), 0600u);
+}
+
+TEST_F(UtilityCommands, DumpStateRefusesBadArgumentsWithoutWriting) {
+  auto missing = call("dump_state", Json::object());
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.value, "invalid args `stateData` for command `dump_state`: missing required key stateData");
+  auto number = call("dump_state", {{"stateData", 3}});
+  EXPECT_EQ(number.value, "invalid args `stateData` for command `dump_state`: invalid type: integer, expected a string");
+  EXPECT_FALSE(std::filesystem::exists(logs));
+}
+
+TEST_F(UtilityCommands, DumpStateReportsFailuresAsGeneralErrors) {
+  write_file(dir / "data", "not a folder");
+  auto answer = call("dump_state", {{"stateData", "x"}});
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(answer.value, (Json{{"code", "general_error"}, {"details", "Failed to create log directory: Not a directory (os error 20)"}}));
+  InvokeHandler nowhere(application_commands(),
+                        CommandContext{AppHandle{nullptr, std::make_shared<PathResolver>("korvel-app", std::nullopt, std::nullopt), nullptr},
+                                       make_app_state()},
+                        executor);
+  Recorded recorded;
+  nowhere.handle(CallRequest("dump_state", {{"stateData", "x"}}, "main"), recorded.take());
+  EXPECT_EQ(recorded.first().value["details"],
+            "Failed to get app log directory: unknown path: the user's data folder cannot be determined");
+}
+
+TEST_F(UtilityCommands, ZipLogsFailsWhenThereIsNoLogDirectory) {
+  auto answer = call("zip_logs", Json::object());
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(answer.value, (Json{{"code", "general_error"}, {"details", "Logs directory does not exist"}}));
+  EXPECT_FALSE(std::filesystem::exists(logs));
+}
+
+TEST_F(UtilityCommands, ZipLogsPacksTheRegularFilesWithFixedEntrySettings) {
+  testing::ScopedEnv zone("TZ", "Pacific/Kiritimati");  // UTC+14: a local time would show
+  tzset();
+  std::filesystem::create_directories(logs);
+  write_file(logs / "KorvelApp.log", "[2024-01-01][00:00:00][webview][INFO] started\n");
+  ASSERT_TRUE(call("dump_state", {{"stateData", "{}"}}).ok);
+  write_file(logs / "logs.zip", "left over");
+  write_file(logs / "LOGS.ZIP", "upper");
+  write_file(logs / "logs.zip.bak", "backup");
+  std::filesystem::create_directories(logs / "sub");
+  write_file(logs / "sub" / "inner.log", "inner");
+  std::filesystem::create_symlink("/etc/hostname", logs / "linked.log");
+  write_file(logs / std::string("bad-\xff-name.log"), "odd name");
+
+  const std::time_t before = std::time(nullptr);
+  auto answer = call("zip_logs", {{"ignored", true}});
+  const std::time_t after = std::time(nullptr);
+  ASSERT_TRUE(answer.ok) << answer.value;
+  const auto archive = logs / "logs.zip";
+  EXPECT_EQ(answer.value, archive.string());
+  EXPECT_EQ(mode_of(archive), 0600u);
+
+  const Json report = inspect(archive);
+  EXPECT_TRUE(report["test"].is_null());
+  std::map<std::string, std::string> data;
+  for (const auto& entry : report["entries"]) {
+    const std::string name = entry["name"];
+    data[name] = entry["data"];
+    EXPECT_EQ(entry["compress_type"], 8) << name;
+    EXPECT_EQ(entry["external_attr"], 0x81A40000u) << name;
+    EXPECT_EQ(entry["create_system"], 0) << name;
+    EXPECT_FALSE(entry["zip64"].get<bool>()) << name;
+    std::tm stamp{};
+    stamp.tm_year = entry["date_time"][0].get<int>() - 1900;
+    stamp.tm_mon = entry["date_time"][1].get<int>() - 1;
+    stamp.tm_mday = entry["date_time"][2];
+    stamp.tm_hour = entry["date_time"][3];
+    stamp.tm_min = entry["date_time"][4];
+    stamp.tm_sec = entry["date_time"][5];
+    const std::time_t packed = timegm(&stamp);  // the fields hold UTC, to two seconds
+    EXPECT_GE(packed, before - 2) << name;
+    EXPECT_LE(packed, after) << name;
+  }
+  const std::map<std::string, std::string> expected{
+      {"KorvelApp.log", "[2024-01-01][00:00:00][webview][INFO] started\n"},
+      {"store-state.log", "{}"},
+      {"LOGS.ZIP", "upper"},
+      {"logs.zip.bak", "backup"},
+      {"bad-\xef\xbf\xbd-name.log", "odd name"},
+  };
+  EXPECT_EQ(data, expected);
+}
+
+TEST_F(UtilityCommands, ZipLogsOfAnEmptyDirectoryIsAnEmptyArchive) {
+  std::filesystem::create_directories(logs);
+  auto answer = call("zip_logs", nullptr);
+  ASSERT_TRUE(answer.ok) << answer.value;
+  const Json report = inspect(logs / "logs.zip");
+  EXPECT_TRUE(report["entries"].empty());
+  EXPECT_EQ(mode_of(logs / "logs.zip"), 0600u);
+}
+
+#if KORVEL_HAVE_TRUSTEE_KEY_FILE
+TEST_F(UtilityCommands, ReadLocalFileContentAnswersTheRecordOrWhyItCannot) {
+  const auto key = dir / "k.trustee-key";
+  write_file(key, R"({"orchestratorId":1,"uuid":"u","name":"n","email":"e","publicKey":"P","privateKey":"p","signature":"s"})");
+  auto answer = call("read_local_file_content", {{"filePath", key.string()}});
+  ASSERT_TRUE(answer.ok) << answer.value;
+  EXPECT_EQ(answer.value["uuid"], "u");
+  EXPECT_EQ(answer.value.begin().key(), "orchestratorId");
+
+  auto absent = call("read_local_file_content", {{"filePath", (dir / "absent.trustee-key").string()}});
+  EXPECT_EQ(absent.value, (Json{{"code", "general_error"},
+                                {"details", "Failed to read local file content: No such file or directory (os error 2)"}}));
+  write_file(dir / "empty.trustee-key", "{}");
+  auto empty = call("read_local_file_content", {{"filePath", (dir / "empty.trustee-key").string()}});
+  EXPECT_EQ(empty.value["details"].get<std::string>().rfind("Failed to read local file content: missing field `orchestratorId`", 0), 0u)
+      << empty.value;
+  auto no_path = call("read_local_file_content", Json::object());
+  EXPECT_EQ(no_path.value,
+            "invalid args `filePath` for command `read_local_file_content`: missing required key filePath");
+}
+#endif
+
+}  // namespace
+}  // namespace korvel::app

@@ -1,0 +1,26 @@
+# Makes sure the built front end exists before it is embedded: builds it with npm when the
+# front-end project is there, and stops the build with a clear message when it is not.
+#   cmake -DFRONTEND_DIR=<frontend> -P ensure_frontend.cmake
+if(EXISTS ${FRONTEND_DIR}/dist/index.html)
+  return()
+endif()
+if(NOT EXISTS ${FRONTEND_DIR}/package.json)
+  message(FATAL_ERROR "The front end is not built (${FRONTEND_DIR}/dist/index.html is missing) and there is no "
+                      "front-end project to build it from (${FRONTEND_DIR}/package.json).")
+endif()
+find_program(NPM npm)
+if(NOT NPM)
+  message(FATAL_ERROR "The front end is not built and npm is not installed: run scripts/setup.sh first.")
+endif()
+if(NOT EXISTS ${FRONTEND_DIR}/node_modules)
+  message(STATUS "Installing the front end's packages")
+  execute_process(COMMAND ${NPM} ci --no-audit --no-fund WORKING_DIRECTORY ${FRONTEND_DIR} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "npm ci failed in ${FRONTEND_DIR}")
+  endif()
+endif()
+message(STATUS "Building the front end")
+execute_process(COMMAND ${NPM} run build WORKING_DIRECTORY ${FRONTEND_DIR} RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT EXISTS ${FRONTEND_DIR}/dist/index.html)
+  message(FATAL_ERROR "npm run build failed in ${FRONTEND_DIR}: the front end could not be built")
+endif()

@@ -1,0 +1,187 @@
+#include "shell/shell.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "lib/log.hpp"
+#include "lib/startup.hpp"
+#include "shell/asset_scheme.hpp"
+#include "shell/file_dialogs.hpp"
+#include "shell/gtk_bridge_channel.hpp"
+
+namespace korvel::shell {
+namespace {
+
+constexpr const char* message_handler = "korvel";
+constexpr const char* log_target = "app_lib::shell";
+
+class ExitProcess final : public app::ProcessControl {
+ public:
+  void exit(int code) override {
+    std::fflush(nullptr);
+    ::_exit(code);
+  }
+};
+
+class GtkShellServices final : public app::ShellServices {
+ public:
+  std::shared_ptr<app::BridgeChannel> channel() override { return channel_; }
+  app::DialogService& dialogs() override { return dialogs_; }
+  app::ProcessControl& process() override { return process_; }
+  app::FileManager& file_manager() override { return *file_manager_; }
+  app::PathResolver paths(const std::string& identifier) override { return app::PathResolver::from_environment(identifier); }
+
+  std::shared_ptr<GtkBridgeChannel> channel_ = std::make_shared<GtkBridgeChannel>();
+  GtkFileDialogs dialogs_;
+  ExitProcess process_;
+  std::unique_ptr<app::FileManager> file_manager_ = app::desktop_file_manager();
+};
+
+// Everything the window's callbacks reach.
+struct Window {
+  app::Application* app;
+  GtkShellServices* services;
+  AssetServer server;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+};
+
+void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* window = static_cast<Window*>(data);
+  // Only the application's own page may call; anything else in the view is ignored.
+  if (!is_application_uri(webkit_web_view_get_uri(window->view))) return;
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (!jsc_value_is_string(value)) return;
+  gchar* text = jsc_value_to_string(value);
+  auto call = app::parse_page_call(text, window->app->context.main_window().label);
+  explicit_bzero(text, std::strlen(text));
+  g_free(text);
+  if (!call) {
+    log::warn(log_target, "a bridge message without a call id was ignored");
+    return;
+  }
+  app::Reply reply(std::make_shared<app::ChannelReply>(window->services->channel_, call->id));
+  window->app->router->dispatch(std::move(call->request), std::move(reply));
+}
+
+bool opens_outside(const char* uri) {
+  for (const char* prefix : {"https://", "http://", "mailto:", "tel:"}) {
+    if (g_str_has_prefix(uri, prefix)) return true;
+  }
+  return false;
+}
+
+// The view stays on the application's pages. A link meant for a new window with a web, mail
+// or telephone address goes to the desktop's handler instead; nothing else leaves the page.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
+  auto* window = static_cast<Window*>(data);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    if (webkit_navigation_action_is_user_gesture(action) && opens_outside(uri)) {
+      gtk_show_uri_on_window(GTK_WINDOW(window->window), uri, GDK_CURRENT_TIME, nullptr);
+    }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (is_application_uri(uri) || g_strcmp0(uri, "about:blank") == 0) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  // A page loaded anew has no listeners yet.
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<Window*>(data)->app->events->clear();
+}
+
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer) {
+  log::error(log_target, "the web view's process ended; the page is loaded again");
+  webkit_web_view_reload(view);
+}
+
+GdkPixbuf* window_icon(const app::WindowIcon& icon) {
+  return gdk_pixbuf_new_from_data(icon.data(), GDK_COLORSPACE_RGB, TRUE, 8, app::window_icon_size,
+                                  app::window_icon_size, app::window_icon_size * 4, nullptr, nullptr);
+}
+
+void show_window(app::Application& app, GtkShellServices& services, const TestHooks& hooks) {
+  // The web view keeps its own data in the folders named after the program.
+  g_set_prgname(app.context.identifier.c_str());
+  g_set_application_name(app.context.product_name.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
+  const app::WindowConfig& config = app.context.main_window();
+  Window window{&app, &services, AssetServer{app.context.assets.get(), app.context.content_security_policy()}};
+
+  WebKitWebContext* context = webkit_web_context_get_default();
+  register_asset_scheme(context, window.server);
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  for (const auto& script : hooks.user_scripts) {
+    WebKitUserScript* user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, user_script);
+    webkit_user_script_unref(user_script);
+  }
+  g_signal_connect(content, (std::string("script-message-received::") + message_handler).c_str(),
+                   G_CALLBACK(on_script_message), &window);
+  webkit_user_content_manager_register_script_message_handler(content, message_handler);
+
+  window.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                             content, nullptr));
+  g_object_unref(content);
+  WebKitSettings* settings = webkit_web_view_get_settings(window.view);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+  g_signal_connect(window.view, "decide-policy", G_CALLBACK(on_decide_policy), &window);
+  g_signal_connect(window.view, "load-changed", G_CALLBACK(on_load_changed), &window);
+  g_signal_connect(window.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &window);
+  services.channel_->attach(window.view);
+
+  window.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* gtk_window = GTK_WINDOW(window.window);
+  gtk_window_set_title(gtk_window, config.title.c_str());
+  gtk_window_set_default_size(gtk_window, config.width, config.height);
+  GdkGeometry minimum{};
+  minimum.min_width = config.min_width;
+  minimum.min_height = config.min_height;
+  gtk_window_set_geometry_hints(gtk_window, nullptr, &minimum, GDK_HINT_MIN_SIZE);
+  gtk_window_set_resizable(gtk_window, config.resizable);
+  gtk_window_set_decorated(gtk_window, config.decorations);
+  gtk_window_set_deletable(gtk_window, config.closable);
+  gtk_window_set_position(gtk_window, config.center ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
+  if (GdkPixbuf* icon = window_icon(*app.context.window_icon)) {
+    gtk_window_set_icon(gtk_window, icon);
+    g_object_unref(icon);
+  }
+  if (config.maximized) gtk_window_maximize(gtk_window);
+  if (config.fullscreen) gtk_window_fullscreen(gtk_window);
+  services.dialogs_.attach(gtk_window);
+  gtk_container_add(GTK_CONTAINER(window.window), GTK_WIDGET(window.view));
+  g_signal_connect(window.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+
+  const std::string start = hooks.start_path.empty() ? "/" + config.url : hooks.start_path;
+  webkit_web_view_load_uri(window.view, (std::string(origin) + start).c_str());
+  if (config.visible) gtk_widget_show_all(window.window);
+  if (config.focus) gtk_window_present(gtk_window);
+  gtk_main();
+  services.channel_->attach(nullptr);
+}
+
+}  // namespace
+
+void run(const app::AssetTableData& assets, const TestHooks& hooks) {
+  GtkShellServices services;
+  app::RunOptions options{hooks.extra_commands};
+  app::run(services, std::make_shared<const app::EmbeddedAssets>(assets),
+           [&](app::Application& app) { show_window(app, services, hooks); }, options);
+}
+
+}  // namespace korvel::shell

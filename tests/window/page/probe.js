@@ -1,0 +1,76 @@
+// Drives the bridge from a page of the application's own origin, through the front end's
+// bridge module, then opens the application's front end.
+import { invoke, listen } from './bridge.js';
+
+const settle = (promise) => promise.then((value) => ({ ok: true, value }), (value) => ({ ok: false, value }));
+
+async function probe() {
+  const report = { stage: 'bridge', origin: location.origin };
+
+  // The order in which the native side's messages reach the page.
+  const arrivals = [];
+  const receive = window.__korvelBridge.receive;
+  window.__korvelBridge = {
+    receive(messages) {
+      for (const m of messages) arrivals.push(m.kind === 'reply' ? `reply:${m.id}` : `event:${m.event}`);
+      receive(messages);
+    },
+  };
+
+  report.version = await settle(invoke('plugin:app|version'));
+  let events = 0;
+  const stop = await listen('window_probe_event', () => {
+    events += 1;
+  });
+  arrivals.length = 0;
+  report.emit = await settle(invoke('window_probe_emit_after_answer'));
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  report.arrivals = [...arrivals];
+  report.events = events;
+  await stop();
+
+  report.refused = await settle(invoke('plugin:fs|remove', { path: '/tmp/x' }));
+  report.unknown = await settle(invoke('no_such_command'));
+  report.badArguments = await settle(invoke('dump_state', {}));
+  report.logged = await settle(invoke('plugin:log|log', { level: 3, message: 'window probe page loaded' }));
+  await invoke('plugin:log|log', { level: 2, message: 'a debug line that the log drops' });
+
+  // The policy lets the page reach an orchestrator at any address, over HTTP and WebSocket
+  // (a closed loopback port: only the policy's verdict matters here).
+  const socket = new WebSocket('ws://127.0.0.1:9/cable');
+  socket.onerror = () => {};
+  await fetch('http://127.0.0.1:9/e2e/register', { method: 'POST' }).catch(() => {});
+  await new Promise((resolve) => setTimeout(resolve, 300));
+
+  report.violationsBeforeEval = [...window.__probeViolations];
+  try {
+    // eslint-disable-next-line no-eval
+    eval('1');
+    report.evalBlocked = false;
+  } catch {
+    report.evalBlocked = true;
+  }
+  await invoke('window_probe_report', { report: JSON.stringify(report) });
+  document.getElementById('state').textContent = 'bridge probed';
+  await probeSaveDialog();
+  location.href = '/index.html';
+}
+
+// The save dialog as the key-file flow opens it; the test driver answers the dialogs.
+async function probeSaveDialog() {
+  const desktop = await invoke('plugin:path|resolve_directory', { directory: 18 });
+  const options = (name) => ({
+    options: {
+      title: 'Save trustee-key file',
+      defaultPath: `${desktop}/${name}`,
+      filters: [{ name: 'Extensions', extensions: ['trustee-key'] }],
+    },
+  });
+  const report = { stage: 'dialog', desktop };
+  report.newName = await settle(invoke('plugin:dialog|save', options('new')));
+  report.declinedReplace = await settle(invoke('plugin:dialog|save', options('existing')));
+  report.acceptedReplace = await settle(invoke('plugin:dialog|save', options('existing')));
+  await invoke('window_probe_report', { report: JSON.stringify(report) });
+}
+
+probe().catch((error) => invoke('window_probe_report', { report: JSON.stringify({ stage: 'bridge', failure: String(error) }) }));
