@@ -1,0 +1,42 @@
+#pragma once
+// What the two task commands share around their steps: the answer of a failed step, the
+// events around the submission, and the answer when something escapes a step unexpectedly
+// (a FrontendError with that step's code, so that every call is answered once).
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string_view>
+
+#include "errors/frontend_error.hpp"
+#include "lib/call.hpp"
+#include "progress/event_sink.hpp"
+#include "progress/logger.hpp"
+#include "progress/phase_events.hpp"
+
+namespace korvel::tasks {
+
+enum class Step { fetch, compute, sign, submit, finish };
+
+// The codes of one command's steps that are not fixed by the step alone.
+struct StepCodes {
+  std::string_view command;  // "mix", "decrypt"
+  FrontendErrorCode compute;
+  FrontendErrorCode submit;
+};
+
+// Answers the call: null for success, else the FrontendError as JSON.
+void answer(const app::Reply& reply, const std::optional<FrontendError>& failure);
+
+// Answers for an exception that escaped `step`; after a successful submission the command has
+// succeeded whatever happens next. Logs a fixed line, never a value of the call.
+void answer_unexpected(const app::Reply& reply, Logger& logger, const StepCodes& codes, Step step,
+                       std::exception_ptr escaped);
+
+// The phase event before the submission; empty if it could not even be made (the submission
+// goes on regardless, unannounced).
+std::optional<progress::PhaseEvents> announce_phase(EventSink& events, std::uint64_t id, std::string_view task_type,
+                                                    std::string_view phase_message) noexcept;
+// "task_complete" after a successful submission; a failure to announce it is dropped.
+void announce_completion(std::optional<progress::PhaseEvents>& phase) noexcept;
+
+}  // namespace korvel::tasks

@@ -1,0 +1,30 @@
+#pragma once
+// The decrypt command: fetch the board, decrypt it partially with the trustee's key share on a
+// worker thread under the single permit, submit the decryptions and their proof.
+//
+// Events: the monitor's "progress_update"s while the worker computes, then
+// "delivering_cryptograms" before the submission and "task_complete" after it succeeded
+// (task type "decrypting").
+#include <cstdint>
+#include <string>
+
+#include "errors/expected.hpp"
+#include "errors/task_error.hpp"
+#include "lib/app_state.hpp"
+#include "lib/command_table.hpp"
+#include "tasks/secret_text.hpp"
+#include "tasks/task_bodies.hpp"
+#include "tasks/task_host.hpp"
+#include "tasks/worker_phase.hpp"
+
+namespace korvel::tasks {
+
+// The worker phase of decrypt: the worker owns the curve name, the board and the key share.
+Expected<DecryptOutput, TaskError> run_decrypt_task(std::string curve_name, std::string board_text,
+                                                    SecretText decryption_key, std::uint64_t id,
+                                                    const app::AppState& state, const TaskHost& host,
+                                                    ThreadStarter start_thread = start_os_thread);
+
+app::CommandDefinition decrypt_command();
+
+}  // namespace korvel::tasks

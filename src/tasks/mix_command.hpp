@@ -1,0 +1,28 @@
+#pragma once
+// The mix command: fetch the board, mix it on a worker thread under the single permit, sign
+// the proof with the trustee's key, submit the mixed board, the proof and the signature.
+//
+// Events: the monitor's "progress_update"s while the worker computes, then "submitting_result"
+// before the submission and "task_complete" after it succeeded (task type "mixing").
+#include <cstdint>
+#include <string>
+
+#include "errors/expected.hpp"
+#include "errors/task_error.hpp"
+#include "lib/app_state.hpp"
+#include "lib/command_table.hpp"
+#include "tasks/secret_text.hpp"
+#include "tasks/task_bodies.hpp"
+#include "tasks/task_host.hpp"
+#include "tasks/worker_phase.hpp"
+
+namespace korvel::tasks {
+
+// The worker phase of mix: the worker owns the curve name, the board and the key.
+Expected<MixOutput, TaskError> run_mix_task(std::string curve_name, std::string board_text, SecretText encryption_key,
+                                            std::uint64_t id, const app::AppState& state, const TaskHost& host,
+                                            ThreadStarter start_thread = start_os_thread);
+
+app::CommandDefinition mix_command();
+
+}  // namespace korvel::tasks

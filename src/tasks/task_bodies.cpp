@@ -1,0 +1,76 @@
+#include "tasks/task_bodies.hpp"
+
+#include <memory>
+
+#include "discrete_logarithm/scheme.hpp"
+#include "el_gamal/board.hpp"
+#include "group/json.hpp"
+#include "group/text.hpp"
+#include "mixing/scheme.hpp"
+#include "schnorr/scheme.hpp"
+#include "tasks/curve_dispatch.hpp"
+
+namespace korvel::tasks {
+namespace {
+
+// The key share or private key, wiped when the routine is done with it.
+template <class C>
+Result<std::unique_ptr<crypto::SecretScalar<C>>> read_secret_scalar(std::string_view text) {
+  auto parsed = crypto::scalar_from_hex<C>(text);
+  if (!parsed) return parsed.error();
+  auto secret = std::make_unique<crypto::SecretScalar<C>>(*parsed);
+  crypto::wipe(*parsed);
+  return secret;
+}
+
+template <class C>
+Result<MixOutput> mix_on(std::string_view board_text, std::string_view encryption_key, ProgressHandle progress) {
+  progress_bar_set_message(progress, "mix");
+  auto board = crypto::json_from_str_board<C>(board_text);
+  if (!board) return board.error().context("failed to deserialize board");
+  auto key = crypto::point_from_hex<C>(encryption_key);
+  if (!key) return key.error().context("failed to deserialize encryption key");
+  auto mixed = crypto::mix_board<C>(*board, *key, progress);
+  if (!mixed) return mixed.error();
+  return MixOutput{crypto::json_pretty_write_board<C>(mixed->mixed_board),
+                   crypto::shuffle_argument_to_json<C>(mixed->argument)};
+}
+
+template <class C>
+Result<DecryptOutput> decrypt_on(std::string_view board_text, std::string_view decryption_key,
+                                 ProgressHandle progress) {
+  progress_bar_set_message(progress, "partially_decrypt");
+  auto board = crypto::json_from_str_board<C>(board_text);
+  if (!board) return board.error().context("failed to deserialize board");
+  auto share = read_secret_scalar<C>(decryption_key);
+  if (!share) return share.error().context("failed to deserialize decryption key share");
+  const auto result = crypto::partially_decrypt<C>(*board, (*share)->get(), progress);
+  return DecryptOutput{crypto::decryptions_to_json<C>(result.decryptions), crypto::fmt_proof(result.proof)};
+}
+
+template <class C>
+Result<std::string> sign_on(std::string_view message, std::string_view signing_key) {
+  auto key = read_secret_scalar<C>(signing_key);
+  if (!key) return key.error().context("Failed to parse private key");
+  return crypto::fmt_signature(crypto::schnorr_sign<C>(message, (*key)->get()));
+}
+
+}  // namespace
+
+Result<MixOutput> mix_task(std::string_view curve_name, std::string_view board_text, std::string_view encryption_key,
+                           ProgressHandle progress) {
+  return with_named_curve(curve_name, [&]<class C>(C) { return mix_on<C>(board_text, encryption_key, progress); });
+}
+
+Result<DecryptOutput> decrypt_task(std::string_view curve_name, std::string_view board_text,
+                                   std::string_view decryption_key, ProgressHandle progress) {
+  return with_named_curve(curve_name,
+                          [&]<class C>(C) { return decrypt_on<C>(board_text, decryption_key, progress); });
+}
+
+Result<std::string> sign_mixing_proof(std::string_view message, std::string_view signing_key,
+                                      std::string_view curve_name) {
+  return with_named_curve(curve_name, [&]<class C>(C) { return sign_on<C>(message, signing_key); });
+}
+
+}  // namespace korvel::tasks

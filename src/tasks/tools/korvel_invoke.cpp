@@ -1,0 +1,144 @@
+// korvel-invoke COMMAND: runs one command of the bridge through the application's invoke
+// handler, as the window would, without a window. A test tool; it is not shipped.
+//
+// The call's JSON arguments are read from standard input (nothing at all means no arguments).
+// Standard output gets one JSON line per event the command emits,
+//   {"event": name, "payload": ...}
+// and the answer last, {"answer": {"ok": value}} or {"answer": {"error": value}}. The exit
+// status is 0 for an ok answer, 1 for an error answer, 2 when the tool itself was misused.
+// The log (level Info) goes to standard error.
+//
+// KORVEL_TEST_CA_FILE, when set, names the CA bundle that the HTTPS client trusts in place of
+// the system's (a test CA); only this tool and the tests can do that.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <future>
+#include <iostream>
+#include <iterator>
+#include <mutex>
+#include <string>
+
+#include "lib/app_context.hpp"
+#include "lib/application_commands.hpp"
+#include "lib/invoke_handler.hpp"
+#include "lib/log.hpp"
+#include "network/testing/test_seam.hpp"
+
+namespace {
+
+using korvel::app::Json;
+
+constexpr int status_usage = 2;
+
+// Events and the answer share one output, one whole line at a time.
+class Output {
+ public:
+  void line(const Json& value) {
+    const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::lock_guard lock(mutex_);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+
+ private:
+  std::mutex mutex_;
+};
+
+class PrintedEvents final : public korvel::EventSink {
+ public:
+  explicit PrintedEvents(Output& out) : out_(out) {}
+  std::optional<korvel::ChainedError> emit(std::string_view name, const Json& payload) override {
+    out_.line(Json{{"event", name}, {"payload", payload}});
+    return std::nullopt;
+  }
+
+ private:
+  Output& out_;
+};
+
+class PrintedAnswer final : public korvel::app::ReplyTarget {
+ public:
+  PrintedAnswer(Output& out, std::promise<bool>& done) : out_(out), done_(done) {}
+  void deliver(bool ok, Json value) override {
+    out_.line(Json{{"answer", Json{{ok ? "ok" : "error", std::move(value)}}}});
+    done_.set_value(ok);
+  }
+
+ private:
+  Output& out_;
+  std::promise<bool>& done_;
+};
+
+class StandardErrorLog final : public korvel::log::Sink {
+ public:
+  void write(const korvel::log::Record& record) override {
+    if (record.level > korvel::log::Level::Info) return;
+    const std::string line = korvel::log::format_line(record, std::chrono::system_clock::now());
+    std::lock_guard lock(mutex_);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+  }
+
+ private:
+  std::mutex mutex_;
+};
+
+// The arguments may hold keys: the raw text is wiped once it is parsed.
+Json read_arguments() {
+  std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+  Json args = nullptr;
+  bool parsed = true;
+  if (text.find_first_not_of(" \t\r\n") != std::string::npos) {
+    args = Json::parse(text, nullptr, false);
+    parsed = !args.is_discarded();
+  }
+  explicit_bzero(text.data(), text.size());
+  if (!parsed) {
+    std::cerr << "korvel-invoke: standard input is not one JSON value\n";
+    std::exit(status_usage);
+  }
+  return args;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: korvel-invoke COMMAND < arguments.json\n";
+    return status_usage;
+  }
+  const std::string command = argv[1];
+  if (const char* ca_file = std::getenv("KORVEL_TEST_CA_FILE"); ca_file != nullptr && *ca_file != '\0') {
+    korvel::network::testing::configure_client_for_tests(ca_file, 300, std::uint64_t{1} << 30);
+  }
+  korvel::log::install(std::make_shared<StandardErrorLog>());
+
+  Json args = read_arguments();
+  Output out;
+  std::promise<bool> done;
+  auto answered = done.get_future();
+
+  const korvel::app::AppContext context = korvel::app::app_context(nullptr);
+  auto paths = std::make_shared<const korvel::app::PathResolver>(
+      korvel::app::PathResolver::from_environment(context.identifier));
+  korvel::app::CommandContext command_context{
+      korvel::app::AppHandle{std::make_shared<PrintedEvents>(out), paths, korvel::log::process_logger()},
+      korvel::app::make_app_state()};
+  korvel::app::InlineExecutor inline_executor;
+  const korvel::app::InvokeHandler invoke(korvel::app::application_commands(), command_context, inline_executor);
+
+  korvel::app::Reply reply(std::make_shared<PrintedAnswer>(out, done));
+  const bool handled = invoke.handle(korvel::app::CallRequest(command, std::move(args), "main"), reply);
+  if (!handled) reply.reject(Json("Command " + command + " not found"));
+  // Only the command holds the call from here on: if it ends without answering, the call's
+  // last reference answers it.
+  reply = korvel::app::Reply(nullptr);
+
+  const bool ok = answered.get();
+  std::fflush(stdout);
+  // The command's thread may still be unwinding; it must not race the static destructors.
+  std::_Exit(ok ? 0 : 1);
+}

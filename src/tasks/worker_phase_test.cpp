@@ -1,0 +1,176 @@
+// The worker phase: one computation at a time under the single permit, the permit back as soon
+// as the result is sent, every way a worker can end, and a phase that fails around a running
+// worker still joins it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <latch>
+#include <stdexcept>
+#include <thread>
+
+#include "progress/testing/recording_host.hpp"
+#include "tasks/worker_phase.hpp"
+
+namespace korvel::tasks {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Host {
+  korvel::testing::RecordingSink events;
+  korvel::testing::RecordingLogger logger;
+  app::AppState state = app::make_app_state();
+
+  WorkerPhase phase(std::uint64_t id, ThreadStarter start = start_os_thread) {
+    return WorkerPhase{events, logger, id, "mixing", state, std::move(start)};
+  }
+};
+
+TEST(WorkerPhase, ComputationsRunOneAtATime) {
+  Host host;
+  std::atomic<int> running{0};
+  std::atomic<int> most{0};
+  std::atomic<int> finished{0};
+  auto computation = [&](ProgressHandle) -> Result<int> {
+    const int now = ++running;
+    most = std::max(most.load(), now);
+    std::this_thread::sleep_for(150ms);
+    --running;
+    return ++finished;
+  };
+  std::latch start(3);
+  auto run = [&](std::uint64_t id) {
+    start.arrive_and_wait();
+    auto result = run_worker_phase<int>(host.phase(id), computation);
+    EXPECT_TRUE(result.ok());
+  };
+  std::thread first(run, 1), second(run, 2), third(run, 3);
+  first.join();
+  second.join();
+  third.join();
+  EXPECT_EQ(most.load(), 1);
+  EXPECT_EQ(finished.load(), 3);
+  EXPECT_EQ(host.state.semaphore->available_permits(), 1u);
+}
+
+TEST(WorkerPhase, TheWorkersInputsAndThePermitAreReleasedWhenThePhaseEnds) {
+  Host host;
+  auto input = std::make_shared<int>(0);
+  std::weak_ptr<int> watched = input;
+  auto result = run_worker_phase<int>(host.phase(1), [input = std::move(input)](ProgressHandle) -> Result<int> {
+    return 7;
+  });
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(result.value(), 7);
+  EXPECT_TRUE(watched.expired());
+  EXPECT_EQ(host.state.semaphore->available_permits(), 1u);
+  EXPECT_TRUE(host.events.events().empty()) << "a worker quicker than a second reports nothing";
+}
+
+TEST(WorkerPhase, EveryEndOfTheWorkerHasItsTaskError) {
+  Host host;
+  struct Case {
+    std::function<Result<int>(ProgressHandle)> computation;
+    TaskError::Kind kind;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {[](ProgressHandle) -> Result<int> { return ChainedError("failed to deserialize board", ChainedError("bad")); },
+       TaskError::Kind::TaskFailed, "failed to complete task: failed to deserialize board: bad"},
+      {[](ProgressHandle) -> Result<int> { throw std::runtime_error("index 9 out of range"); },
+       TaskError::Kind::JoinFailed, "worker thread failed to join: index 9 out of range"},
+      {[](ProgressHandle) -> Result<int> { throw 42; }, TaskError::Kind::JoinFailed,
+       "worker thread failed to join: worker thread panicked (non-string payload)"},
+  };
+  for (const auto& c : cases) {
+    auto result = run_worker_phase<int>(host.phase(1), c.computation);
+    ASSERT_FALSE(result.ok()) << c.text;
+    EXPECT_EQ(result.error().kind(), c.kind);
+    EXPECT_EQ(result.error().to_string(), c.text);
+    EXPECT_EQ(host.state.semaphore->available_permits(), 1u) << c.text;
+  }
+}
+
+TEST(WorkerPhase, AClosedSemaphoreRunsNothing) {
+  Host host;
+  host.state.semaphore->close();
+  bool ran = false;
+  auto result = run_worker_phase<int>(host.phase(1), [&](ProgressHandle) -> Result<int> {
+    ran = true;
+    return 1;
+  });
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().to_string(), "failed to acquire semaphore permit");
+  EXPECT_FALSE(ran);
+}
+
+TEST(WorkerPhase, AThreadThatCannotStartGivesThePermitAndTheInputsBack) {
+  Host host;
+  auto input = std::make_shared<int>(0);
+  std::weak_ptr<int> watched = input;
+  auto refuse = [](std::function<void()>) -> std::thread {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  try {
+    (void)run_worker_phase<int>(host.phase(1, refuse),
+                                [input = std::move(input)](ProgressHandle) -> Result<int> { return 1; });
+    FAIL() << "the phase went on without a thread";
+  } catch (const WorkerSpawnFailed& error) {
+    EXPECT_TRUE(std::string(error.what()).starts_with("failed to spawn thread: ")) << error.what();
+  }
+  EXPECT_TRUE(watched.expired());
+  EXPECT_EQ(host.state.semaphore->available_permits(), 1u);
+  EXPECT_TRUE(host.events.events().empty());
+}
+
+TEST(WorkerPhase, TheMonitorReportsTheWorkersProgressWithTheTasksIdentity) {
+  Host host;
+  auto result = run_worker_phase<int>(host.phase(41), [](ProgressHandle progress) -> Result<int> {
+    std::this_thread::sleep_for(400ms);  // after the monitor's first look, which is never sent
+    progress->set_message("mix/mixing");
+    progress->set_length(10);
+    progress->inc(3);
+    std::this_thread::sleep_for(1300ms);
+    return 1;
+  });
+  ASSERT_TRUE(result.ok());
+  const auto events = host.events.events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].name, "progress_update");
+  const auto& payload = events[0].payload;
+  EXPECT_EQ(payload["id"], 41);
+  EXPECT_EQ(payload["taskType"], "mixing");
+  EXPECT_EQ(payload["length"], 10);
+  EXPECT_EQ(payload["position"], 3);
+  EXPECT_EQ(payload["message"], "mix/mixing");
+}
+
+class ThrowingSink : public EventSink {
+ public:
+  std::optional<ChainedError> emit(std::string_view, const nlohmann::ordered_json&) override {
+    throw std::runtime_error("event channel broken");
+  }
+};
+
+TEST(WorkerPhase, AFailingMonitorStillJoinsItsWorker) {
+  Host host;
+  ThrowingSink events;
+  std::atomic<bool> worker_done{false};
+  const WorkerPhase phase{events, host.logger, 1, "decrypting", host.state};
+  EXPECT_THROW(
+      (void)run_worker_phase<int>(phase,
+                                  [&](ProgressHandle progress) -> Result<int> {
+                                    std::this_thread::sleep_for(400ms);
+                                    progress->set_message("partially_decrypt");
+                                    std::this_thread::sleep_for(1300ms);
+                                    worker_done = true;
+                                    return 1;
+                                  }),
+      std::runtime_error);
+  EXPECT_TRUE(worker_done.load());
+  EXPECT_EQ(host.state.semaphore->available_permits(), 1u);
+}
+
+}  // namespace
+}  // namespace korvel::tasks
