@@ -9,7 +9,7 @@ fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)"
 if [ ! -x build/bin/korvel-app ]; then
-  echo "The application window is not built yet: only the libraries and their tests exist." >&2
+  echo "build/bin/korvel-app was not built" >&2
   exit 1
 fi
 exec build/bin/korvel-app
