@@ -1,20 +1,23 @@
 // The reference backend: OpenSSL 3 EC_GROUP / EC_POINT / BIGNUM for all four curves.
 // Every status OpenSSL returns is checked; a failure where none is expected is an
 // InternalFault. Expected failures (a point not on the curve) clear the thread's error queue.
+// The batch forms are the single operations on the work pool; OpenSSL's multiplication is
+// constant-time, so every form here is.
 #include <openssl/bn.h>
 #include <openssl/crypto.h>
 #include <openssl/ec.h>
 #include <openssl/err.h>
 #include <openssl/obj_mac.h>
 #include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 #include <tbb/parallel_reduce.h>
 
 #include <memory>
 
-#include "group/arithmetic.hpp"
+#include "group/backends.hpp"
 #include "support/error.hpp"
 
-namespace korvel::crypto {
+namespace korvel::crypto::openssl_backend {
 namespace {
 
 struct BnFree { void operator()(BIGNUM* b) const { BN_clear_free(b); } };
@@ -129,6 +132,20 @@ CurveScalar<C> scalar_of(const BIGNUM* v) {
   return out;
 }
 
+void report(const BatchProgress& progress, std::size_t done) {
+  if (progress && done > 0) progress(done);
+}
+
+// out[i] = op(i) on the pool.
+template <class C, class Op>
+void for_each_output(std::span<CurvePoint<C>> out, const BatchProgress& progress, Op op) {
+  using Range = tbb::blocked_range<std::size_t>;
+  tbb::parallel_for(Range(0, out.size(), 64), [&](const Range& range) {
+    for (std::size_t i = range.begin(); i != range.end(); ++i) out[i] = op(i);
+    report(progress, range.size());
+  });
+}
+
 template <class C, class Op>
 CurveScalar<C> mod_n(const CurveScalar<C>& a, const CurveScalar<C>& b, Op op, const char* what) {
   const auto& g = Group<C>::get();
@@ -179,16 +196,46 @@ CurvePoint<C> generator() {
 }
 
 template <class C>
-CurvePoint<C> multi_scalar_mul(std::span<const CurvePoint<C>> points, std::span<const CurveScalar<C>> scalars) {
+CurvePoint<C> multi_scalar_mul(std::span<const CurvePoint<C>> points, std::span<const CurveScalar<C>> scalars,
+                               const BatchProgress& progress) {
   require(points.size() == scalars.size(), "multi_scalar_mul: lists of different lengths");
   // Point addition is exact, so the sum does not depend on how the pool splits it.
   return tbb::parallel_reduce(
       tbb::blocked_range<std::size_t>(0, points.size(), 64), CurvePoint<C>::identity(),
       [&](const tbb::blocked_range<std::size_t>& range, CurvePoint<C> acc) {
-        for (std::size_t i = range.begin(); i != range.end(); ++i) acc = point_add(acc, point_mul(points[i], scalars[i]));
+        for (std::size_t i = range.begin(); i != range.end(); ++i)
+          acc = openssl_backend::point_add(acc, openssl_backend::point_mul(points[i], scalars[i]));
+        report(progress, range.size());
         return acc;
       },
-      [](const CurvePoint<C>& a, const CurvePoint<C>& b) { return point_add(a, b); });
+      [](const CurvePoint<C>& a, const CurvePoint<C>& b) { return openssl_backend::point_add(a, b); });
+}
+
+template <class C>
+CurvePoint<C> multi_scalar_mul_secret(std::span<const CurvePoint<C>> points, std::span<const CurveScalar<C>> scalars,
+                                      const BatchProgress& progress) {
+  return openssl_backend::multi_scalar_mul(points, scalars, progress);
+}
+
+template <class C>
+void generator_mul_batch(std::span<const CurveScalar<C>> k, std::span<CurvePoint<C>> out,
+                         const BatchProgress& progress) {
+  require(k.size() == out.size(), "batch: lists of different lengths");
+  for_each_output<C>(out, progress, [&](std::size_t i) { return openssl_backend::generator_mul(k[i]); });
+}
+
+template <class C>
+void point_mul_batch(const CurvePoint<C>& base, std::span<const CurveScalar<C>> k, std::span<CurvePoint<C>> out,
+                     const BatchProgress& progress) {
+  require(k.size() == out.size(), "batch: lists of different lengths");
+  for_each_output<C>(out, progress, [&](std::size_t i) { return openssl_backend::point_mul(base, k[i]); });
+}
+
+template <class C>
+void point_add_batch(std::span<const CurvePoint<C>> a, std::span<const CurvePoint<C>> b, std::span<CurvePoint<C>> out,
+                     const BatchProgress& progress) {
+  require(a.size() == b.size() && a.size() == out.size(), "point_add_batch: lists of different lengths");
+  for_each_output<C>(out, progress, [&](std::size_t i) { return openssl_backend::point_add(a[i], b[i]); });
 }
 
 template <class C>
@@ -269,12 +316,12 @@ CurveScalar<C> scalar_mul_mod_n(const CurveScalar<C>& a, const CurveScalar<C>& b
 
 template <class C>
 CurveScalar<C> scalar_negate(const CurveScalar<C>& a) {
-  return scalar_sub(CurveScalar<C>{}, a);
+  return openssl_backend::scalar_sub(CurveScalar<C>{}, a);
 }
 
 template <class C>
 CurveScalar<C> scalar_inverse(const CurveScalar<C>& a) {
-  require(!scalar_is_zero(a), "scalar_inverse of zero");
+  require(!openssl_backend::scalar_is_zero(a), "scalar_inverse of zero");
   Bn x = bn_from<C>(a.be);
   Bn r(check_ptr(BN_mod_inverse(nullptr, x.get(), Group<C>::get().n.get(), thread_ctx()), "BN_mod_inverse failed"));
   return scalar_of<C>(r.get());
@@ -303,7 +350,16 @@ const std::array<std::uint8_t, C::width>& field_prime() {
   template CurvePoint<C> point_mul<C>(const CurvePoint<C>&, const CurveScalar<C>&);                        \
   template CurvePoint<C> generator_mul<C>(const CurveScalar<C>&);                                          \
   template CurvePoint<C> generator<C>();                                                                   \
-  template CurvePoint<C> multi_scalar_mul<C>(std::span<const CurvePoint<C>>, std::span<const CurveScalar<C>>); \
+  template CurvePoint<C> multi_scalar_mul<C>(std::span<const CurvePoint<C>>, std::span<const CurveScalar<C>>,    \
+                                             const BatchProgress&);                                               \
+  template CurvePoint<C> multi_scalar_mul_secret<C>(std::span<const CurvePoint<C>>,                               \
+                                                    std::span<const CurveScalar<C>>, const BatchProgress&);       \
+  template void generator_mul_batch<C>(std::span<const CurveScalar<C>>, std::span<CurvePoint<C>>,                \
+                                       const BatchProgress&);                                                     \
+  template void point_mul_batch<C>(const CurvePoint<C>&, std::span<const CurveScalar<C>>,                        \
+                                   std::span<CurvePoint<C>>, const BatchProgress&);                               \
+  template void point_add_batch<C>(std::span<const CurvePoint<C>>, std::span<const CurvePoint<C>>,                \
+                                   std::span<CurvePoint<C>>, const BatchProgress&);                               \
   template std::optional<CurvePoint<C>> point_from_sec1<C>(std::span<const std::uint8_t>);                 \
   template std::optional<CurveScalar<C>> scalar_from_be_bytes<C>(std::span<const std::uint8_t, C::width>); \
   template CurveScalar<C> scalar_from_u64<C>(std::uint64_t);                                               \
@@ -318,4 +374,4 @@ const std::array<std::uint8_t, C::width>& field_prime() {
 KORVEL_FOR_EACH_CURVE(KORVEL_INSTANTIATE)
 #undef KORVEL_INSTANTIATE
 
-}  // namespace korvel::crypto
+}  // namespace korvel::crypto::openssl_backend

@@ -1,0 +1,154 @@
+// korvel-bench: times one library entry on a random board encrypted under a random key.
+//
+//   korvel-bench OP --curve NAME --rows N --width W [--backend fast|openssl] [--threads T] [--out DIR]
+//
+// OP is mix (mix_board), decrypt (partially_decrypt) or reencrypt (the re-encryption alone, the
+// floor a mix cannot go below). Prints one JSON line; with --out it also writes the board, the
+// keys and the outputs exactly as the commands would submit them.
+#include <sys/resource.h>
+#include <tbb/global_control.h>
+#include <tbb/info.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "discrete_logarithm/scheme.hpp"
+#include "el_gamal/board.hpp"
+#include "el_gamal/ciphertext_ops.hpp"
+#include "group/arithmetic.hpp"
+#include "group/json.hpp"
+#include "mixing/scheme.hpp"
+#include "support/parallel.hpp"
+
+namespace {
+
+using namespace korvel;
+using namespace korvel::crypto;
+
+struct Options {
+  std::string op;
+  std::string curve = "secp256k1";
+  std::size_t rows = 1000;
+  std::size_t width = 1;
+  std::string backend = "fast";
+  int threads = 0;
+  std::optional<std::filesystem::path> out;
+};
+
+[[noreturn]] void usage(const std::string& why) {
+  std::cerr << "korvel-bench: " << why << "\n"
+            << "usage: korvel-bench mix|decrypt|reencrypt --curve NAME --rows N --width W "
+               "[--backend fast|openssl] [--threads T] [--out DIR]\n";
+  std::exit(2);
+}
+
+Options parse(int argc, char** argv) {
+  if (argc < 2) usage("missing operation");
+  Options o;
+  o.op = argv[1];
+  if (o.op != "mix" && o.op != "decrypt" && o.op != "reencrypt") usage("unknown operation " + o.op);
+  for (int i = 2; i < argc; i += 2) {
+    const std::string flag = argv[i];
+    if (i + 1 >= argc) usage("missing value for " + flag);
+    const std::string value = argv[i + 1];
+    if (flag == "--curve") o.curve = value;
+    else if (flag == "--rows") o.rows = std::stoul(value);
+    else if (flag == "--width") o.width = std::stoul(value);
+    else if (flag == "--backend") o.backend = value;
+    else if (flag == "--threads") o.threads = std::stoi(value);
+    else if (flag == "--out") o.out = value;
+    else usage("unknown flag " + flag);
+  }
+  if (o.backend != "fast" && o.backend != "openssl") usage("unknown backend " + o.backend);
+  return o;
+}
+
+void write_file(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary);
+  file << text;
+  if (!file) usage("cannot write " + path.string());
+}
+
+double cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+long peak_rss_bytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss * 1024L;
+}
+
+template <class C>
+Board<C> random_board(std::size_t rows, std::size_t width, const CurvePoint<C>& key) {
+  Board<C> board(rows, std::vector<Cryptogram<C>>(width));
+  parallel_for_each_index(rows, [&](std::size_t i) {
+    for (auto& g : board[i]) g = elgamal_encrypt(random_exponent_pair<C>().K, key, random_exponent_pair<C>());
+  });
+  return board;
+}
+
+template <class C>
+void run(const Options& o) {
+  const auto keys = random_exponent_pair<C>();
+  const Board<C> board = random_board<C>(o.rows, o.width, keys.K);
+  if (o.out) {
+    std::filesystem::create_directories(*o.out);
+    write_file(*o.out / "board.json", json_pretty_write_board(board));
+    const nlohmann::ordered_json k = {{"curve", C::name}, {"secret", scalar_to_hex(keys.k)}, {"public", point_to_hex(keys.K)}};
+    write_file(*o.out / "keys.json", k.dump());
+  }
+
+  const auto wall_start = std::chrono::steady_clock::now();
+  const double cpu_start = cpu_seconds();
+  if (o.op == "mix") {
+    auto mixed = mix_board(board, keys.K);
+    if (!mixed.ok()) usage("mix failed: " + mixed.error().to_string());
+    if (o.out) {
+      write_file(*o.out / "mixed.json", json_pretty_write_board(mixed->mixed_board));
+      write_file(*o.out / "proof.json", shuffle_argument_to_json(mixed->argument));
+    }
+  } else if (o.op == "decrypt") {
+    const auto result = partially_decrypt(board, keys.k);
+    if (o.out) {
+      write_file(*o.out / "decryptions.json", decryptions_to_json(result.decryptions));
+      write_file(*o.out / "proof.txt", fmt_proof(result.proof));
+    }
+  } else {
+    const auto pairs = random_exponent_matrix<C>(o.rows, o.width);
+    Board<C> out(o.rows, std::vector<Cryptogram<C>>(o.width));
+    parallel_for_each_index(o.rows, [&](std::size_t i) {
+      for (std::size_t j = 0; j < o.width; ++j) out[i][j] = reencrypt(board[i][j], pairs[i][j], keys.K);
+    });
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+  const double cpu = cpu_seconds() - cpu_start;
+
+  const nlohmann::ordered_json line = {
+      {"op", o.op},         {"curve", C::name},  {"rows", o.rows},      {"width", o.width},
+      {"backend", o.backend}, {"threads", o.threads > 0 ? o.threads : tbb::info::default_concurrency()},
+      {"wall_s", wall},     {"cpu_s", cpu},      {"peak_rss_bytes", peak_rss_bytes()},
+  };
+  std::cout << line.dump() << std::endl;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options o = parse(argc, argv);
+  set_backend(o.backend == "fast" ? Backend::fast : Backend::openssl);
+  std::optional<tbb::global_control> threads;
+  if (o.threads > 0) threads.emplace(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(o.threads));
+  if (!with_curve(o.curve, [&](auto c) { run<decltype(c)>(o); })) usage("unsupported curve " + o.curve);
+  return 0;
+}

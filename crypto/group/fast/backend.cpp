@@ -1,0 +1,491 @@
+// The fast backend: the operations of arithmetic.hpp on the field, point, scalar and
+// multiplication layers of this directory. Conversions between the library's values and the
+// layers' forms happen here, and so do the checks of the values' invariants (a point off the
+// curve or an unreduced scalar is an InternalFault, as in the reference backend).
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "group/backends.hpp"
+#include "group/fast/multi_scalar.hpp"
+#include "group/fast/multiplication.hpp"
+#include "group/text.hpp"
+#include "support/error.hpp"
+
+namespace korvel::crypto::fast_backend {
+namespace {
+
+template <class C>
+using Points = fast::Points<C>;
+template <class C>
+using Field = typename fast::Points<C>::F;
+template <class C>
+using Scalars = fast::ScalarField<C>;
+template <class C>
+using Projective = typename Points<C>::Projective;
+template <class C>
+using Affine = typename Points<C>::Affine;
+template <class C>
+using Scalar = typename Scalars<C>::Value;
+
+constexpr std::size_t kNormalisedBlock = 256;  // results of the batch forms normalised together
+
+template <class T>
+void wipe_value(T& v) {
+  secure_wipe(&v, sizeof v);
+}
+template <class T>
+void wipe_vector(std::vector<T>& v) {
+  secure_wipe(v.data(), v.size() * sizeof(T));
+}
+
+void report(const BatchProgress& progress, std::size_t done) {
+  if (progress && done > 0) progress(done);
+}
+
+// body(begin, end) for consecutive blocks of at most `block` indices, on the pool.
+template <class Body>
+void for_each_block(std::size_t count, std::size_t block, Body&& body) {
+  const std::size_t blocks = (count + block - 1) / block;
+  tbb::parallel_for(std::size_t{0}, blocks, [&](std::size_t b) { body(b * block, std::min(count, (b + 1) * block)); });
+}
+
+// The coordinates of p and the mask "on the curve" (false for the identity's zeros).
+template <class C>
+std::uint64_t read_coordinates(const CurvePoint<C>& p, Affine<C>& a) {
+  using F = Field<C>;
+  return F::from_be(p.x, a.x) & F::from_be(p.y, a.y) & Points<C>::on_curve(a);
+}
+
+// The point in projective form, the identity included, constant-time in the coordinates.
+template <class C>
+Projective<C> to_projective(const CurvePoint<C>& p) {
+  Affine<C> a;
+  const std::uint64_t valid = read_coordinates(p, a);
+  const std::uint64_t identity = fast::mask_of_bit(static_cast<std::uint64_t>(p.infinity));
+  require(((valid | identity) & 1) != 0, "point is not on the curve");
+  Projective<C> r = Points<C>::from_affine(a);
+  Points<C>::select(r, Points<C>::identity(), identity);
+  return r;
+}
+
+// A point other than the identity in affine form.
+template <class C>
+Affine<C> to_affine(const CurvePoint<C>& p) {
+  Affine<C> a;
+  const std::uint64_t valid = read_coordinates(p, a);
+  require(!p.infinity && (valid & 1) != 0, "point is not on the curve");
+  return a;
+}
+
+template <class C>
+CurvePoint<C> to_curve_point(const Affine<C>& a, std::uint64_t identity) {
+  CurvePoint<C> out;
+  Field<C>::to_be(a.x, out.x);
+  Field<C>::to_be(a.y, out.y);
+  out.infinity = (identity & 1) != 0;
+  return out;
+}
+
+template <class C>
+CurvePoint<C> to_curve_point(const Projective<C>& p) {
+  Affine<C> a;
+  const std::uint64_t identity = Points<C>::to_affine(p, a);
+  return to_curve_point<C>(a, identity);
+}
+
+template <class C>
+void to_curve_points(std::span<const Projective<C>> in, std::span<CurvePoint<C>> out) {
+  std::vector<Affine<C>> affine(in.size());
+  std::vector<std::uint8_t> identity(in.size());
+  Points<C>::batch_to_affine(in, affine, identity);
+  for (std::size_t i = 0; i < in.size(); ++i) out[i] = to_curve_point<C>(affine[i], fast::mask_of_bit(identity[i]));
+}
+
+template <class C>
+Scalar<C> to_scalar(const CurveScalar<C>& k) {
+  Scalar<C> v;
+  const std::uint64_t reduced = Scalars<C>::from_be(k.be, v);
+  require((reduced & 1) != 0, "scalar is not reduced");
+  return v;
+}
+
+template <class C>
+CurveScalar<C> to_curve_scalar(const Scalar<C>& v) {
+  CurveScalar<C> out;
+  Scalars<C>::to_be(v, out.be);
+  return out;
+}
+
+// A scalar operation on secret values: the limb copies are wiped.
+template <class C, class Op>
+CurveScalar<C> scalar_op(const CurveScalar<C>& a, const CurveScalar<C>& b, Op op) {
+  Scalar<C> x = to_scalar(a), y = to_scalar(b);
+  Scalar<C> r = op(x, y);
+  const CurveScalar<C> out = to_curve_scalar<C>(r);
+  wipe_value(x);
+  wipe_value(y);
+  wipe_value(r);
+  return out;
+}
+
+// Many results of a constant-time multiplication, normalised per block.
+template <class C, class Multiply>
+void multiply_batch(std::span<const CurveScalar<C>> k, std::span<CurvePoint<C>> out, const BatchProgress& progress,
+                    Multiply multiply) {
+  require(k.size() == out.size(), "batch: lists of different lengths");
+  for_each_block(k.size(), kNormalisedBlock, [&](std::size_t begin, std::size_t end) {
+    std::vector<Projective<C>> products(end - begin);
+    for (std::size_t i = begin; i < end; ++i) {
+      Scalar<C> v = to_scalar(k[i]);
+      products[i - begin] = multiply(v);
+      wipe_value(v);
+    }
+    to_curve_points<C>(products, out.subspan(begin, end - begin));
+    wipe_vector(products);
+    report(progress, end - begin);
+  });
+}
+
+// The terms of a public sum in the layers' forms, without identity points and zero scalars.
+template <class C>
+struct PublicTerms {
+  std::vector<Affine<C>> points;
+  std::vector<Scalar<C>> scalars;
+};
+
+template <class C>
+PublicTerms<C> public_terms(std::span<const CurvePoint<C>> points, std::span<const CurveScalar<C>> scalars) {
+  const std::size_t n = points.size();
+  std::vector<Affine<C>> all_points(n);
+  std::vector<Scalar<C>> all_scalars(n);
+  std::vector<std::uint8_t> keep(n);
+  for_each_block(n, 1024, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      all_scalars[i] = to_scalar(scalars[i]);
+      keep[i] = !points[i].infinity && fast::zero_mask(all_scalars[i]) == 0;
+      if (keep[i]) all_points[i] = to_affine(points[i]);
+    }
+  });
+  PublicTerms<C> terms;
+  const std::size_t kept = static_cast<std::size_t>(std::count(keep.begin(), keep.end(), 1));
+  terms.points.reserve(kept);
+  terms.scalars.reserve(kept);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!keep[i]) continue;
+    terms.points.push_back(all_points[i]);
+    terms.scalars.push_back(all_scalars[i]);
+  }
+  return terms;
+}
+
+// One chunk of a public sum; its progress adds up to the chunk's length.
+template <class C>
+Projective<C> public_chunk_sum(std::span<const CurvePoint<C>> points, std::span<const CurveScalar<C>> scalars,
+                               const BatchProgress& progress) {
+  const PublicTerms<C> terms = public_terms<C>(points, scalars);
+  const std::size_t length = points.size();
+  if (terms.points.size() < fast::kStrausTerms) {
+    const Projective<C> sum = fast::straus_vt<C>(terms.points, terms.scalars);
+    report(progress, length);
+    return sum;
+  }
+  const std::size_t c = fast::pippenger_window_bits<C>(terms.points.size());
+  const std::size_t windows = fast::pippenger_windows<C>(c);
+  return fast::pippenger_vt<C>(terms.points, terms.scalars, c, [&](std::size_t j) {
+    report(progress, (j + 1) * length / windows - j * length / windows);
+  });
+}
+
+template <class C>
+Projective<C> sum_of(const std::vector<Projective<C>>& parts) {
+  Projective<C> acc = Points<C>::identity();
+  for (const auto& p : parts) acc = Points<C>::add(acc, p);
+  return acc;
+}
+
+}  // namespace
+
+template <class C>
+CurvePoint<C> point_add(const CurvePoint<C>& a, const CurvePoint<C>& b) {
+  return to_curve_point<C>(Points<C>::add(to_projective(a), to_projective(b)));
+}
+
+template <class C>
+CurvePoint<C> point_negate(const CurvePoint<C>& a) {
+  // −(x, y) = (x, p − y); the identity's zero y stays zero.
+  Affine<C> coordinates;
+  const std::uint64_t valid = read_coordinates(a, coordinates);
+  require(a.infinity || (valid & 1) != 0, "point is not on the curve");
+  CurvePoint<C> out = a;
+  Field<C>::to_be(Field<C>::neg(coordinates.y), out.y);
+  return out;
+}
+
+template <class C>
+CurvePoint<C> point_mul(const CurvePoint<C>& p, const CurveScalar<C>& k) {
+  if (p.infinity) return p;
+  const Affine<C> a = to_affine(p);
+  Scalar<C> v = to_scalar(k);
+  Projective<C> r = fast::point_mul_ct<C>(a, v);
+  const CurvePoint<C> out = to_curve_point<C>(r);
+  wipe_value(v);
+  wipe_value(r);
+  return out;
+}
+
+template <class C>
+CurvePoint<C> generator_mul(const CurveScalar<C>& k) {
+  Scalar<C> v = to_scalar(k);
+  Projective<C> r = fast::table_mul_ct<C>(fast::generator_table<C>(), v);
+  const CurvePoint<C> out = to_curve_point<C>(r);
+  wipe_value(v);
+  wipe_value(r);
+  return out;
+}
+
+template <class C>
+CurvePoint<C> generator() {
+  return to_curve_point<C>(Points<C>::generator, 0);
+}
+
+template <class C>
+CurvePoint<C> multi_scalar_mul(std::span<const CurvePoint<C>> points, std::span<const CurveScalar<C>> scalars,
+                               const BatchProgress& progress) {
+  require(points.size() == scalars.size(), "multi_scalar_mul: lists of different lengths");
+  const std::size_t n = points.size();
+  const std::size_t chunks = (n + fast::kPippengerChunk - 1) / fast::kPippengerChunk;
+  std::vector<Projective<C>> parts(chunks);
+  tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t i) {
+    const std::size_t begin = i * fast::kPippengerChunk, length = std::min(n, begin + fast::kPippengerChunk) - begin;
+    parts[i] = public_chunk_sum<C>(points.subspan(begin, length), scalars.subspan(begin, length), progress);
+  });
+  return to_curve_point<C>(sum_of<C>(parts));
+}
+
+template <class C>
+CurvePoint<C> multi_scalar_mul_secret(std::span<const CurvePoint<C>> points, std::span<const CurveScalar<C>> scalars,
+                                      const BatchProgress& progress) {
+  require(points.size() == scalars.size(), "multi_scalar_mul_secret: lists of different lengths");
+  const std::size_t n = points.size();
+  const std::size_t chunks = (n + fast::kSecretChunk - 1) / fast::kSecretChunk;
+  std::vector<Projective<C>> parts(chunks);
+  tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t i) {
+    const std::size_t begin = i * fast::kSecretChunk, end = std::min(n, begin + fast::kSecretChunk);
+    std::vector<Affine<C>> chunk_points;
+    std::vector<Scalar<C>> chunk_scalars;
+    chunk_points.reserve(end - begin);
+    chunk_scalars.reserve(end - begin);
+    for (std::size_t t = begin; t < end; ++t) {
+      if (points[t].infinity) continue;  // public, as the points are
+      chunk_points.push_back(to_affine(points[t]));
+      chunk_scalars.push_back(to_scalar(scalars[t]));
+    }
+    parts[i] = fast::multi_mul_ct<C>(chunk_points, chunk_scalars);
+    wipe_vector(chunk_scalars);
+    report(progress, end - begin);
+  });
+  Projective<C> sum = sum_of<C>(parts);
+  const CurvePoint<C> out = to_curve_point<C>(sum);
+  wipe_vector(parts);
+  wipe_value(sum);
+  return out;
+}
+
+template <class C>
+void generator_mul_batch(std::span<const CurveScalar<C>> k, std::span<CurvePoint<C>> out,
+                         const BatchProgress& progress) {
+  const auto& table = fast::generator_table<C>();
+  multiply_batch<C>(k, out, progress, [&](const Scalar<C>& v) { return fast::table_mul_ct<C>(table, v); });
+}
+
+template <class C>
+void point_mul_batch(const CurvePoint<C>& base, std::span<const CurveScalar<C>> k, std::span<CurvePoint<C>> out,
+                     const BatchProgress& progress) {
+  if (base.infinity) {
+    require(k.size() == out.size(), "batch: lists of different lengths");
+    std::fill(out.begin(), out.end(), CurvePoint<C>::identity());
+    report(progress, k.size());
+    return;
+  }
+  const Affine<C> a = to_affine(base);
+  multiply_batch<C>(k, out, progress, [&](const Scalar<C>& v) { return fast::point_mul_ct<C>(a, v); });
+}
+
+template <class C>
+void point_add_batch(std::span<const CurvePoint<C>> a, std::span<const CurvePoint<C>> b, std::span<CurvePoint<C>> out,
+                     const BatchProgress& progress) {
+  require(a.size() == b.size() && a.size() == out.size(), "point_add_batch: lists of different lengths");
+  for_each_block(a.size(), kNormalisedBlock, [&](std::size_t begin, std::size_t end) {
+    std::vector<Projective<C>> sums(end - begin);
+    for (std::size_t i = begin; i < end; ++i)
+      sums[i - begin] = Points<C>::add(to_projective(a[i]), to_projective(b[i]));
+    to_curve_points<C>(sums, out.subspan(begin, end - begin));
+    report(progress, end - begin);
+  });
+}
+
+template <class C>
+std::shared_ptr<const fast::MultiplesTable<C>> make_multiples(const CurvePoint<C>& base) {
+  return std::make_shared<const fast::MultiplesTable<C>>(fast::build_multiples_table<C>(to_affine(base)));
+}
+
+template <class C>
+CurvePoint<C> table_mul(const fast::MultiplesTable<C>& table, const CurveScalar<C>& k) {
+  Scalar<C> v = to_scalar(k);
+  Projective<C> r = fast::table_mul_ct<C>(table, v);
+  const CurvePoint<C> out = to_curve_point<C>(r);
+  wipe_value(v);
+  wipe_value(r);
+  return out;
+}
+
+template <class C>
+void table_mul_batch(const fast::MultiplesTable<C>& table, std::span<const CurveScalar<C>> k,
+                     std::span<CurvePoint<C>> out, const BatchProgress& progress) {
+  multiply_batch<C>(k, out, progress, [&](const Scalar<C>& v) { return fast::table_mul_ct<C>(table, v); });
+}
+
+template <class C>
+std::optional<CurvePoint<C>> point_from_sec1(std::span<const std::uint8_t> bytes) {
+  using F = Field<C>;
+  constexpr std::size_t w = C::width;
+  require(!bytes.empty(), "point_from_sec1: empty encoding");
+  const std::uint8_t tag = bytes[0];
+  if (tag == 0x00) {
+    require(bytes.size() == 1, "point_from_sec1: bad framing");
+    return CurvePoint<C>::identity();
+  }
+  require(bytes.size() >= 1 + w, "point_from_sec1: bad framing");
+  Affine<C> a;
+  if ((F::from_be(bytes.subspan(1).template first<w>(), a.x) & 1) == 0) return std::nullopt;
+  if (tag == 0x04) {
+    require(bytes.size() == 1 + 2 * w, "point_from_sec1: bad framing");
+    if ((F::from_be(bytes.subspan(1 + w).template first<w>(), a.y) & 1) == 0) return std::nullopt;
+    if ((Points<C>::on_curve(a) & 1) == 0) return std::nullopt;
+    return to_curve_point<C>(a, 0);
+  }
+  require(bytes.size() == 1 + w && (tag == 0x02 || tag == 0x03 || tag == 0x05), "point_from_sec1: bad framing");
+  if ((F::sqrt(Points<C>::curve_rhs(a.x), a.y) & 1) == 0) return std::nullopt;
+  CurvePoint<C> out = to_curve_point<C>(a, 0);
+  if (tag == 0x05 && C::nist) {
+    // Compact form on the NIST curves: the smaller of the two roots.
+    CurvePoint<C> other = to_curve_point<C>(Points<C>::negate(a), 0);
+    if (other.y < out.y) out = other;
+    return out;
+  }
+  const std::uint64_t want_odd = tag == 0x03 ? 1 : 0;  // 0x05 on secp256k1: the even root
+  if (F::is_odd(a.y) != want_odd) {
+    if (F::is_zero(a.y) != 0) return std::nullopt;  // y = 0 has no odd twin
+    out = to_curve_point<C>(Points<C>::negate(a), 0);
+  }
+  return out;
+}
+
+template <class C>
+std::optional<CurveScalar<C>> scalar_from_be_bytes(std::span<const std::uint8_t, C::width> bytes) {
+  Scalar<C> v;
+  const std::uint64_t reduced = Scalars<C>::from_be(bytes, v);
+  wipe_value(v);
+  if ((reduced & 1) == 0) return std::nullopt;
+  CurveScalar<C> out;
+  std::copy(bytes.begin(), bytes.end(), out.be.begin());
+  return out;
+}
+
+template <class C>
+CurveScalar<C> scalar_from_u64(std::uint64_t v) {
+  CurveScalar<C> out;
+  for (std::size_t i = 0; i < 8; ++i) out.be[C::width - 1 - i] = static_cast<std::uint8_t>(v >> (8 * i));
+  return out;  // every order here is far above 2^64
+}
+
+template <class C>
+CurveScalar<C> scalar_add(const CurveScalar<C>& a, const CurveScalar<C>& b) {
+  return scalar_op(a, b, [](const Scalar<C>& x, const Scalar<C>& y) { return Scalars<C>::add(x, y); });
+}
+
+template <class C>
+CurveScalar<C> scalar_sub(const CurveScalar<C>& a, const CurveScalar<C>& b) {
+  return scalar_op(a, b, [](const Scalar<C>& x, const Scalar<C>& y) { return Scalars<C>::sub(x, y); });
+}
+
+template <class C>
+CurveScalar<C> scalar_mul_mod_n(const CurveScalar<C>& a, const CurveScalar<C>& b) {
+  return scalar_op(a, b, [](const Scalar<C>& x, const Scalar<C>& y) { return Scalars<C>::mul(x, y); });
+}
+
+template <class C>
+CurveScalar<C> scalar_negate(const CurveScalar<C>& a) {
+  return scalar_op(a, a, [](const Scalar<C>& x, const Scalar<C>&) { return Scalars<C>::neg(x); });
+}
+
+template <class C>
+CurveScalar<C> scalar_inverse(const CurveScalar<C>& a) {
+  require(!fast_backend::scalar_is_zero(a), "scalar_inverse of zero");
+  return scalar_op(a, a, [](const Scalar<C>& x, const Scalar<C>&) { return Scalars<C>::inv(x); });
+}
+
+template <class C>
+bool scalar_is_zero(const CurveScalar<C>& a) {
+  std::uint8_t acc = 0;
+  for (std::uint8_t b : a.be) acc |= b;
+  return acc == 0;
+}
+
+template <class C>
+const std::array<std::uint8_t, C::width>& group_order() {
+  static const std::array<std::uint8_t, C::width> bytes = [] {
+    std::array<std::uint8_t, C::width> out{};
+    fast::to_be(Scalars<C>::order, out);
+    return out;
+  }();
+  return bytes;
+}
+
+template <class C>
+const std::array<std::uint8_t, C::width>& field_prime() {
+  static const std::array<std::uint8_t, C::width> bytes = [] {
+    std::array<std::uint8_t, C::width> out{};
+    fast::to_be(Field<C>::prime, out);
+    return out;
+  }();
+  return bytes;
+}
+
+#define KORVEL_INSTANTIATE(C)                                                                                       \
+  template CurvePoint<C> point_add<C>(const CurvePoint<C>&, const CurvePoint<C>&);                                  \
+  template CurvePoint<C> point_negate<C>(const CurvePoint<C>&);                                                     \
+  template CurvePoint<C> point_mul<C>(const CurvePoint<C>&, const CurveScalar<C>&);                                 \
+  template CurvePoint<C> generator_mul<C>(const CurveScalar<C>&);                                                   \
+  template CurvePoint<C> generator<C>();                                                                            \
+  template CurvePoint<C> multi_scalar_mul<C>(std::span<const CurvePoint<C>>, std::span<const CurveScalar<C>>,      \
+                                             const BatchProgress&);                                                 \
+  template CurvePoint<C> multi_scalar_mul_secret<C>(std::span<const CurvePoint<C>>,                                 \
+                                                    std::span<const CurveScalar<C>>, const BatchProgress&);         \
+  template void generator_mul_batch<C>(std::span<const CurveScalar<C>>, std::span<CurvePoint<C>>,                  \
+                                       const BatchProgress&);                                                       \
+  template void point_mul_batch<C>(const CurvePoint<C>&, std::span<const CurveScalar<C>>, std::span<CurvePoint<C>>, \
+                                   const BatchProgress&);                                                           \
+  template void point_add_batch<C>(std::span<const CurvePoint<C>>, std::span<const CurvePoint<C>>,                  \
+                                   std::span<CurvePoint<C>>, const BatchProgress&);                                 \
+  template std::shared_ptr<const fast::MultiplesTable<C>> make_multiples<C>(const CurvePoint<C>&);                  \
+  template CurvePoint<C> table_mul<C>(const fast::MultiplesTable<C>&, const CurveScalar<C>&);                       \
+  template void table_mul_batch<C>(const fast::MultiplesTable<C>&, std::span<const CurveScalar<C>>,                 \
+                                   std::span<CurvePoint<C>>, const BatchProgress&);                                 \
+  template std::optional<CurvePoint<C>> point_from_sec1<C>(std::span<const std::uint8_t>);                          \
+  template std::optional<CurveScalar<C>> scalar_from_be_bytes<C>(std::span<const std::uint8_t, C::width>);          \
+  template CurveScalar<C> scalar_from_u64<C>(std::uint64_t);                                                        \
+  template CurveScalar<C> scalar_add<C>(const CurveScalar<C>&, const CurveScalar<C>&);                              \
+  template CurveScalar<C> scalar_sub<C>(const CurveScalar<C>&, const CurveScalar<C>&);                              \
+  template CurveScalar<C> scalar_mul_mod_n<C>(const CurveScalar<C>&, const CurveScalar<C>&);                        \
+  template CurveScalar<C> scalar_negate<C>(const CurveScalar<C>&);                                                  \
+  template CurveScalar<C> scalar_inverse<C>(const CurveScalar<C>&);                                                 \
+  template bool scalar_is_zero<C>(const CurveScalar<C>&);                                                           \
+  template const std::array<std::uint8_t, C::width>& group_order<C>();                                              \
+  template const std::array<std::uint8_t, C::width>& field_prime<C>();
+KORVEL_FOR_EACH_CURVE(KORVEL_INSTANTIATE)
+#undef KORVEL_INSTANTIATE
+
+}  // namespace korvel::crypto::fast_backend

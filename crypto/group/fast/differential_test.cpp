@@ -1,0 +1,421 @@
+// The fast backend against the OpenSSL reference, on all four curves: every operation on
+// random values and on the edge cases of the formulas (the identity, P + P, P + (−P)), of the
+// scalar recodings (0, 1, n − 1, digits at their extremes) and of the multi-scalar methods
+// (sizes around the Straus limit, every bucket width, the chunk size).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "group/backends.hpp"
+#include "group/fast/multi_scalar.hpp"
+#include "group/fast/multiplication.hpp"
+#include "group/test_curves.hpp"
+#include "group/text.hpp"
+#include "support/error.hpp"
+
+namespace korvel::crypto {
+namespace {
+
+namespace ref = openssl_backend;
+namespace fast_be = fast_backend;
+
+template <class C>
+CurveScalar<C> small(std::uint64_t v) {
+  return ref::scalar_from_u64<C>(v);
+}
+template <class C>
+CurveScalar<C> n_minus(std::uint64_t v) {
+  return ref::scalar_sub<C>(CurveScalar<C>{}, small<C>(v));
+}
+template <class C>
+CurvePoint<C> random_point() {
+  return ref::generator_mul<C>(random_scalar<C>());
+}
+
+// The scalar whose `width`-bit windows below the top bit all hold `window` (so below n).
+template <class C>
+CurveScalar<C> window_pattern(std::uint32_t window, std::size_t width) {
+  CurveScalar<C> k;
+  const std::size_t bits = fast::ScalarField<C>::bits - 1;
+  for (std::size_t pos = 0; pos + width <= bits; pos += width)
+    for (std::size_t b = 0; b < width; ++b)
+      if ((window >> b) & 1) k.be[C::width - 1 - (pos + b) / 8] |= static_cast<std::uint8_t>(1u << ((pos + b) % 8));
+  return k;
+}
+
+// 0, 1, 2, n − 1, n − 2, (n ± 1)/2, 2^(bits−1) − 1, windows of 16, 17 and 31 (the digits at
+// the ends of [−15, 16], with and without carries), and random scalars.
+template <class C>
+std::vector<CurveScalar<C>> edge_scalars() {
+  const CurveScalar<C> half = ref::scalar_mul_mod_n<C>(n_minus<C>(1), ref::scalar_inverse<C>(small<C>(2)));
+  std::vector<CurveScalar<C>> out = {small<C>(0), small<C>(1), small<C>(2), small<C>(15), small<C>(16),
+                                     small<C>(17), small<C>(31), small<C>(32), small<C>(33), n_minus<C>(1),
+                                     n_minus<C>(2), n_minus<C>(16), n_minus<C>(17), half,
+                                     ref::scalar_add<C>(half, small<C>(1)), window_pattern<C>(1, 1),
+                                     window_pattern<C>(16, 5), window_pattern<C>(17, 5), window_pattern<C>(31, 5),
+                                     window_pattern<C>(1, 5)};
+  for (int i = 0; i < 8; ++i) out.push_back(random_scalar<C>());
+  return out;
+}
+
+template <class C>
+CurvePoint<C> to_point(const typename fast::Points<C>::Projective& p) {
+  typename fast::Points<C>::Affine a;
+  const std::uint64_t identity = fast::Points<C>::to_affine(p, a);
+  if (identity != 0) return CurvePoint<C>::identity();
+  CurvePoint<C> out;
+  fast::Points<C>::F::to_be(a.x, out.x);
+  fast::Points<C>::F::to_be(a.y, out.y);
+  out.infinity = false;
+  return out;
+}
+
+// P_i = (a + i·d)·G, made by the reference's additions, with their discrete logarithms, for
+// large sums whose value the reference's scalar arithmetic predicts.
+template <class C>
+struct KnownPoints {
+  static constexpr std::size_t count = fast::kPippengerChunk + 1;
+  std::vector<CurvePoint<C>> points;
+  std::vector<CurveScalar<C>> logs;
+
+  KnownPoints() {
+    const CurveScalar<C> a = random_scalar<C>(), d = random_scalar<C>();
+    const CurveScalar<C> step = ref::scalar_mul_mod_n<C>(d, small<C>(256));
+    std::vector<CurvePoint<C>> low(256), high(count / 256 + 1);
+    low[0] = ref::generator_mul<C>(a);
+    const CurvePoint<C> dg = ref::generator_mul<C>(d);
+    for (std::size_t r = 1; r < low.size(); ++r) low[r] = ref::point_add<C>(low[r - 1], dg);
+    const CurvePoint<C> step_g = ref::generator_mul<C>(step);
+    high[0] = CurvePoint<C>::identity();
+    for (std::size_t j = 1; j < high.size(); ++j) high[j] = ref::point_add<C>(high[j - 1], step_g);
+    std::vector<CurvePoint<C>> lows(count), highs(count);
+    points.resize(count);
+    logs.resize(count);
+    CurveScalar<C> log = a;
+    for (std::size_t i = 0; i < count; ++i) {
+      lows[i] = low[i % 256];
+      highs[i] = high[i / 256];
+      logs[i] = log;
+      log = ref::scalar_add<C>(log, d);
+    }
+    ref::point_add_batch<C>(lows, highs, points, {});
+  }
+  static const KnownPoints& get() {
+    static const KnownPoints instance;
+    return instance;
+  }
+};
+
+// A sum over the known points with repeats, opposite points, the identity, zero scalars and
+// n − 1 among its terms, and its value from the discrete logarithms.
+template <class C>
+struct SumCase {
+  std::vector<CurvePoint<C>> points;
+  std::vector<CurveScalar<C>> scalars;
+  CurvePoint<C> expected;
+};
+
+// Random scalars for the sums, drawn once: rejection sampling on secp521r1 accepts one draw
+// in 128, which would dominate the large sums.
+template <class C>
+const std::vector<CurveScalar<C>>& scalar_pool() {
+  static const std::vector<CurveScalar<C>> pool = [] {
+    std::vector<CurveScalar<C>> out(61);
+    for (auto& k : out) k = random_scalar<C>();
+    return out;
+  }();
+  return pool;
+}
+
+template <class C>
+SumCase<C> sum_case(std::size_t size) {
+  const auto& known = KnownPoints<C>::get();
+  const auto& pool = scalar_pool<C>();
+  SumCase<C> c;
+  CurveScalar<C> total{}, previous_log{};
+  for (std::size_t i = 0; i < size; ++i) {
+    CurvePoint<C> p = known.points[i % known.count];
+    CurveScalar<C> log = known.logs[i % known.count];
+    if (i % 11 == 5) {
+      p = CurvePoint<C>::identity();
+      log = CurveScalar<C>{};
+    } else if (i % 7 == 3 && i > 0) {
+      p = c.points[i - 1];
+      log = previous_log;
+    } else if (i % 13 == 8) {
+      p = ref::point_negate<C>(p);
+      log = ref::scalar_negate<C>(log);
+    }
+    const CurveScalar<C> k = i % 5 == 2    ? CurveScalar<C>{}
+                             : i % 17 == 4 ? n_minus<C>(1)
+                                           : ref::scalar_add<C>(pool[i % pool.size()], small<C>(i));
+    c.points.push_back(p);
+    c.scalars.push_back(k);
+    total = ref::scalar_add<C>(total, ref::scalar_mul_mod_n<C>(k, log));
+    previous_log = log;
+  }
+  c.expected = ref::generator_mul<C>(total);
+  return c;
+}
+
+struct ProgressTotal {
+  std::atomic<std::size_t> total{0};
+  std::atomic<std::size_t> calls{0};
+  BatchProgress callback() {
+    return [this](std::size_t done) {
+      total += done;
+      ++calls;
+    };
+  }
+};
+
+template <class C>
+class DifferentialTest : public ::testing::Test {};
+TYPED_TEST_SUITE(DifferentialTest, AllCurves, CurveNames);
+
+TYPED_TEST(DifferentialTest, ConstantsAgree) {
+  using C = TypeParam;
+  EXPECT_EQ(fast_be::generator<C>(), ref::generator<C>());
+  EXPECT_EQ(fast_be::group_order<C>(), ref::group_order<C>());
+  EXPECT_EQ(fast_be::field_prime<C>(), ref::field_prime<C>());
+}
+
+TYPED_TEST(DifferentialTest, AdditionAgreesForEveryKindOfPair) {
+  using C = TypeParam;
+  const auto id = CurvePoint<C>::identity();
+  const auto g = ref::generator<C>();
+  const auto p = random_point<C>(), q = random_point<C>();
+  const auto two_g = ref::point_add<C>(g, g);
+  const std::vector<std::pair<CurvePoint<C>, CurvePoint<C>>> pairs = {
+      {p, q}, {p, p}, {p, ref::point_negate<C>(p)}, {p, id}, {id, p}, {id, id},
+      {g, g}, {g, ref::point_negate<C>(g)}, {two_g, ref::point_negate<C>(g)}, {ref::point_negate<C>(q), q}};
+  std::vector<CurvePoint<C>> as, bs, expected;
+  for (int round = 0; round < 30; ++round) {  // more than one normalisation block
+    for (const auto& [a, b] : pairs) {
+      as.push_back(a);
+      bs.push_back(b);
+      expected.push_back(ref::point_add<C>(a, b));
+    }
+  }
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    EXPECT_EQ(fast_be::point_add<C>(as[i], bs[i]), expected[i]) << i;
+    EXPECT_EQ(fast_be::point_negate<C>(as[i]), ref::point_negate<C>(as[i])) << i;
+  }
+  std::vector<CurvePoint<C>> out(as.size());
+  ProgressTotal progress;
+  fast_be::point_add_batch<C>(as, bs, out, progress.callback());
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(progress.total, as.size());
+}
+
+TYPED_TEST(DifferentialTest, MultiplicationAgreesOnEdgeScalars) {
+  using C = TypeParam;
+  const auto scalars = edge_scalars<C>();
+  for (const auto& p : {ref::generator<C>(), random_point<C>()}) {
+    const auto multiples = fast_be::make_multiples<C>(p);
+    std::vector<CurvePoint<C>> expected;
+    for (const auto& k : scalars) {
+      expected.push_back(ref::point_mul<C>(p, k));
+      EXPECT_EQ(fast_be::point_mul<C>(p, k), expected.back()) << scalar_to_hex(k);
+      EXPECT_EQ(fast_be::table_mul<C>(*multiples, k), expected.back()) << scalar_to_hex(k);
+    }
+    std::vector<CurvePoint<C>> out(scalars.size());
+    fast_be::table_mul_batch<C>(*multiples, scalars, out, {});
+    EXPECT_EQ(out, expected);
+    fast_be::point_mul_batch<C>(p, scalars, out, {});
+    EXPECT_EQ(out, expected);
+  }
+  std::vector<CurvePoint<C>> expected, out(scalars.size());
+  for (const auto& k : scalars) {
+    expected.push_back(ref::generator_mul<C>(k));
+    EXPECT_EQ(fast_be::generator_mul<C>(k), expected.back()) << scalar_to_hex(k);
+    EXPECT_TRUE(fast_be::point_mul<C>(CurvePoint<C>::identity(), k).is_identity());
+  }
+  ProgressTotal progress;
+  fast_be::generator_mul_batch<C>(scalars, out, progress.callback());
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(progress.total, scalars.size());
+  fast_be::point_mul_batch<C>(CurvePoint<C>::identity(), scalars, out, {});
+  for (const auto& r : out) EXPECT_TRUE(r.is_identity());
+}
+
+TYPED_TEST(DifferentialTest, SmallSumsAgreeWithTheReference) {
+  using C = TypeParam;
+  const std::size_t secret_chunk = fast::kSecretChunk, straus = fast::kStrausTerms;
+  for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{5}, straus - 1, straus,
+                           straus + 1, std::size_t{100}, secret_chunk - 1, secret_chunk, secret_chunk + 1}) {
+    const SumCase<C> c = sum_case<C>(size);
+    const auto expected = ref::multi_scalar_mul<C>(c.points, c.scalars, {});
+    EXPECT_EQ(expected, c.expected) << size;
+    ProgressTotal public_progress, secret_progress;
+    EXPECT_EQ(fast_be::multi_scalar_mul<C>(c.points, c.scalars, public_progress.callback()), expected) << size;
+    EXPECT_EQ(fast_be::multi_scalar_mul_secret<C>(c.points, c.scalars, secret_progress.callback()), expected) << size;
+    EXPECT_EQ(public_progress.total, size);
+    EXPECT_EQ(secret_progress.total, size);
+  }
+}
+
+TYPED_TEST(DifferentialTest, BucketSumsAgreeAtEveryWidth) {
+  using C = TypeParam;
+  using Points = fast::Points<C>;
+  using Field = typename Points::F;
+  std::vector<CurvePoint<C>> points;
+  std::vector<CurveScalar<C>> scalars = edge_scalars<C>();
+  for (std::size_t i = 0; i < 8; ++i) scalars.push_back(random_scalar<C>());
+  std::vector<typename Points::Affine> affine;
+  std::vector<typename fast::ScalarField<C>::Value> values;
+  for (std::size_t i = 0; i < scalars.size(); ++i) {
+    // Every point twice, the second time also as its opposite, so that buckets cancel.
+    points.push_back(i % 3 == 0   ? random_point<C>()
+                     : i % 3 == 1 ? points.back()
+                                  : ref::point_negate<C>(points.back()));
+    typename Points::Affine a;
+    Field::from_be(points.back().x, a.x);
+    Field::from_be(points.back().y, a.y);
+    affine.push_back(a);
+    typename fast::ScalarField<C>::Value v;
+    fast::ScalarField<C>::from_be(scalars[i].be, v);
+    values.push_back(v);
+  }
+  const auto expected = ref::multi_scalar_mul<C>(points, scalars, {});
+  EXPECT_EQ(to_point<C>(fast::straus_vt<C>(affine, values)), expected);
+  EXPECT_EQ(to_point<C>(fast::multi_mul_ct<C>(affine, values)), expected);
+  for (std::size_t c = 2; c <= 16; ++c) {
+    std::atomic<std::size_t> windows_done{0};
+    EXPECT_EQ(to_point<C>(fast::pippenger_vt<C>(affine, values, c, [&](std::size_t) { ++windows_done; })), expected)
+        << "window bits " << c;
+    EXPECT_EQ(windows_done, fast::pippenger_windows<C>(c));
+  }
+}
+
+TYPED_TEST(DifferentialTest, LargeSumsAgreeAroundEveryWidthChange) {
+  using C = TypeParam;
+  // The sizes at which the bucket width changes; one full chunk, and one more term (a second
+  // chunk of one term).
+  std::vector<std::size_t> sizes = {fast::kPippengerChunk, fast::kPippengerChunk + 1};
+  for (std::size_t m = fast::kStrausTerms + 1; m < fast::kPippengerChunk; ++m) {
+    if (fast::pippenger_window_bits<C>(m) != fast::pippenger_window_bits<C>(m - 1)) {
+      sizes.push_back(m - 1);
+      sizes.push_back(m);
+    }
+  }
+  for (std::size_t size : sizes) {
+    const SumCase<C> c = sum_case<C>(size);
+    ProgressTotal progress;
+    EXPECT_EQ(fast_be::multi_scalar_mul<C>(c.points, c.scalars, progress.callback()), c.expected) << size;
+    EXPECT_EQ(progress.total, size);
+  }
+}
+
+TYPED_TEST(DifferentialTest, DecodingAgrees) {
+  using C = TypeParam;
+  constexpr std::size_t w = C::width;
+  auto encode = [](std::uint8_t tag, const std::array<std::uint8_t, w>& x, const std::array<std::uint8_t, w>* y) {
+    std::vector<std::uint8_t> out{tag};
+    out.insert(out.end(), x.begin(), x.end());
+    if (y != nullptr) out.insert(out.end(), y->begin(), y->end());
+    return out;
+  };
+  std::vector<std::vector<std::uint8_t>> encodings = {{0x00}};
+  for (int i = 0; i < 6; ++i) {
+    const auto p = random_point<C>();
+    auto y_plus_one = p.y;
+    for (std::size_t b = w; b-- > 0 && ++y_plus_one[b] == 0;) {
+    }
+    for (std::uint8_t tag : {0x02, 0x03, 0x05}) encodings.push_back(encode(tag, p.x, nullptr));
+    encodings.push_back(encode(0x04, p.x, &p.y));
+    encodings.push_back(encode(0x04, p.x, &y_plus_one));  // off the curve
+    encodings.push_back(encode(0x04, p.x, &ref::field_prime<C>()));
+  }
+  std::array<std::uint8_t, w> x{};
+  for (std::uint8_t v = 0; v < 24; ++v) {  // small x: some have no root
+    x[w - 1] = v;
+    encodings.push_back(encode(0x02, x, nullptr));
+    encodings.push_back(encode(0x05, x, nullptr));
+  }
+  auto above = ref::field_prime<C>();
+  encodings.push_back(encode(0x02, above, nullptr));
+  ++above[w - 1];
+  encodings.push_back(encode(0x03, above, nullptr));
+  above.fill(0xFF);
+  encodings.push_back(encode(0x02, above, nullptr));
+  std::size_t decoded = 0;
+  for (const auto& e : encodings) {
+    const auto expected = ref::point_from_sec1<C>(e);
+    EXPECT_EQ(fast_be::point_from_sec1<C>(e), expected) << hex_encode(e);
+    decoded += expected.has_value();
+  }
+  EXPECT_GT(decoded, 30u);
+  EXPECT_LT(decoded, encodings.size());
+}
+
+TYPED_TEST(DifferentialTest, ScalarArithmeticAgrees) {
+  using C = TypeParam;
+  const auto scalars = edge_scalars<C>();
+  for (const auto& a : scalars) {
+    EXPECT_EQ(fast_be::scalar_negate<C>(a), ref::scalar_negate<C>(a));
+    EXPECT_EQ(fast_be::scalar_is_zero<C>(a), ref::scalar_is_zero<C>(a));
+    if (!ref::scalar_is_zero<C>(a)) {
+      EXPECT_EQ(fast_be::scalar_inverse<C>(a), ref::scalar_inverse<C>(a));
+    }
+    for (const auto& b : scalars) {
+      EXPECT_EQ(fast_be::scalar_add<C>(a, b), ref::scalar_add<C>(a, b));
+      EXPECT_EQ(fast_be::scalar_sub<C>(a, b), ref::scalar_sub<C>(a, b));
+      EXPECT_EQ(fast_be::scalar_mul_mod_n<C>(a, b), ref::scalar_mul_mod_n<C>(a, b));
+    }
+  }
+  auto n = ref::group_order<C>();
+  std::array<std::uint8_t, C::width> ones;
+  ones.fill(0xFF);
+  for (const auto& bytes : {n, n_minus<C>(1).be, CurveScalar<C>{}.be, ones}) {
+    EXPECT_EQ(fast_be::scalar_from_be_bytes<C>(bytes), ref::scalar_from_be_bytes<C>(bytes));
+  }
+  EXPECT_EQ(fast_be::scalar_from_u64<C>(0xFEDCBA9876543210), ref::scalar_from_u64<C>(0xFEDCBA9876543210));
+}
+
+TYPED_TEST(DifferentialTest, BrokenInvariantsAreInternalFaults) {
+  using C = TypeParam;
+  auto off_curve = ref::generator<C>();
+  off_curve.y[C::width - 1] ^= 1;
+  const auto k = random_scalar<C>();
+  CurveScalar<C> unreduced;
+  unreduced.be = ref::group_order<C>();
+  const std::vector<CurvePoint<C>> points = {off_curve};
+  const std::vector<CurveScalar<C>> scalars = {k}, two_scalars = {k, k};
+  EXPECT_THROW(fast_be::point_add<C>(off_curve, off_curve), InternalFault);
+  EXPECT_THROW(ref::point_add<C>(off_curve, off_curve), InternalFault);
+  EXPECT_THROW(fast_be::point_mul<C>(off_curve, k), InternalFault);
+  EXPECT_THROW(ref::point_mul<C>(off_curve, k), InternalFault);
+  EXPECT_THROW(fast_be::multi_scalar_mul<C>(points, scalars, {}), InternalFault);
+  EXPECT_THROW(fast_be::multi_scalar_mul_secret<C>(points, scalars, {}), InternalFault);
+  EXPECT_THROW(fast_be::make_multiples<C>(off_curve), InternalFault);
+  EXPECT_THROW(fast_be::generator_mul<C>(unreduced), InternalFault);
+  EXPECT_THROW(fast_be::multi_scalar_mul<C>(points, two_scalars, {}), InternalFault);
+  EXPECT_THROW(ref::multi_scalar_mul<C>(points, two_scalars, {}), InternalFault);
+}
+
+// The switch itself, through the public interface.
+TYPED_TEST(DifferentialTest, FixedBaseTablesFollowTheBackendTheyWereMadeUnder) {
+  using C = TypeParam;
+  const auto p = random_point<C>();
+  const auto k = random_scalar<C>();
+  const auto expected = ref::point_mul<C>(p, k);
+  for (Backend backend : {Backend::openssl, Backend::fast}) {
+    set_backend(backend);
+    EXPECT_EQ(active_backend(), backend);
+    const FixedBaseTable<C> table(p), identity_table(CurvePoint<C>::identity());
+    EXPECT_EQ(table.multiples() != nullptr, backend == Backend::fast);
+    EXPECT_EQ(point_mul(table, k), expected);
+    EXPECT_TRUE(point_mul(identity_table, k).is_identity());
+    std::vector<CurveScalar<C>> ks = {k, CurveScalar<C>{}};
+    std::vector<CurvePoint<C>> out(2);
+    point_mul_batch<C>(table, ks, out);
+    EXPECT_EQ(out[0], expected);
+    EXPECT_TRUE(out[1].is_identity());
+  }
+  set_backend(Backend::fast);
+}
+
+}  // namespace
+}  // namespace korvel::crypto

@@ -1,0 +1,114 @@
+#pragma once
+// Elements of the base field GF(p) of a curve.
+//
+// Two implementations share one set of operations (the point layer is written against it):
+// - MontgomeryField: Montgomery residues on 64-bit limbs (secp256k1, P-256, P-384);
+// - Field521 (field_p521.hpp): radix 2^58 with the Mersenne reduction of p = 2^521 − 1.
+//
+// Contract of both:
+// - Element is plain data. Every operation takes elements made by this layer and makes such
+//   elements; the limbs need not be canonical, so compare only with equal / is_zero;
+// - everything is constant-time in the values: no branch and no memory index depends on them
+//   (inv is Fermat's a^(p−2), sqrt is a^((p+1)/4), valid since every p here is 3 mod 4; both
+//   by fixed addition chains);
+// - inv(0) = 0;
+// - masks are all-ones for true and zero for false; is_odd is the parity bit (0 or 1) of the
+//   canonical value;
+// - from_be reads exactly `width` big-endian bytes and returns the mask "value < p" (the
+//   element is unspecified when it is not); to_be writes the canonical value.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "group/fast/limbs.hpp"
+#include "group/fast/montgomery.hpp"
+
+namespace korvel::crypto::fast {
+
+template <std::size_t N>
+constexpr Limbs<N> shift_right(const Limbs<N>& a, unsigned s) {  // 0 < s < 64
+  Limbs<N> r{};
+  for (std::size_t i = 0; i < N; ++i) r[i] = (a[i] >> s) | (i + 1 < N ? a[i + 1] << (64 - s) : 0);
+  return r;
+}
+
+// The exponent of inversion, p − 2 (for the scalars, whose exponent has no short chain).
+template <std::size_t N>
+constexpr Limbs<N> minus_two(const Limbs<N>& p) {
+  Limbs<N> r{};
+  sub_borrow(r, p, Limbs<N>{2});
+  return r;
+}
+
+// One step of an addition chain for a fixed exponent: reg[out] = reg[in]^(2^squarings), times
+// reg[factor] unless factor is kNoFactor. Register 0 holds the base; the last step's out is
+// the result. The chains of p − 2 and (p + 1)/4 take about one squaring per bit and a dozen
+// products, against a product per four bits for windows.
+struct ChainStep {
+  std::uint8_t out, in;
+  std::uint16_t squarings;
+  std::uint8_t factor;
+};
+inline constexpr std::uint8_t kNoFactor = 0xFF;
+inline constexpr std::size_t kChainRegisters = 16;
+
+template <class Prime, std::size_t Width>
+class MontgomeryField {
+  using Mont = Montgomery<Prime>;
+
+ public:
+  static constexpr std::size_t N = Mont::N;
+  static constexpr std::size_t width = Width;
+  static constexpr Limbs<N> prime = Mont::modulus;
+  static_assert(8 * N >= Width);
+  struct Element {
+    Limbs<N> v;
+  };
+
+  static constexpr Element zero() { return {}; }
+  static constexpr Element one() { return {Mont::one}; }
+  static consteval Element constant(std::string_view hex) { return {Mont::to_residue(from_hex<N>(hex))}; }
+
+  static std::uint64_t from_be(std::span<const std::uint8_t, Width> bytes, Element& out) {
+    const Limbs<N> value = fast::from_be<N>(bytes);
+    out.v = Mont::to_residue(value);
+    return less_mask(value, Mont::modulus);
+  }
+  static void to_be(const Element& a, std::span<std::uint8_t, Width> out) { fast::to_be(Mont::from_residue(a.v), out); }
+
+  static Element add(const Element& a, const Element& b) { return {Mont::add(a.v, b.v)}; }
+  static Element sub(const Element& a, const Element& b) { return {Mont::sub(a.v, b.v)}; }
+  static Element neg(const Element& a) { return {Mont::neg(a.v)}; }
+  static constexpr Element mul(const Element& a, const Element& b) { return {Mont::mul(a.v, b.v)}; }
+  static Element sqr(const Element& a) { return {Mont::sqr(a.v)}; }
+
+  static std::uint64_t is_zero(const Element& a) { return zero_mask(a.v); }
+  static std::uint64_t equal(const Element& a, const Element& b) { return equal_mask(a.v, b.v); }
+  static std::uint64_t is_odd(const Element& a) { return Mont::from_residue(a.v)[0] & 1; }
+  static void select(Element& r, const Element& a, std::uint64_t mask) { fast::select(r.v, a.v, mask); }
+
+  static Element inv(const Element& a) { return chain(a, Prime::inverse_chain); }
+  // root = a^((p+1)/4); returns the mask "a is a square", that is root² = a.
+  static std::uint64_t sqrt(const Element& a, Element& root) {
+    root = chain(a, Prime::sqrt_chain);
+    return equal(sqr(root), a);
+  }
+
+ private:
+  template <std::size_t Steps>
+  static Element chain(const Element& a, const std::array<ChainStep, Steps>& steps) {
+    Element reg[kChainRegisters];
+    reg[0] = a;
+    for (const ChainStep& step : steps) {
+      Element v = reg[step.in];
+      for (std::uint16_t i = 0; i < step.squarings; ++i) v = sqr(v);
+      if (step.factor != kNoFactor) v = mul(v, reg[step.factor]);
+      reg[step.out] = v;
+    }
+    return reg[steps.back().out];
+  }
+};
+
+}  // namespace korvel::crypto::fast

@@ -1,0 +1,212 @@
+#pragma once
+// The base field of secp521r1, p = 2^521 − 1, with the operations of field.hpp.
+//
+// Representation: nine limbs of radix 2^58 (bits 0..521). Since 2^522 = 2 mod p, a product
+// folds its upper half into the lower one by doubling, with no reduction constant at all.
+// Limb bounds (kept by every operation): limbs 0..7 below 2^59, limb 8 below 2^58, so a
+// column of a product (at most 17 products of 118 bits) fits in 128 bits, and sums and
+// differences need one carry step per limb, without a ripple. Values are not
+// canonical (they may exceed p); canonical() gives the reduced value.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "group/fast/limbs.hpp"
+
+namespace korvel::crypto::fast {
+
+class Field521 {
+ public:
+  static constexpr std::size_t width = 66;
+  static constexpr Limbs<9> prime = {~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull, 0x1FF};
+  struct Element {
+    std::array<std::uint64_t, 9> l;
+  };
+
+  static constexpr Element zero() { return {}; }
+  static constexpr Element one() { return {{1}}; }
+  static consteval Element constant(std::string_view hex) { return from_saturated(from_hex<9>(hex)); }
+
+  static std::uint64_t from_be(std::span<const std::uint8_t, width> bytes, Element& out) {
+    const Limbs<9> value = fast::from_be<9>(bytes);
+    out = from_saturated(value);
+    return less_mask(value, prime);
+  }
+  static void to_be(const Element& a, std::span<std::uint8_t, width> out) { fast::to_be(canonical(a), out); }
+
+  static Element add(const Element& a, const Element& b) {
+    Element r;
+#pragma GCC unroll 9
+    for (std::size_t i = 0; i < 9; ++i) r.l[i] = a.l[i] + b.l[i];
+    return carried(r);
+  }
+  // a + 4p − b keeps every limb positive.
+  static Element sub(const Element& a, const Element& b) {
+    Element r;
+#pragma GCC unroll 9
+    for (std::size_t i = 0; i < 8; ++i) r.l[i] = a.l[i] + (kMask58 << 2) - b.l[i];
+    r.l[8] = a.l[8] + (kMask57 << 2) - b.l[8];
+    return carried(r);
+  }
+  static Element neg(const Element& a) { return sub(zero(), a); }
+
+  static constexpr Element mul(const Element& a, const Element& b) {
+    std::uint64_t b2[9] = {};
+#pragma GCC unroll 9
+    for (std::size_t i = 0; i < 9; ++i) b2[i] = b.l[i] << 1;
+    u128 col[9] = {};
+#pragma GCC unroll 9
+    for (std::size_t i = 0; i < 9; ++i) {
+#pragma GCC unroll 9
+      for (std::size_t j = 0; j < 9; ++j) {
+        if (i + j < 9) {
+          col[i + j] += static_cast<u128>(a.l[i]) * b.l[j];
+        } else {
+          col[i + j - 9] += static_cast<u128>(a.l[i]) * b2[j];
+        }
+      }
+    }
+    return reduced_columns(col);
+  }
+
+  static constexpr Element sqr(const Element& a) {
+    std::uint64_t a2[9] = {};
+#pragma GCC unroll 9
+    for (std::size_t i = 0; i < 9; ++i) a2[i] = a.l[i] << 1;
+    u128 col[9] = {};
+#pragma GCC unroll 9
+    for (std::size_t i = 0; i < 9; ++i) {
+      // The square term, then each cross term once, doubled (and doubled again when it folds).
+      if (2 * i < 9) {
+        col[2 * i] += static_cast<u128>(a.l[i]) * a.l[i];
+      } else {
+        col[2 * i - 9] += static_cast<u128>(a.l[i]) * a2[i];
+      }
+#pragma GCC unroll 9
+      for (std::size_t j = i + 1; j < 9; ++j) {
+        if (i + j < 9) {
+          col[i + j] += static_cast<u128>(a2[i]) * a.l[j];
+        } else {
+          col[i + j - 9] += static_cast<u128>(a2[i]) * (a.l[j] << 1);
+        }
+      }
+    }
+    return reduced_columns(col);
+  }
+
+  static std::uint64_t is_zero(const Element& a) { return zero_mask(canonical(a)); }
+  static std::uint64_t equal(const Element& a, const Element& b) { return is_zero(sub(a, b)); }
+  static std::uint64_t is_odd(const Element& a) { return canonical(a)[0] & 1; }
+  static void select(Element& r, const Element& a, std::uint64_t mask) {
+#pragma GCC unroll 9
+    for (std::size_t i = 0; i < 9; ++i) r.l[i] ^= (r.l[i] ^ a.l[i]) & mask;
+  }
+
+  // a^(p−2) = a^(2^521 − 3) by the chain of a^(2^k − 1).
+  static Element inv(const Element& a) {
+    const Element x2 = mul(sqr_n(a, 1), a);
+    const Element x3 = mul(sqr_n(x2, 1), a);
+    const Element x4 = mul(sqr_n(x2, 2), x2);
+    const Element x7 = mul(sqr_n(x4, 3), x3);
+    Element x = x4;  // a^(2^k − 1) for k = 4, 8, ..., 512
+    for (int k = 4; k < 512; k *= 2) x = mul(sqr_n(x, k), x);
+    const Element x519 = mul(sqr_n(x, 7), x7);
+    return mul(sqr_n(x519, 2), a);
+  }
+
+  // root = a^((p+1)/4) = a^(2^519); returns the mask "a is a square".
+  static std::uint64_t sqrt(const Element& a, Element& root) {
+    root = sqr_n(a, 519);
+    return equal(sqr(root), a);
+  }
+
+  // The reduced value (below p) as saturated 64-bit limbs.
+  static Limbs<9> canonical(const Element& a) {
+    Element r = carried(a);
+    strict_carry(r);
+    const std::uint64_t top = r.l[8] >> 57;
+    r.l[8] &= kMask57;
+    r.l[0] += top;
+    strict_carry(r);  // now the value is at most 2^521 = p + 1
+    // Subtract p when value + 1 reaches 2^521.
+    Element plus_one = r;
+    plus_one.l[0] += 1;
+    strict_carry(plus_one);
+    const std::uint64_t at_least_p = mask_of_bit(plus_one.l[8] >> 57);
+    plus_one.l[8] &= kMask57;
+    select(r, plus_one, at_least_p);
+    return to_saturated(r);
+  }
+
+ private:
+  static constexpr std::uint64_t kMask58 = (std::uint64_t{1} << 58) - 1;
+  static constexpr std::uint64_t kMask57 = (std::uint64_t{1} << 57) - 1;
+
+  static Element sqr_n(Element a, int n) {
+    for (int i = 0; i < n; ++i) a = sqr(a);
+    return a;
+  }
+
+  // Brings limbs below 2^63 back into the limb bounds with one carry step per limb, all taken
+  // from the input limbs (no ripple): limbs 0..7 end below 2^58 + 2^6, limb 8 below 2^57 + 2^6.
+  // Bits from 521 up fold back to bit 0, as 2^521 = 1.
+  static constexpr Element carried(const Element& a) {
+    Element r;
+    r.l[0] = (a.l[0] & kMask58) + (a.l[8] >> 57);
+#pragma GCC unroll 9
+    for (std::size_t i = 1; i < 8; ++i) r.l[i] = (a.l[i] & kMask58) + (a.l[i - 1] >> 58);
+    r.l[8] = (a.l[8] & kMask57) + (a.l[7] >> 58);
+    return r;
+  }
+
+  static constexpr void strict_carry(Element& r) {
+#pragma GCC unroll 9
+    for (std::size_t i = 0; i < 8; ++i) {
+      r.l[i + 1] += r.l[i] >> 58;
+      r.l[i] &= kMask58;
+    }
+  }
+
+  static constexpr Element reduced_columns(u128 (&col)[9]) {
+    Element r{};
+    for (std::size_t k = 0; k < 8; ++k) {
+      col[k + 1] += col[k] >> 58;
+      r.l[k] = static_cast<std::uint64_t>(col[k]) & kMask58;
+    }
+    r.l[8] = static_cast<std::uint64_t>(col[8]) & kMask57;
+    const u128 low = static_cast<u128>(r.l[0]) + (col[8] >> 57);
+    r.l[0] = static_cast<std::uint64_t>(low) & kMask58;
+    r.l[1] += static_cast<std::uint64_t>(low >> 58);
+    return r;
+  }
+
+  // Bits 0..520 of a saturated value (callers pass values below 2^521).
+  static constexpr Element from_saturated(const Limbs<9>& v) {
+    Element r{};
+#pragma GCC unroll 9
+    for (std::size_t i = 0; i < 9; ++i) r.l[i] = bits_of(v, 58 * i, i < 8 ? 58 : 57);
+    return r;
+  }
+
+  static constexpr std::uint64_t bits_of(const Limbs<9>& v, std::size_t pos, std::size_t count) {
+    const std::size_t limb = pos / 64, shift = pos % 64;
+    std::uint64_t w = v[limb] >> shift;
+    if (shift != 0 && limb + 1 < 9) w |= v[limb + 1] << (64 - shift);
+    return w & ((std::uint64_t{1} << count) - 1);
+  }
+
+  static constexpr Limbs<9> to_saturated(const Element& r) {
+    Limbs<9> out{};
+#pragma GCC unroll 9
+    for (std::size_t i = 0; i < 9; ++i) {
+      const std::size_t pos = 58 * i, limb = pos / 64, shift = pos % 64;
+      out[limb] |= r.l[i] << shift;
+      if (shift > 6 && limb + 1 < 9) out[limb + 1] |= r.l[i] >> (64 - shift);
+    }
+    return out;
+  }
+};
+
+}  // namespace korvel::crypto::fast

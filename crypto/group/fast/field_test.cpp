@@ -1,0 +1,193 @@
+// The field and scalar layers against OpenSSL's BIGNUM arithmetic, on edge values and on
+// random ones, for all four curves.
+#include <gtest/gtest.h>
+#include <openssl/bn.h>
+#include <openssl/err.h>
+
+#include <memory>
+#include <vector>
+
+#include "group/arithmetic.hpp"
+#include "group/fast/point.hpp"
+#include "group/fast/scalar.hpp"
+#include "group/test_curves.hpp"
+
+namespace korvel::crypto::fast {
+namespace {
+
+struct BnFree {
+  void operator()(BIGNUM* b) const { BN_free(b); }
+};
+struct CtxFree {
+  void operator()(BN_CTX* c) const { BN_CTX_free(c); }
+};
+using Bn = std::unique_ptr<BIGNUM, BnFree>;
+
+template <std::size_t W>
+Bn bn(const std::array<std::uint8_t, W>& be) {
+  return Bn(BN_bin2bn(be.data(), W, nullptr));
+}
+
+template <std::size_t W>
+std::array<std::uint8_t, W> bytes(const BIGNUM* v) {
+  std::array<std::uint8_t, W> out{};
+  EXPECT_EQ(BN_bn2binpad(v, out.data(), W), static_cast<int>(W));
+  return out;
+}
+
+// The edge values 0, 1, 2, m − 1, m − 2, (m − 1)/2, (m + 1)/2, a few powers of two around
+// limb boundaries below m, and random values below m.
+template <std::size_t W>
+std::vector<std::array<std::uint8_t, W>> edge_values(const std::array<std::uint8_t, W>& modulus) {
+  const Bn m = bn(modulus);
+  std::vector<Bn> values;
+  auto add = [&](BIGNUM* v) { values.emplace_back(v); };
+  for (BN_ULONG small : {0, 1, 2}) {
+    BIGNUM* v = BN_new();
+    BN_set_word(v, small);
+    add(v);
+  }
+  for (BN_ULONG below : {1, 2}) {
+    BIGNUM* v = BN_dup(m.get());
+    BN_sub_word(v, below);
+    add(v);
+  }
+  BIGNUM* half = BN_dup(m.get());
+  BN_rshift1(half, half);
+  add(half);
+  BIGNUM* half_up = BN_dup(half);
+  BN_add_word(half_up, 1);
+  add(half_up);
+  for (int bit : {57, 58, 63, 64, 127, 128, 255}) {
+    BIGNUM* v = BN_new();
+    BN_set_bit(v, bit);
+    if (BN_cmp(v, m.get()) < 0) add(v); else BN_free(v);
+  }
+  for (int i = 0; i < 24; ++i) {
+    BIGNUM* v = BN_new();
+    BN_rand_range(v, m.get());
+    add(v);
+  }
+  std::vector<std::array<std::uint8_t, W>> out;
+  for (const Bn& v : values) out.push_back(bytes<W>(v.get()));
+  return out;
+}
+
+template <class C>
+class FieldTest : public ::testing::Test {};
+TYPED_TEST_SUITE(FieldTest, AllCurves, CurveNames);
+
+TYPED_TEST(FieldTest, FieldOperationsAgreeWithBignum) {
+  using C = TypeParam;
+  using F = typename CurveParams<C>::Field;
+  constexpr std::size_t w = C::width;
+  std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+  const auto& p_bytes = field_prime<C>();
+  const Bn p = bn(p_bytes);
+  const auto values = edge_values(p_bytes);
+  auto element = [](const std::array<std::uint8_t, w>& be) {
+    typename F::Element e;
+    EXPECT_NE(F::from_be(be, e), 0u);
+    return e;
+  };
+  auto out = [](const typename F::Element& e) {
+    std::array<std::uint8_t, w> be{};
+    F::to_be(e, be);
+    return be;
+  };
+  for (const auto& a_bytes : values) {
+    const Bn a = bn(a_bytes);
+    const auto a_el = element(a_bytes);
+    EXPECT_EQ(out(a_el), a_bytes);
+    Bn r(BN_new()), zero(BN_new());
+    BN_zero(zero.get());
+    BN_mod_sub(r.get(), zero.get(), a.get(), p.get(), ctx.get());
+    EXPECT_EQ(out(F::neg(a_el)), bytes<w>(r.get()));
+    EXPECT_EQ(F::is_zero(a_el) != 0, BN_is_zero(a.get()) == 1);
+    EXPECT_EQ(F::is_odd(a_el), static_cast<std::uint64_t>(BN_is_odd(a.get())));
+    Bn inv(BN_mod_inverse(nullptr, a.get(), p.get(), ctx.get()));
+    EXPECT_EQ(out(F::inv(a_el)), BN_is_zero(a.get()) ? a_bytes : bytes<w>(inv.get()));
+    typename F::Element root;
+    const bool square = F::sqrt(a_el, root) != 0;
+    Bn bn_root(BN_mod_sqrt(nullptr, a.get(), p.get(), ctx.get()));
+    EXPECT_EQ(square, bn_root != nullptr);
+    if (square) {
+      EXPECT_EQ(out(F::sqr(root)), a_bytes);
+    }
+    for (const auto& b_bytes : values) {
+      const Bn b = bn(b_bytes);
+      const auto b_el = element(b_bytes);
+      BN_mod_mul(r.get(), a.get(), b.get(), p.get(), ctx.get());
+      EXPECT_EQ(out(F::mul(a_el, b_el)), bytes<w>(r.get()));
+      BN_mod_add(r.get(), a.get(), b.get(), p.get(), ctx.get());
+      EXPECT_EQ(out(F::add(a_el, b_el)), bytes<w>(r.get()));
+      BN_mod_sub(r.get(), a.get(), b.get(), p.get(), ctx.get());
+      EXPECT_EQ(out(F::sub(a_el, b_el)), bytes<w>(r.get()));
+      EXPECT_EQ(F::equal(a_el, b_el) != 0, a_bytes == b_bytes);
+    }
+    EXPECT_EQ(out(F::sqr(a_el)), out(F::mul(a_el, a_el)));
+  }
+  ERR_clear_error();  // BN_mod_sqrt of a non-square leaves an error behind
+}
+
+TYPED_TEST(FieldTest, FieldRejectsValuesFromThePrimeUp) {
+  using C = TypeParam;
+  using F = typename CurveParams<C>::Field;
+  const Bn p = bn(field_prime<C>());
+  typename F::Element e;
+  for (BN_ULONG above : {0, 1, 2}) {
+    Bn v(BN_dup(p.get()));
+    BN_add_word(v.get(), above);
+    if (BN_num_bytes(v.get()) > static_cast<int>(C::width)) continue;
+    EXPECT_EQ(F::from_be(bytes<C::width>(v.get()), e), 0u);
+  }
+  std::array<std::uint8_t, C::width> all_ones;
+  all_ones.fill(0xFF);
+  EXPECT_EQ(F::from_be(all_ones, e), 0u);
+}
+
+TYPED_TEST(FieldTest, ScalarOperationsAgreeWithBignum) {
+  using C = TypeParam;
+  using S = ScalarField<C>;
+  constexpr std::size_t w = C::width;
+  std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+  const auto& n_bytes = group_order<C>();
+  const Bn n = bn(n_bytes);
+  const auto values = edge_values(n_bytes);
+  auto value = [](const std::array<std::uint8_t, w>& be) {
+    typename S::Value v;
+    EXPECT_NE(S::from_be(be, v), 0u);
+    return v;
+  };
+  auto out = [](const typename S::Value& v) {
+    std::array<std::uint8_t, w> be{};
+    S::to_be(v, be);
+    return be;
+  };
+  typename S::Value rejected;
+  EXPECT_EQ(S::from_be(n_bytes, rejected), 0u);
+  Bn r(BN_new());
+  for (const auto& a_bytes : values) {
+    const Bn a = bn(a_bytes);
+    const auto a_v = value(a_bytes);
+    if (!BN_is_zero(a.get())) {
+      Bn inv(BN_mod_inverse(nullptr, a.get(), n.get(), ctx.get()));
+      EXPECT_EQ(out(S::inv(a_v)), bytes<w>(inv.get()));
+    }
+    BN_mod_sub(r.get(), n.get(), a.get(), n.get(), ctx.get());
+    EXPECT_EQ(out(S::neg(a_v)), bytes<w>(r.get()));
+    for (const auto& b_bytes : values) {
+      const Bn b = bn(b_bytes);
+      const auto b_v = value(b_bytes);
+      BN_mod_mul(r.get(), a.get(), b.get(), n.get(), ctx.get());
+      EXPECT_EQ(out(S::mul(a_v, b_v)), bytes<w>(r.get()));
+      BN_mod_add(r.get(), a.get(), b.get(), n.get(), ctx.get());
+      EXPECT_EQ(out(S::add(a_v, b_v)), bytes<w>(r.get()));
+      BN_mod_sub(r.get(), a.get(), b.get(), n.get(), ctx.get());
+      EXPECT_EQ(out(S::sub(a_v, b_v)), bytes<w>(r.get()));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvel::crypto::fast
