@@ -125,11 +125,9 @@ void run(const Options& o) {
       write_file(*o.out / "proof.txt", fmt_proof(result.proof));
     }
   } else {
+    // What a mix does before it proves: draw the pairs and re-encrypt in the mix's own way.
     const auto pairs = random_exponent_matrix<C>(o.rows, o.width);
-    Board<C> out(o.rows, std::vector<Cryptogram<C>>(o.width));
-    parallel_for_each_index(o.rows, [&](std::size_t i) {
-      for (std::size_t j = 0; j < o.width; ++j) out[i][j] = reencrypt(board[i][j], pairs[i][j], keys.K);
-    });
+    const Board<C> out = reencrypt_permuted(board, random_permutation(o.rows), pairs, keys.K);
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
   const double cpu = cpu_seconds() - cpu_start;

@@ -1,6 +1,5 @@
 #include "discrete_logarithm/scheme.hpp"
 
-#include <algorithm>
 #include <vector>
 
 #include "group/arithmetic.hpp"
@@ -12,10 +11,6 @@ namespace korvel::crypto {
 namespace {
 
 constexpr const char* kHashFault = "This tries up to 10k times, and usually gets it after the first try. It should not fail.";
-
-// The weighted sum runs in chunks so that progress moves during a long proof; the chunk sums
-// are added in chunk order and point addition is exact, so the split never shows.
-constexpr std::size_t kChunk = 1024;
 
 }  // namespace
 
@@ -64,17 +59,10 @@ Proof<C> prove_batched_dleq(const CurveScalar<C>& x, std::span<const CurvePoint<
 
   // Σ (z_i·u)·g_i = u·Σ z_i·g_i: the public weights go through the multi-scalar sum and the
   // nonce meets the result in one constant-time multiplication.
-  const std::span<const CurveScalar<C>> all_weights(weights);
-  const std::size_t chunks = (m + kChunk - 1) / kChunk;
-  std::vector<CurvePoint<C>> partial(chunks);
-  parallel_for_each_index(chunks, [&](std::size_t c) {
-    const std::size_t begin = c * kChunk;
-    const std::size_t count = std::min(kChunk, m - begin);
-    partial[c] = multi_scalar_mul<C>(generators.subspan(begin, count), all_weights.subspan(begin, count));
-    progress_bar_inc(progress, count);
-  });
-  CurvePoint<C> weighted = CurvePoint<C>::identity();
-  for (const auto& p : partial) weighted = point_add(weighted, p);
+  // Public points with public weights: the variable-time sum, which reports as it goes.
+  const CurvePoint<C> weighted = multi_scalar_mul<C>(
+      generators, std::span<const CurveScalar<C>>(weights),
+      BatchProgress([progress](std::size_t done) { progress_bar_inc(progress, done); }));
   const CurvePoint<C> k = point_add(point_mul(weighted, nonce.k), nonce.K);
 
   const CurveScalar<C> c = dleq_challenge(generators, label, k, std::span<const std::string>(texts));

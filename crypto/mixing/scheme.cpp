@@ -1,5 +1,7 @@
 #include "mixing/scheme.hpp"
 
+#include <algorithm>
+
 #include "el_gamal/ciphertext_ops.hpp"
 #include "group/arithmetic.hpp"
 #include "group/text.hpp"
@@ -23,6 +25,21 @@ void wipe_matrix(std::vector<std::vector<ExponentPair<C>>>& matrix) {
   for (auto& row : matrix) wipe_pairs(row);
 }
 
+// The batch forms work on flat lists; a board is handled this many cells at a time, so the
+// flat copies stay small beside the board however large it is.
+constexpr std::size_t kCellsPerChunk = std::size_t{1} << 15;
+
+// Calls body(first_row, end_row) over consecutive row ranges of about kCellsPerChunk cells.
+template <class Body>
+void for_each_row_chunk(std::size_t n, std::size_t w, Body body) {
+  const std::size_t rows = std::max<std::size_t>(1, kCellsPerChunk / w);
+  for (std::size_t first = 0; first < n; first += rows) body(first, std::min(n, first + rows));
+}
+
+BatchProgress progress_callback(ProgressHandle progress) {
+  return [progress](std::size_t done) { progress_bar_inc(progress, done); };
+}
+
 }  // namespace
 
 template <class C>
@@ -31,11 +48,22 @@ std::vector<std::vector<ExponentPair<C>>> random_exponent_matrix(std::size_t n, 
   for (auto& row : matrix) {
     for (auto& pair : row) pair.k = random_nonzero_scalar<C>();
   }
-  // The order of the multiples of G cannot be observed, so they run on the pool.
-  parallel_for_each_index(n, [&](std::size_t i) {
-    for (auto& pair : matrix[i]) {
-      pair.K = generator_mul(pair.k);
-      progress_bar_inc(progress, 1);
+  // The multiples of G go through the constant-time batch form on the pool; the draws above
+  // stay on this thread in row order.
+  const BatchProgress report = progress_callback(progress);
+  std::vector<CurveScalar<C>> k;
+  std::vector<CurvePoint<C>> K;
+  const ScopeExit wipe_k([&] { wipe_scalars(k); });
+  for_each_row_chunk(n, w, [&](std::size_t first, std::size_t end) {
+    k.clear();
+    for (std::size_t i = first; i < end; ++i) {
+      for (const auto& pair : matrix[i]) k.push_back(pair.k);
+    }
+    K.resize(k.size());
+    generator_mul_batch<C>(std::span<const CurveScalar<C>>(k), std::span<CurvePoint<C>>(K), report);
+    std::size_t cell = 0;
+    for (std::size_t i = first; i < end; ++i) {
+      for (auto& pair : matrix[i]) pair.K = K[cell++];
     }
   });
   return matrix;
@@ -47,6 +75,59 @@ std::vector<ExponentPair<C>> random_exponent_pairs(std::size_t m) {
   pairs.reserve(m);
   for (std::size_t i = 0; i < m; ++i) pairs.push_back(random_exponent_pair<C>());
   return pairs;
+}
+
+template <class C>
+Board<C> reencrypt_permuted(const Board<C>& board, const Permutation& permutation,
+                            const std::vector<std::vector<ExponentPair<C>>>& randomness, const CurvePoint<C>& public_key,
+                            ProgressHandle progress) {
+  // Row i of the output re-encrypts row permutation[i] of the input: (r + k·G, c + k·Y), the
+  // k·Y from the election key's table (built once for the whole mix) in the constant-time
+  // batch form. The input rows are read in place rather than copied in permuted order.
+  const std::size_t n = board.size();
+  const std::size_t w = n == 0 ? 0 : board.front().size();
+  require(permutation.size() == n && randomness.size() == n, "one permutation entry and one row of pairs per row");
+  for (std::size_t i = 0; i < n; ++i) {
+    require(board[i].size() == w && randomness[i].size() == w, "rows of one width and one pair per cryptogram");
+  }
+  Board<C> mixed(n, std::vector<Cryptogram<C>>(w));
+  {
+    const FixedBaseTable<C> key_table(public_key);
+    const BatchProgress report = progress_callback(progress);
+    std::vector<CurveScalar<C>> k;
+    std::vector<CurvePoint<C>> r_in, c_in, K, kY, r_out, c_out;
+    const ScopeExit wipe_k([&] { wipe_scalars(k); });
+    for_each_row_chunk(n, w, [&](std::size_t first, std::size_t end) {
+      k.clear();
+      r_in.clear();
+      c_in.clear();
+      K.clear();
+      for (std::size_t i = first; i < end; ++i) {
+        const auto& source = board[permutation[i]];
+        for (std::size_t j = 0; j < w; ++j) {
+          k.push_back(randomness[i][j].k);
+          K.push_back(randomness[i][j].K);
+          r_in.push_back(source[j].r);
+          c_in.push_back(source[j].c);
+        }
+      }
+      const std::size_t cells = k.size();
+      kY.resize(cells);
+      r_out.resize(cells);
+      c_out.resize(cells);
+      point_mul_batch<C>(key_table, std::span<const CurveScalar<C>>(k), std::span<CurvePoint<C>>(kY), report);
+      point_add_batch<C>(std::span<const CurvePoint<C>>(r_in), std::span<const CurvePoint<C>>(K),
+                         std::span<CurvePoint<C>>(r_out));
+      point_add_batch<C>(std::span<const CurvePoint<C>>(c_in), std::span<const CurvePoint<C>>(kY),
+                         std::span<CurvePoint<C>>(c_out));
+      std::size_t cell = 0;
+      for (std::size_t i = first; i < end; ++i) {
+        for (std::size_t j = 0; j < w; ++j, ++cell) mixed[i][j] = Cryptogram<C>{r_out[cell], c_out[cell]};
+      }
+    });
+  }
+
+  return mixed;
 }
 
 template <class C>
@@ -76,19 +157,8 @@ Result<MixResult<C>> mix_board(const Board<C>& board, const CurvePoint<C>& publi
     wipe(c_d_opening.k);
   });
 
-  Board<C> mixed(n);
-  {
-    auto permuted = permute(witness.permutation, board);
-    require(permuted.ok(), "a permutation drawn for the board's rows fits them");
-    parallel_for_each_index(n, [&](std::size_t i) {
-      auto& out = mixed[i];
-      out.reserve(w);
-      for (std::size_t j = 0; j < w; ++j) {
-        out.push_back(reencrypt((*permuted)[i][j], witness.randomness[i][j], public_key));
-        progress_bar_inc(progress, 1);
-      }
-    });
-  }
+  require(witness.permutation.size() == n, "a permutation drawn for the board's rows fits them");
+  Board<C> mixed = reencrypt_permuted(board, witness.permutation, witness.randomness, public_key, progress);
 
   progress_bar_set_message(progress, "mix/proving");
   const auto key = commitment_key_new<C>(n, "");
@@ -109,7 +179,10 @@ Result<MixResult<C>> mix_board(const Board<C>& board, const CurvePoint<C>& publi
   template Result<MixResult<C>> mix_board<C>(const Board<C>&, const CurvePoint<C>&, ProgressHandle);           \
   template std::vector<std::vector<ExponentPair<C>>> random_exponent_matrix<C>(std::size_t, std::size_t,         \
                                                                                ProgressHandle);                \
-  template std::vector<ExponentPair<C>> random_exponent_pairs<C>(std::size_t);
+  template std::vector<ExponentPair<C>> random_exponent_pairs<C>(std::size_t);                                 \
+  template Board<C> reencrypt_permuted<C>(const Board<C>&, const Permutation&,                                   \
+                                          const std::vector<std::vector<ExponentPair<C>>>&, const CurvePoint<C>&, \
+                                          ProgressHandle);
 KORVEL_FOR_EACH_CURVE(KORVEL_INSTANTIATE)
 #undef KORVEL_INSTANTIATE
 

@@ -10,6 +10,7 @@
 
 #include "group/forms.hpp"
 #include "mixing/shuffle_of_homomorphic_ciphertexts_argument.hpp"
+#include "permutation/permutation.hpp"
 #include "support/progress_handle.hpp"
 #include "support/result.hpp"
 
@@ -32,6 +33,14 @@ Result<MixResult<C>> mix_board(const Board<C>& board, const CurvePoint<C>& publi
 template <class C>
 std::vector<std::vector<ExponentPair<C>>> random_exponent_matrix(std::size_t n, std::size_t w,
                                                                  ProgressHandle progress = nullptr);
+
+// Row i of the result re-encrypts row permutation[i] of the board with the pairs of row i:
+// (r + k·G, c + k·Y), constant-time in every k. One progress step per cryptogram. The board
+// must be rectangular with one pair per cryptogram (InternalFault otherwise).
+template <class C>
+Board<C> reencrypt_permuted(const Board<C>& board, const Permutation& permutation,
+                            const std::vector<std::vector<ExponentPair<C>>>& randomness, const CurvePoint<C>& public_key,
+                            ProgressHandle progress = nullptr);
 
 // m fresh pairs drawn in order on the calling thread, without progress.
 template <class C>

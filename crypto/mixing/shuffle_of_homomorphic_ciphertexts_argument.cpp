@@ -66,14 +66,19 @@ std::vector<Cryptogram<C>> sohc_blinded_columns(const Board<C>& output, const st
   const ScopeExit wipe_negated([&] { wipe_scalars(negated); });
   for (std::size_t i = 0; i < n; ++i) negated[i] = scalar_negate(blinders[i]);
 
+  // E_d[j] = Σ (−d_i)·E'[i][j] re-encrypted with the column's pair. The d_i are blinders, so
+  // both sums take the constant-time multi-scalar form; each reports n terms, 2·n per column.
+  const BatchProgress report = [progress](std::size_t done) { progress_bar_inc(progress, done); };
+  const std::span<const CurveScalar<C>> scalars(negated);
   std::vector<Cryptogram<C>> blinded(column_randomness.size());
-  std::vector<Cryptogram<C>> scaled(n);
+  std::vector<CurvePoint<C>> column(n);
   for (std::size_t j = 0; j < blinded.size(); ++j) {
-    parallel_for_each_index(n, [&](std::size_t i) {
-      scaled[i] = cryptogram_scale(output[i][j], negated[i]);
-      progress_bar_inc(progress, 2);
-    });
-    blinded[j] = reencrypt(homomorphic_add<C>(scaled), column_randomness[j], public_key);
+    Cryptogram<C> sum;
+    for (std::size_t i = 0; i < n; ++i) column[i] = output[i][j].r;
+    sum.r = multi_scalar_mul_secret<C>(std::span<const CurvePoint<C>>(column), scalars, report);
+    for (std::size_t i = 0; i < n; ++i) column[i] = output[i][j].c;
+    sum.c = multi_scalar_mul_secret<C>(std::span<const CurvePoint<C>>(column), scalars, report);
+    blinded[j] = reencrypt(sum, column_randomness[j], public_key);
   }
   return blinded;
 }

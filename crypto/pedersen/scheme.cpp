@@ -1,14 +1,11 @@
 #include "pedersen/scheme.hpp"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_reduce.h>
-
-#include <algorithm>
 #include <string>
 
 #include "group/arithmetic.hpp"
 #include "group/text.hpp"
 #include "hashing/hash_to_group.hpp"
+#include "support/parallel.hpp"
 
 namespace korvel::crypto {
 
@@ -30,8 +27,9 @@ template <class C>
 CommitmentKey<C> commitment_key_new(std::uint64_t n, std::string_view label) {
   const std::string g_text = point_to_hex(generator<C>());
   CommitmentKey<C> key;
-  key.generators.reserve(n);
-  for (std::uint64_t i = 0; i < n; ++i) key.generators.push_back(pedersen_generator<C>(i, g_text, label));
+  // Each generator depends only on its index, so they are hashed on the pool.
+  key.generators.resize(n);
+  parallel_for_each_index(n, [&](std::size_t i) { key.generators[i] = pedersen_generator<C>(i, g_text, label); });
   return key;
 }
 
@@ -43,26 +41,15 @@ Result<Commitment<C>> commit_vector(const CommitmentKey<C>& key, std::span<const
     return ChainedError("Cannot commit to " + std::to_string(messages.size()) + " messages. Maximum is " +
                         std::to_string(n) + ".");
   }
-  // The messages are a mix's witness (a permutation, blinding values): the padded copy is
-  // wiped once the sum is made.
-  std::vector<CurveScalar<C>> padded(n);
-  std::copy(messages.begin(), messages.end(), padded.begin());
-
-  // The messages are secret, so each product takes the constant-time multiplication rather
-  // than the variable-time multi-scalar sum. Point addition is exact, so however the pool
-  // groups the partial sums, the total is the same.
-  CurvePoint<C> sum = tbb::parallel_reduce(
-      tbb::blocked_range<std::size_t>(0, n), CurvePoint<C>::identity(),
-      [&](const tbb::blocked_range<std::size_t>& range, CurvePoint<C> acc) {
-        for (std::size_t i = range.begin(); i != range.end(); ++i) {
-          acc = point_add(acc, point_mul(key.generators[i], padded[i]));
-          progress_bar_inc(progress, 1);
-        }
-        return acc;
-      },
-      [](const CurvePoint<C>& a, const CurvePoint<C>& b) { return point_add(a, b); });
+  // The messages are a mix's witness (a permutation, blinding values), so the sum takes the
+  // constant-time multi-scalar form. Generators past the last message would only add zero
+  // terms: they are left out of the sum but still counted, so progress moves by n per commitment.
+  const std::size_t m = messages.size();
+  CurvePoint<C> sum = multi_scalar_mul_secret<C>(
+      std::span<const CurvePoint<C>>(key.generators).first(m), messages,
+      [progress](std::size_t done) { progress_bar_inc(progress, done); });
+  progress_bar_inc(progress, n - m);
   sum = point_add(sum, randomness.K);
-  for (auto& m : padded) wipe(m);
   return Commitment<C>{sum, std::nullopt};
 }
 
