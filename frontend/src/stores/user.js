@@ -1,0 +1,309 @@
+// The trustee's own state: identity, key pair, curve and facade, orchestrator address and
+// channel token, and the key ceremony's results. Everything that belongs in the key file is
+// mirrored into it whenever it changes and a key-file path is set.
+import { defineStore } from 'pinia';
+import { computed, markRaw, nextTick, ref, shallowRef, watch } from 'vue';
+import { KXCrypto, ThresholdCeremony } from '../../kx_crypto/index.js';
+import { writeTextFile } from '../bridge/plugins.js';
+import { serializeKeyFile } from '../key_file/serialize_key_file.js';
+import { logError, logInfo } from '../services/log.js';
+import { useErrorStore } from './error.js';
+
+const CRYPTO_NOT_INITIALIZED = 'Crypto has not been initialized.';
+
+// Beyond this a polynomial takes the page's only thread for far too long.
+export const MAX_THRESHOLD = 1000;
+
+const isFilledText = (value) => typeof value === 'string' && value !== '';
+
+function byDegree(first, second) {
+  return first.degree - second.degree;
+}
+
+// Degrees 1 to count, each once, in any order.
+function hasDegreesUpTo(coefficients, count) {
+  if (!Array.isArray(coefficients) || coefficients.length !== count) return false;
+  const degrees = coefficients.map((coefficient) => coefficient?.degree).sort((a, b) => a - b);
+  return degrees.every((degree, index) => degree === index + 1);
+}
+
+function sameCoefficients(listed, own) {
+  const sortedListed = [...listed].sort(byDegree);
+  const sortedOwn = [...own].sort(byDegree);
+  return sortedListed.every((coefficient, index) => coefficient.degree === sortedOwn[index].degree
+    && coefficient.coefficient === sortedOwn[index].coefficient);
+}
+
+export const useUserStore = defineStore('user', () => {
+  const connectionFilePath = ref('');
+  const orchestratorId = ref(0);
+  const privateKey = ref('');
+  const publicKey = ref('');
+  const signature = ref('');
+  const uuid = ref('');
+  const name = ref('');
+  const email = ref('');
+  const coefficientPairs = ref([]);
+  const trusteeCredentials = ref([]);
+  const partialSecrets = ref([]);
+  const secretShare = ref(null);
+  const electionPublicKey = ref(null);
+  const orchestratorAuthority = ref(null);
+  const cableToken = ref(null);
+  const curveName = ref(undefined);
+  // The facade holds curve tables: reactivity inside it would only cost time.
+  const crypto = shallowRef(null);
+
+  function keyFileState() {
+    return {
+      orchestratorId: orchestratorId.value,
+      uuid: uuid.value,
+      name: name.value,
+      email: email.value,
+      privateKey: privateKey.value,
+      publicKey: publicKey.value,
+      signature: signature.value,
+      coefficientPairs: coefficientPairs.value,
+      trusteeCredentials: trusteeCredentials.value,
+      secretShare: secretShare.value,
+      electionPublicKey: electionPublicKey.value,
+      orchestratorAuthority: orchestratorAuthority.value,
+      cableToken: cableToken.value,
+      curveName: curveName.value,
+    };
+  }
+
+  // The key-file text, or null while the state cannot be written (persistDataInFile says why).
+  const userPrivateData = computed(() => {
+    try {
+      return serializeKeyFile(keyFileState());
+    } catch {
+      return null;
+    }
+  });
+
+  const publicCoefficients = computed(() => coefficientPairs.value.map((pair) => ({
+    degree: pair.degree,
+    coefficient: pair.public,
+  })));
+
+  function requireCrypto() {
+    // The bare text is what callers and their logs have always seen.
+    if (!crypto.value) throw CRYPTO_NOT_INITIALIZED;
+    return crypto.value;
+  }
+
+  function setCrypto(newCurveName) {
+    curveName.value = newCurveName;
+    crypto.value = markRaw(new KXCrypto(newCurveName));
+  }
+
+  function setOrchestratorAuthority(value) {
+    orchestratorAuthority.value = value;
+  }
+
+  function setConnectionFilePath(value) {
+    connectionFilePath.value = value;
+  }
+
+  function generateKeyPair() {
+    const facade = requireCrypto();
+    const keyPair = facade.generateKeyPair();
+    publicKey.value = keyPair.publicKey;
+    privateKey.value = keyPair.privateKey;
+    signature.value = facade.sign('', keyPair.privateKey);
+    logInfo('Generated keypair');
+  }
+
+  function sign(message) {
+    return requireCrypto().sign(message, privateKey.value);
+  }
+
+  function setCurrentUser(record) {
+    orchestratorId.value = record.orchestratorId;
+    uuid.value = record.uuid;
+    name.value = record.name;
+    email.value = record.email;
+    const texts = {
+      publicKey, cableToken, privateKey, signature, orchestratorAuthority, secretShare, electionPublicKey,
+    };
+    for (const [member, target] of Object.entries(texts)) {
+      if (isFilledText(record[member])) target.value = record[member];
+    }
+    if (Array.isArray(record.coefficients)) coefficientPairs.value = record.coefficients;
+    if (Array.isArray(record.trusteeCredentials)) trusteeCredentials.value = record.trusteeCredentials;
+    if (isFilledText(record.curveName)) setCrypto(record.curveName);
+  }
+
+  // The orchestrator chooses whose shares this trustee computes and checks. A list without
+  // this trustee's own key and coefficients would let it substitute a key of its own, and
+  // coefficients of another degree would break the threshold.
+  function checkTrusteeCredentials(credentials) {
+    if (!Array.isArray(credentials)) throw new Error('The trustee credentials must be a list');
+    const degreeCount = coefficientPairs.value.length;
+    for (const credential of credentials) {
+      if (!hasDegreesUpTo(credential?.coefficients, degreeCount)) {
+        throw new Error(`Unexpected coefficient degrees from trustee with uuid: ${credential?.uuid}`);
+      }
+    }
+    const own = credentials.filter((credential) => credential.uuid === uuid.value);
+    if (own.length !== 1) {
+      throw new Error('The trustee credentials must list this trustee exactly once');
+    }
+    if (own[0].publicKey !== publicKey.value || !sameCoefficients(own[0].coefficients, publicCoefficients.value)) {
+      throw new Error("The trustee credentials do not hold this trustee's own public key and coefficients");
+    }
+  }
+
+  function setTrusteeCredentials(credentials) {
+    checkTrusteeCredentials(credentials);
+    trusteeCredentials.value = credentials;
+  }
+
+  function generatePolynomial(threshold) {
+    const facade = requireCrypto();
+    if (!Number.isInteger(threshold) || threshold < 1 || threshold > MAX_THRESHOLD) {
+      throw new Error(`The threshold must be an integer from 1 to ${MAX_THRESHOLD}`);
+    }
+    coefficientPairs.value = ThresholdCeremony.generatePolynomial(facade, threshold);
+    logInfo('Generated polynomial');
+  }
+
+  function generatePartialSecrets() {
+    const facade = requireCrypto();
+    partialSecrets.value = ThresholdCeremony.generatePartialSecrets(
+      facade, uuid.value, coefficientPairs.value, privateKey.value, trusteeCredentials.value,
+    );
+  }
+
+  // True when every received share checks out; the store then holds this trustee's share of
+  // the election key. A share that cannot be decrypted or checked makes it false.
+  function validateAndHandlePartialSecrets(receivedPartialSecrets) {
+    const facade = requireCrypto();
+    const threshold = coefficientPairs.value.length + 1;
+    let decrypted;
+    try {
+      if (threshold > trusteeCredentials.value.length) {
+        throw new Error(`The threshold ${threshold} exceeds the ${trusteeCredentials.value.length} trustees listed`);
+      }
+      decrypted = ThresholdCeremony.decryptPartialSecrets(facade, privateKey.value, receivedPartialSecrets);
+      ThresholdCeremony.validatePartialSecrets(
+        facade, decrypted, trusteeCredentials.value, uuid.value, coefficientPairs.value,
+      );
+    } catch (error) {
+      logError(String(error));
+      return false;
+    }
+    secretShare.value = facade.computeDecryptionKeyShare(decrypted.map((entry) => entry.partialSecret));
+    electionPublicKey.value = facade.aggregatePublicKeys(trusteeCredentials.value.map((entry) => entry.publicKey));
+    trusteeCredentials.value = [];
+    return true;
+  }
+
+  // Writes go out one after another, so a later text never lands before an earlier one;
+  // `lastWrite` settles with the latest.
+  let lastWrite = Promise.resolve();
+
+  function reportWriteFailure(error) {
+    return useErrorStore().reportError('application', error);
+  }
+
+  function persistDataInFile() {
+    const path = connectionFilePath.value;
+    if (path === '') return lastWrite.catch(() => {});
+    let text;
+    try {
+      text = serializeKeyFile(keyFileState());
+    } catch (error) {
+      lastWrite = Promise.reject(error);
+    }
+    if (text !== undefined) {
+      lastWrite = lastWrite.catch(() => {}).then(() => writeTextFile(path, text));
+    }
+    const thisWrite = lastWrite;
+    thisWrite.catch(() => {});
+    return thisWrite.catch(reportWriteFailure);
+  }
+
+  // Resolves once the latest text is on disk, rejects when that write failed. Changes made
+  // just before are written first.
+  async function flush() {
+    await nextTick();
+    return lastWrite;
+  }
+
+  watch(userPrivateData, () => {
+    persistDataInFile();
+  });
+
+  function generateSnapshot() {
+    return {
+      orchestratorId: orchestratorId.value,
+      uuid: uuid.value,
+      name: name.value,
+      email: email.value,
+      publicKey: publicKey.value,
+      trusteeCredentials: trusteeCredentials.value,
+      electionPublicKey: electionPublicKey.value,
+      orchestratorAuthority: orchestratorAuthority.value,
+      curveName: curveName.value,
+      publicCoefficients: publicCoefficients.value,
+    };
+  }
+
+  function resetStore() {
+    connectionFilePath.value = '';
+    orchestratorId.value = 0;
+    privateKey.value = '';
+    publicKey.value = '';
+    signature.value = '';
+    uuid.value = '';
+    name.value = '';
+    email.value = '';
+    partialSecrets.value = [];
+    coefficientPairs.value = [];
+    trusteeCredentials.value = [];
+    secretShare.value = '';
+    electionPublicKey.value = '';
+    orchestratorAuthority.value = null;
+    cableToken.value = null;
+    curveName.value = undefined;
+    crypto.value = null;
+  }
+
+  return {
+    connectionFilePath,
+    orchestratorId,
+    privateKey,
+    publicKey,
+    signature,
+    uuid,
+    name,
+    email,
+    coefficientPairs,
+    trusteeCredentials,
+    partialSecrets,
+    secretShare,
+    electionPublicKey,
+    orchestratorAuthority,
+    cableToken,
+    curveName,
+    crypto,
+    userPrivateData,
+    publicCoefficients,
+    setCrypto,
+    setOrchestratorAuthority,
+    setConnectionFilePath,
+    generateKeyPair,
+    sign,
+    setCurrentUser,
+    setTrusteeCredentials,
+    generatePolynomial,
+    generatePartialSecrets,
+    validateAndHandlePartialSecrets,
+    persistDataInFile,
+    flush,
+    generateSnapshot,
+    resetStore,
+  };
+});
