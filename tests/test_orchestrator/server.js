@@ -1,0 +1,191 @@
+// Starts and stops the test orchestrator (server.rb: Action Cable under puma) for a test, and
+// speaks its loopback control interface. Used by the front end's channel tests and by the
+// browser and window tests.
+//
+//   const orchestrator = await startTestOrchestrator({ origins: ['http://127.0.0.1:5173'] });
+//   const trustee = await orchestrator.addTrustee({ orchestratorId: 17 });
+//   await orchestrator.transmit('TrusteeChannel', trustee.cableToken, { type: 'mix', ... });
+//   await orchestrator.waitFor((log) => log.frames.length > 0);
+//   await orchestrator.stop();
+
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const SERVER_SCRIPT = join(dirname(fileURLToPath(import.meta.url)), 'server.rb');
+const START_LIMIT_MS = 20000;
+const STOP_LIMIT_MS = 5000;
+
+const running = new Set();
+process.once('exit', () => {
+  for (const child of running) child.kill('SIGKILL');
+});
+
+function launch(port, stateFile, origins) {
+  const args = [SERVER_SCRIPT, '--port', String(port), '--state', stateFile];
+  for (const origin of origins) args.push('--origin', origin);
+  const child = spawn('ruby', args, { stdio: ['ignore', 'pipe', 'pipe'] });
+  running.add(child);
+  child.once('exit', () => running.delete(child));
+
+  let stderr = '';
+  child.stderr.on('data', (chunk) => {
+    stderr += chunk;
+    if (process.env.TEST_ORCHESTRATOR_LOG) process.stderr.write(chunk);
+  });
+
+  return new Promise((resolve, reject) => {
+    let stdout = '';
+    const fail = (why) => {
+      clearTimeout(timer);
+      child.kill('SIGKILL');
+      reject(new Error(`The test orchestrator did not start: ${why}\n${stderr}`));
+    };
+    const timer = setTimeout(() => fail('no ready line in time'), START_LIMIT_MS);
+    child.once('exit', (code) => fail(`it exited with ${code}`));
+    child.stdout.on('data', (chunk) => {
+      stdout += chunk;
+      const line = stdout.split('\n').find((l) => l.startsWith('{'));
+      if (!line) return;
+      clearTimeout(timer);
+      child.removeAllListeners('exit');
+      child.once('exit', () => running.delete(child));
+      resolve({ child, port: JSON.parse(line).port });
+    });
+  });
+}
+
+function terminate(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((resolve) => {
+    const timer = setTimeout(() => child.kill('SIGKILL'), STOP_LIMIT_MS);
+    child.once('exit', () => {
+      clearTimeout(timer);
+      resolve();
+    });
+    child.kill('SIGTERM');
+  });
+}
+
+export class TestOrchestrator {
+  #child = null;
+  #stateDir;
+  #origins;
+
+  constructor(origins) {
+    this.#origins = origins;
+    this.#stateDir = mkdtempSync(join(tmpdir(), 'test-orchestrator-'));
+    this.port = 0;
+  }
+
+  // The orchestrator's address, as an invitation carries it.
+  get url() {
+    return `http://127.0.0.1:${this.port}`;
+  }
+
+  get running() {
+    return this.#child !== null;
+  }
+
+  // Starts the server (again, after stop(): the same port and the same known trustees).
+  async start() {
+    if (this.#child) return;
+    const { child, port } = await launch(this.port, join(this.#stateDir, 'state.json'), this.#origins);
+    this.#child = child;
+    this.port = port;
+  }
+
+  // Stops the server; the client sockets are closed.
+  async stop() {
+    const child = this.#child;
+    this.#child = null;
+    if (child) await terminate(child);
+  }
+
+  async restart() {
+    await this.stop();
+    await this.start();
+  }
+
+  // Stops the server for good and removes its state.
+  async close() {
+    await this.stop();
+    rmSync(this.#stateDir, { recursive: true, force: true });
+  }
+
+  async #control(method, path, body) {
+    const response = await fetch(`${this.url}/_control/${path}`, {
+      method,
+      headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const answer = await response.json();
+    if (!response.ok) throw new Error(`control ${path}: ${response.status} ${JSON.stringify(answer)}`);
+    return answer;
+  }
+
+  // A trustee whose channel token the cable endpoint accepts. Members left out are made up.
+  // Resolves with {cableToken, orchestratorId, uuid, name, email}.
+  addTrustee(record = {}) {
+    return this.#control('POST', 'trustees', record);
+  }
+
+  // The answer of the next registration request instead of a new trustee:
+  // {status, headers, json} or {status, headers, body} (a text sent as it stands).
+  queueRegistrationAnswer(answer) {
+    return this.#control('POST', 'registration_answer', answer);
+  }
+
+  // The state of the "full_update" that follows a ceremony-channel subscription.
+  setFullState(cableToken, state) {
+    return this.#control('POST', 'full_state', { cableToken, state });
+  }
+
+  // Sends `message` to every subscription of `channel` ("TrusteeChannel" or "CeremonyChannel")
+  // on connections with the channel token.
+  transmit(channel, cableToken, message) {
+    return this.#control('POST', 'transmit', { channel, cableToken, message });
+  }
+
+  // Everything the clients sent since the start or clearLog():
+  //   requests: registration requests {method, path, query, headers, body}
+  //   connections: cable connection attempts {token, accepted, path, query, origin, protocol}
+  //   frames: WebSocket messages {token, data} as the raw text received
+  log() {
+    return this.#control('GET', 'log');
+  }
+
+  clearLog() {
+    return this.#control('POST', 'clear_log', {});
+  }
+
+  // The actions received (frames with the command "message"), decoded: {token, identifier, data}.
+  async actions() {
+    const { frames } = await this.log();
+    return frames
+      .map((frame) => ({ token: frame.token, frame: JSON.parse(frame.data) }))
+      .filter(({ frame }) => frame.command === 'message')
+      .map(({ token, frame }) => ({ token, identifier: JSON.parse(frame.identifier), data: JSON.parse(frame.data) }));
+  }
+
+  // Resolves with the log once `predicate(log)` holds; polls the control interface.
+  async waitFor(predicate, { limitMs = 10000 } = {}) {
+    const deadline = Date.now() + limitMs;
+    for (;;) {
+      const log = await this.log();
+      if (predicate(log)) return log;
+      if (Date.now() > deadline) throw new Error('The awaited orchestrator log never came');
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+  }
+}
+
+// Starts a test orchestrator on a free loopback port. `origins`: page origins besides the
+// application's own ("korvel://localhost") that may register and connect.
+export async function startTestOrchestrator({ origins = [] } = {}) {
+  const orchestrator = new TestOrchestrator(origins);
+  await orchestrator.start();
+  return orchestrator;
+}
