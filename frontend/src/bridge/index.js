@@ -29,8 +29,13 @@ function deliverReply({ id, ok, value }) {
   const pending = pendingCalls.get(id);
   if (!pending) return;
   pendingCalls.delete(id);
-  if (ok) pending.resolve(value);
-  else pending.reject(value);
+  if (ok) {
+    // Runs before the rest of the batch is delivered, unlike code awaiting the promise.
+    pending.onAnswer?.(value);
+    pending.resolve(value);
+  } else {
+    pending.reject(value);
+  }
 }
 
 function deliverEvent({ event, payload }) {
@@ -55,13 +60,22 @@ function receive(messages) {
   }
 }
 
-if (globalThis.window) globalThis.window.__korvelBridge = Object.freeze({ receive });
+const receiver = Object.freeze({ receive });
 
-export function invoke(cmd, args = {}) {
+function installReceiver() {
+  if (globalThis.window && globalThis.window.__korvelBridge !== receiver) {
+    globalThis.window.__korvelBridge = receiver;
+  }
+}
+
+installReceiver();
+
+function call(cmd, args, onAnswer) {
   return new Promise((resolve, reject) => {
     const id = nextCallId++;
-    pendingCalls.set(id, { resolve, reject });
+    pendingCalls.set(id, { resolve, reject, onAnswer });
     try {
+      installReceiver();
       nativeHandler().postMessage(JSON.stringify({ id, cmd, args }));
     } catch (error) {
       pendingCalls.delete(id);
@@ -70,12 +84,19 @@ export function invoke(cmd, args = {}) {
   });
 }
 
-// Calls handler({event, id, payload}) for every `event` from the native side until the
-// returned function (or unlisten) is called. Resolves once the native side sends the event.
+export function invoke(cmd, args = {}) {
+  return call(cmd, args);
+}
+
+// Calls handler({event, id, payload}) for every `event` that the native side sends after it
+// has answered the listen call, until the returned function (or unlisten) is called. The
+// handler is attached as that answer is delivered, so an event sent in the same batch right
+// after the answer reaches it. Resolves with the function that stops listening.
 export async function listen(event, handler) {
-  const id = await invoke('plugin:event|listen', { event });
-  if (!listeners.has(event)) listeners.set(event, new Map());
-  listeners.get(event).set(id, handler);
+  const id = await call('plugin:event|listen', { event }, (listenerId) => {
+    if (!listeners.has(event)) listeners.set(event, new Map());
+    listeners.get(event).set(listenerId, handler);
+  });
   return () => unlisten(event, id);
 }
 

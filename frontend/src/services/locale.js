@@ -1,0 +1,57 @@
+// The interface language: the one Vue I18n instance, the supported locales and the choice of
+// the system's language at start. The choice is never stored: each start asks the system again.
+import { createI18n } from 'vue-i18n';
+import { messages as catalogues } from '../locales/index.js';
+import { logWarn } from './log.js';
+
+// The supported locales, in the language switcher's order, each labelled in its own language.
+export const localeTranslations = Object.freeze({
+  ar: 'عربي',
+  ca: 'Català',
+  cy: 'Cymraeg',
+  da: 'Dansk',
+  de: 'Deutsch',
+  en: 'English',
+  es: 'Español',
+  fi: 'Suomi',
+  fr: 'Français',
+  is: 'Íslenska',
+  it: 'Italiano',
+  nl: 'Nederlands',
+  pl: 'Polski',
+  pt: 'Português',
+  ro: 'Română',
+  ru: 'Русский',
+  sv: 'Svenska',
+});
+
+// The one entry locale -> catalogue; a missing catalogue stops the start.
+export function typeYamlMessages(messages, locale) {
+  if (!messages || !Object.hasOwn(messages, locale)) throw new Error('locale missing in messages');
+  return { [locale]: messages[locale] };
+}
+
+const messages = Object.assign(
+  {},
+  ...Object.keys(localeTranslations).map((code) => typeYamlMessages(catalogues, code)),
+);
+
+export const i18n = createI18n({
+  legacy: false,
+  locale: 'en',
+  fallbackLocale: 'en',
+  messages,
+});
+
+// Takes the language part of a tag ("pt-BR" gives "pt") when a catalogue exists for it, exactly
+// as written; otherwise warns and leaves the language as it is.
+export function setLocale(tag) {
+  const text = String(tag);
+  const dash = text.indexOf('-');
+  const code = dash === -1 ? text : text.slice(0, dash);
+  if (!Object.hasOwn(localeTranslations, code)) {
+    logWarn(`Unsupported locale '${code}' ignored`);
+    return;
+  }
+  i18n.global.locale.value = code;
+}
