@@ -141,3 +141,31 @@ describe('plug-in commands', () => {
     ]);
   });
 });
+
+describe('listen', () => {
+  it('receives an event sent in the same batch as the answer to listen', async () => {
+    const { installNativeStub } = await import('./testing/native_stub.js');
+    const { listen } = await loadBridge();
+    const native = installNativeStub({
+      'plugin:event|listen': (args, call) => {
+        call.emit('progress_update', { position: 1 });
+        return 4;
+      },
+    });
+    try {
+      const seen = [];
+      const stop = await listen('progress_update', (event) => seen.push([event.id, event.payload.position]));
+      native.emit('progress_update', { position: 2 });
+      expect(seen).toEqual([
+        [4, 1],
+        [4, 2],
+      ]);
+      await stop();
+      native.emit('progress_update', { position: 3 });
+      expect(seen).toHaveLength(2);
+      expect(native.callsOf('plugin:event|unlisten')).toEqual([{ event: 'progress_update', eventId: 4 }]);
+    } finally {
+      native.uninstall();
+    }
+  });
+});
