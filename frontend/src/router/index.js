@@ -3,7 +3,7 @@
 import { createMemoryHistory, createRouter } from 'vue-router';
 import { routes } from './routes.js';
 
-export { routes, flowGroups, THRESHOLD_CEREMONY_STEPS, isWorkflowStatePassed, routeForWorkflowState } from './routes.js';
+export { routes, flowGroups, EXISTING_TRUSTEE_FLOW, THRESHOLD_CEREMONY_STEPS, isWorkflowStatePassed, routeForWorkflowState } from './routes.js';
 
 export const router = createRouter({ history: createMemoryHistory(), routes });
 

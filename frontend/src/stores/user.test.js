@@ -1,0 +1,293 @@
+// @vitest-environment jsdom
+import { createPinia, setActivePinia } from 'pinia';
+import { nextTick } from 'vue';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { installNativeStub } from '../bridge/testing/native_stub.js';
+import { useErrorStore } from './error.js';
+import { useUserStore } from './user.js';
+
+const WRITE = 'plugin:fs|write_text_file';
+const PATH = '/home/trustee/Desktop/ada.trustee-key';
+
+let native;
+let written;
+
+beforeEach(() => {
+  written = [];
+  native = installNativeStub({ [WRITE]: ({ path, contents }) => { written.push({ path, contents }); } });
+  setActivePinia(createPinia());
+});
+
+afterEach(() => native.uninstall());
+
+// Lets the watcher run and every write it started reach the stub.
+async function settle() {
+  await nextTick();
+  await native.settle();
+  await useUserStore().flush().catch(() => {});
+}
+
+const lastFile = () => JSON.parse(written.at(-1).contents);
+
+// A trustee with its own key pair and a polynomial, as after registration and the first step.
+function trustee(identity, threshold = 2) {
+  const pinia = createPinia();
+  setActivePinia(pinia);
+  const store = useUserStore();
+  store.setCrypto('secp256k1');
+  store.generateKeyPair();
+  store.setCurrentUser({ orchestratorId: 1, name: identity.slice(0, 4), email: '', ...{ uuid: identity } });
+  store.generatePolynomial(threshold);
+  return { pinia, store };
+}
+
+const credentialOf = ({ store }) => ({
+  uuid: store.uuid, publicKey: store.publicKey, coefficients: store.publicCoefficients,
+});
+
+describe('user store: the key file', () => {
+  it('writes nothing before a path is set, and the whole text in the file order once it is', async () => {
+    const user = useUserStore();
+    user.setCrypto('secp256k1');
+    user.generateKeyPair();
+    user.setOrchestratorAuthority('https://orchestrator.test/e2e/register');
+    await settle();
+    expect(written).toEqual([]);
+
+    user.setConnectionFilePath(PATH);
+    await user.persistDataInFile();
+    expect(written).toHaveLength(1);
+    expect(written[0].path).toBe(PATH);
+    expect(Object.keys(lastFile())).toEqual([
+      'orchestratorId', 'uuid', 'name', 'email', 'privateKey', 'publicKey', 'signature', 'coefficients',
+      'trusteeCredentials', 'secretShare', 'electionPublicKey', 'orchestratorAuthority', 'cableToken', 'curveName',
+    ]);
+    expect(lastFile()).toMatchObject({
+      privateKey: user.privateKey, secretShare: null, cableToken: null, curveName: 'secp256k1',
+    });
+    expect(user.crypto.curve).toBeDefined();
+  });
+
+  it.each([
+    ['a new name', (user) => user.setCurrentUser({ orchestratorId: 7, uuid: 'u-1', name: 'Grace', email: 'a@b.c' }), 1],
+    ['the same record again', (user) => user.setCurrentUser({ orchestratorId: 7, uuid: 'u-1', name: 'Ada', email: 'a@b.c' }), 0],
+    ['two changes in one step', (user) => {
+      user.setOrchestratorAuthority('https://x.test/e2e/register');
+      user.setCurrentUser({ orchestratorId: 7, uuid: 'u-1', name: 'Grace', email: 'a@b.c' });
+    }, 1],
+    ['a change without effect on the file', (user) => { user.partialSecrets = [{ fromTrusteeUUID: 'a' }]; }, 0],
+    ['the reset', (user) => user.resetStore(), 0],
+  ])('rewrites the file for %s as often as its text changes', async (_, change, writes) => {
+    const user = useUserStore();
+    user.setCurrentUser({ orchestratorId: 7, uuid: 'u-1', name: 'Ada', email: 'a@b.c' });
+    await settle();
+    user.setConnectionFilePath(PATH);
+    await settle();
+    expect(written).toEqual([]); // setting the path alone changes no text
+    change(user);
+    await settle();
+    expect(written).toHaveLength(writes);
+  });
+
+  it('lands the latest text last even when an earlier write is slower', async () => {
+    const releases = [];
+    native.handle(WRITE, ({ contents }) => new Promise((resolve) => {
+      releases.push(() => { written.push({ contents }); resolve(); });
+    }));
+    const user = useUserStore();
+    user.setConnectionFilePath(PATH);
+    user.setCurrentUser({ orchestratorId: 1, uuid: 'u', name: 'first', email: '' });
+    await nextTick();
+    user.setCurrentUser({ orchestratorId: 1, uuid: 'u', name: 'second', email: '' });
+    await nextTick();
+    const flushed = user.flush();
+    // The second write waits for the first: only one is with the native side.
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(releases).toHaveLength(1);
+    releases[0]();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    releases[1]();
+    await flushed;
+    expect(written.map(({ contents }) => JSON.parse(contents).name)).toEqual(['first', 'second']);
+  });
+
+  it('flush rejects when the latest write failed, reports it, and the next change writes again', async () => {
+    native.handle(WRITE, () => {
+      throw { code: 'general_error', details: 'disk full' };
+    });
+    const user = useUserStore();
+    user.setConnectionFilePath(PATH);
+    user.setCurrentUser({ orchestratorId: 1, uuid: 'u', name: 'Ada', email: '' });
+    await expect(user.flush()).rejects.toEqual({ code: 'general_error', details: 'disk full' });
+    await native.settle();
+    await nextTick();
+    expect(useErrorStore().errors).toHaveLength(1);
+    expect(user.name).toBe('Ada');
+
+    native.handle(WRITE, ({ contents }) => { written.push({ contents }); });
+    user.setCurrentUser({ orchestratorId: 1, uuid: 'u', name: 'Grace', email: '' });
+    await expect(user.flush()).resolves.toBeNull();
+    expect(lastFile().name).toBe('Grace');
+  });
+
+  it('reports a state the file cannot hold like a failed write, and writes nothing', async () => {
+    const user = useUserStore();
+    user.setConnectionFilePath(PATH);
+    await user.persistDataInFile(); // the empty state is writable
+    written.length = 0;
+    user.setCurrentUser({ orchestratorId: -1, uuid: 'u', name: 'Ada', email: '' });
+    await expect(user.flush()).rejects.toThrow(/orchestratorId/);
+    await settle();
+    expect(written).toEqual([]);
+    expect(useErrorStore().errors).toHaveLength(1);
+  });
+});
+
+describe('user store: loading a record', () => {
+  const keyFile = {
+    orchestratorId: 3, uuid: 'u-3', name: 'Ada', email: 'ada@x.test', privateKey: 'p', publicKey: 'P',
+    signature: 's', coefficients: [{ degree: 1, secret: 'a', public: 'A' }], trusteeCredentials: [],
+    secretShare: 'share', electionPublicKey: 'E', orchestratorAuthority: 'https://x.test/e2e/register',
+    cableToken: 'tok', curveName: 'secp384r1',
+  };
+
+  it.each([
+    ['an answer without cableToken keeps null', { orchestratorId: 2, uuid: 'u', name: 'n', email: 'e' }, { cableToken: null, orchestratorId: 2 }],
+    ['empty texts keep the values held', { ...keyFile, secretShare: '', publicKey: '', cableToken: null }, { secretShare: 'held', publicKey: 'held-public' }],
+    ['null coefficients keep the list held', { ...keyFile, coefficients: null }, { coefficientPairs: [{ degree: 9 }] }],
+    ['an empty coefficient list empties it', { ...keyFile, coefficients: [] }, { coefficientPairs: [] }],
+    ['identity members are always taken', { publicKey: 'X' }, { orchestratorId: undefined, uuid: undefined, publicKey: 'X' }],
+    ['a full key file is taken whole', keyFile, { ...keyFile, coefficientPairs: keyFile.coefficients, curveName: 'secp384r1' }],
+  ])('%s', (_, record, expected) => {
+    const user = useUserStore();
+    Object.assign(user, { secretShare: 'held', publicKey: 'held-public', coefficientPairs: [{ degree: 9 }] });
+    user.setCurrentUser(record);
+    const { coefficients, ...state } = expected;
+    expect(user.$state).toMatchObject(state);
+    if (record.curveName) expect(user.crypto).not.toBeNull();
+  });
+
+  it('refuses an unknown curve but keeps the name given', () => {
+    const user = useUserStore();
+    expect(() => user.setCrypto('P-256')).toThrow(/input must be one of the followings/);
+    expect(user.curveName).toBe('P-256');
+    expect(user.crypto).toBeNull();
+  });
+
+  it('resets to empty texts and lists, and never touches the file', async () => {
+    const user = useUserStore();
+    user.setCurrentUser(keyFile);
+    user.setConnectionFilePath(PATH);
+    await settle();
+    written.length = 0;
+    user.resetStore();
+    await settle();
+    expect(written).toEqual([]);
+    expect(user.$state).toMatchObject({
+      connectionFilePath: '', orchestratorId: 0, privateKey: '', secretShare: '', electionPublicKey: '',
+      coefficientPairs: [], cableToken: null, orchestratorAuthority: null, curveName: undefined, crypto: null,
+    });
+  });
+});
+
+describe('user store: the key ceremony', () => {
+  it.each(['generateKeyPair', 'generatePolynomial', 'generatePartialSecrets', 'validateAndHandlePartialSecrets'])(
+    '%s without a facade throws the bare text', (action) => {
+      const user = useUserStore();
+      expect(() => user[action](2)).toThrow('Crypto has not been initialized.');
+    },
+  );
+
+  it.each([0, 1.5, '2', 1001])('refuses the threshold %j', (threshold) => {
+    const user = useUserStore();
+    user.setCrypto('secp256k1');
+    expect(() => user.generatePolynomial(threshold)).toThrow('The threshold must be an integer from 1 to 1000');
+    expect(user.coefficientPairs).toEqual([]);
+  });
+
+  it('three trustees with threshold 2 agree on the election key, and each keeps its own share', async () => {
+    const trustees = ['00000000-0000-0000-0000-000000000001', '00000000-0000-0000-0000-000000000002',
+      '00000000-0000-0000-0000-000000000003'].map((id) => trustee(id));
+    const credentials = trustees.map(credentialOf);
+    const sent = trustees.map(({ pinia, store }) => {
+      setActivePinia(pinia);
+      store.setTrusteeCredentials(credentials);
+      store.generatePartialSecrets();
+      return store.partialSecrets;
+    });
+    const results = trustees.map(({ pinia, store }) => {
+      setActivePinia(pinia);
+      return store.validateAndHandlePartialSecrets(sent.map((list) => list.find((s) => s.toTrusteeUUID === store.uuid)));
+    });
+    expect(results).toEqual([true, true, true]);
+    const keys = new Set(trustees.map(({ store }) => store.electionPublicKey));
+    expect(keys.size).toBe(1);
+    expect(new Set(trustees.map(({ store }) => store.secretShare)).size).toBe(3);
+    expect(trustees.every(({ store }) => store.trusteeCredentials.length === 0)).toBe(true);
+  });
+
+  describe('with the shares of two other trustees', () => {
+    let own;
+    let others;
+    let credentials;
+    beforeEach(() => {
+      const ids = ['00000000-0000-0000-0000-00000000000a', '00000000-0000-0000-0000-00000000000b',
+        '00000000-0000-0000-0000-00000000000c'];
+      const all = ids.map((id) => trustee(id));
+      [own, ...others] = all;
+      credentials = all.map(credentialOf);
+      for (const { pinia, store } of others) {
+        setActivePinia(pinia);
+        store.setTrusteeCredentials(credentials);
+        store.generatePartialSecrets();
+      }
+      setActivePinia(own.pinia);
+      own.store.setTrusteeCredentials(credentials);
+      own.store.generatePartialSecrets();
+    });
+
+    const sharesFor = (uuid) => [own, ...others].map(({ store }) => store.partialSecrets.find((s) => s.toTrusteeUUID === uuid));
+
+    it.each([
+      ['a share that fails its check', (shares) => {
+        const forge = others[0].store.crypto;
+        shares[1] = { ...shares[1], cryptogram: forge.encryptText('01', own.store.publicKey) };
+      }],
+      ['a share that cannot be decrypted', (shares) => {
+        shares[1] = sharesFor(others[1].store.uuid)[1];
+        shares[1] = { ...shares[1], toTrusteeUUID: own.store.uuid };
+      }],
+      ['a missing share', (shares) => { shares.pop(); }],
+      ['a sender not among the credentials', (shares) => { shares[2] = { ...shares[2], fromTrusteeUUID: 'ffff' }; }],
+    ])('answers false for %s and changes nothing', (_, spoil) => {
+      const shares = sharesFor(own.store.uuid);
+      spoil(shares);
+      expect(own.store.validateAndHandlePartialSecrets(shares)).toBe(false);
+      expect(own.store.secretShare).toBeNull();
+      expect(own.store.trusteeCredentials).toHaveLength(3);
+    });
+
+    it('answers false when the threshold exceeds the number of trustees', () => {
+      const lone = trustee('00000000-0000-0000-0000-00000000000d', 4);
+      expect(lone.store.publicCoefficients).toHaveLength(3);
+      lone.store.setTrusteeCredentials([credentialOf(lone)]);
+      lone.store.generatePartialSecrets();
+      expect(lone.store.validateAndHandlePartialSecrets(lone.store.partialSecrets)).toBe(false);
+    });
+
+    const substitute = (list, changes) => list.map((entry) => (entry.uuid === own.store.uuid ? { ...entry, ...changes } : entry));
+    it.each([
+      ['without this trustee', () => credentials.slice(1)],
+      ['with another public key for this trustee', () => substitute(credentials, { publicKey: others[0].store.publicKey })],
+      ['with other coefficients for this trustee', () => substitute(credentials, { coefficients: others[0].store.publicCoefficients })],
+      ['with this trustee twice', () => [...credentials, credentials[0]]],
+      ['with coefficients of another degree', () => credentials.map((entry) => ({ ...entry, coefficients: [...entry.coefficients, { degree: 2, coefficient: entry.publicKey }] }))],
+      ['with degrees missing', () => credentials.map((entry) => ({ ...entry, coefficients: [] }))],
+      ['that are not a list', () => ({})],
+    ])('refuses credentials %s', (_, make) => {
+      own.store.trusteeCredentials = [];
+      expect(() => own.store.setTrusteeCredentials(make())).toThrow();
+      expect(own.store.trusteeCredentials).toEqual([]);
+    });
+  });
+});
