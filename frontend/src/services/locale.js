@@ -2,6 +2,7 @@
 // the system's language at start. The choice is never stored: each start asks the system again.
 import { createI18n } from 'vue-i18n';
 import { messages as catalogues } from '../locales/index.js';
+import { locale as systemLocale } from '../bridge/plugins.js';
 import { logWarn } from './log.js';
 
 // The supported locales, in the language switcher's order, each labelled in its own language.
@@ -54,4 +55,11 @@ export function setLocale(tag) {
     return;
   }
   i18n.global.locale.value = code;
+}
+
+// At start: the system's language when a catalogue exists for it, English otherwise. A failing
+// query is left to the caller (at start, the unhandled-rejection hook reports it).
+export async function chooseSystemLocale() {
+  const tag = await systemLocale();
+  setLocale(tag || 'en');
 }

@@ -10,7 +10,7 @@ const FRAME_LOCATION = /^(?:at\s+(?:.*?\()?|[^@]*@)(\S+?):(\d+):(\d+)\)?$/;
 // frames are counted, not matched by file, because the built front end is one file.
 const OWN_FRAMES = 2;
 
-function locationOfCaller(stack = new Error().stack) {
+export function locationOfCaller(stack = new Error().stack) {
   const places = [];
   for (const line of stack?.split('\n') ?? []) {
     const match = FRAME_LOCATION.exec(line.trim());
