@@ -1,0 +1,52 @@
+// The display title of an orchestrator record (an option, a contest, a voting round...).
+// Orchestrator texts are language maps ({en: "...", da: "..."}); a plain text counts as
+// the same text in every language.
+
+export const DEFAULT_TITLE_FIELDS = ['title', 'label', 'group', 'reference', 'internal_name', 'attribute_name'];
+
+function isPresent(value) {
+  return value !== undefined && value !== null;
+}
+
+function inLocale(text, locale) {
+  if (typeof text === 'string') return text;
+  if (text && typeof text === 'object') return text[locale];
+  return undefined;
+}
+
+function inFirstLocale(text) {
+  if (typeof text === 'string') return text;
+  if (text && typeof text === 'object') return Object.values(text)[0];
+  return undefined;
+}
+
+function nonEmpty(value) {
+  return isPresent(value) && value !== '' ? value : undefined;
+}
+
+export function resolveTitle(object, locale, label = 'Item', fields = DEFAULT_TITLE_FIELDS) {
+  if (!object || typeof object !== 'object') return '';
+  const has = (field) => fields.includes(field);
+  const candidates = [
+    () => (has('title') ? inLocale(object.title, locale) : undefined),
+    () => (has('label') ? inLocale(object.label, locale) : undefined),
+    () => {
+      if (!has('group')) return undefined;
+      const inCurrent = inLocale(object.group, locale);
+      return isPresent(inCurrent) ? inCurrent : inFirstLocale(object.group);
+    },
+    () => {
+      const title = has('title') ? inFirstLocale(object.title) : undefined;
+      return isPresent(title) ? title : has('label') ? inFirstLocale(object.label) : undefined;
+    },
+    () => (has('reference') ? nonEmpty(object.reference) : undefined),
+    () => (has('internal_name') ? nonEmpty(object.internal_name) : undefined),
+    () => (has('attribute_name') ? nonEmpty(object.attribute_name) : undefined),
+    () => (isPresent(object.id) ? `${label} #${object.id}` : undefined),
+  ];
+  for (const candidate of candidates) {
+    const value = candidate();
+    if (isPresent(value)) return value;
+  }
+  return '';
+}
