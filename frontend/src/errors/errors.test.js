@@ -117,5 +117,4 @@ describe('global hooks', () => {
     expect(logged()).toEqual([text]);
     expect(store.errors).toMatchObject([{ source: i18n.global.t('error_messages.source.application'), message: i18n.global.t('error_messages.general_error') }]);
   });
-
 });

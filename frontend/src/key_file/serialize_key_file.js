@@ -12,6 +12,9 @@ export const KEY_FILE_CURVE_NAMES = Object.freeze(['secp256k1', 'secp256r1', 'se
 // The curve the native reader assumes when the file names none.
 const DEFAULT_CURVE_NAME = 'secp256k1';
 
+// The native reader refuses a larger file, so a larger text could never be opened again.
+export const MAX_KEY_FILE_BYTES = 16 * 1024 * 1024;
+
 const U32_MAX = 2 ** 32 - 1;
 const I32_MIN = -(2 ** 31);
 const I32_MAX = 2 ** 31 - 1;
@@ -109,7 +112,7 @@ export function serializeKeyFile(state) {
   const orchestratorId = hasNoValue(state.orchestratorId)
     ? 0
     : integerIn(state.orchestratorId, 0, U32_MAX, 'an unsigned 32-bit integer', 'orchestratorId');
-  return JSON.stringify({
+  return withinSizeLimit(JSON.stringify({
     orchestratorId,
     uuid: requiredText(state.uuid, 'uuid'),
     name: requiredText(state.name, 'name'),
@@ -124,5 +127,27 @@ export function serializeKeyFile(state) {
     orchestratorAuthority: optionalText(state.orchestratorAuthority, 'orchestratorAuthority'),
     cableToken: optionalText(state.cableToken, 'cableToken'),
     curveName: curveName(state),
-  });
+  }));
+}
+
+// The file is written as UTF-8. JSON.stringify leaves no unpaired surrogates here, so each
+// UTF-16 unit is one to three bytes, and only texts near the limit need counting.
+function utf8Length(json) {
+  let bytes = 0;
+  for (let index = 0; index < json.length; index += 1) {
+    const unit = json.charCodeAt(index);
+    if (unit < 0x80) bytes += 1;
+    else if (unit < 0x800) bytes += 2;
+    else if (unit >= 0xd800 && unit <= 0xdbff) {
+      bytes += 4;
+      index += 1;
+    } else bytes += 3;
+  }
+  return bytes;
+}
+
+function withinSizeLimit(json) {
+  const tooLarge = json.length > MAX_KEY_FILE_BYTES || (json.length * 3 > MAX_KEY_FILE_BYTES && utf8Length(json) > MAX_KEY_FILE_BYTES);
+  if (tooLarge) throw new KeyFileError('it would be larger than 16 MiB, and a larger key file cannot be opened again');
+  return json;
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { KeyFileError, serializeKeyFile } from './serialize_key_file.js';
+import { KeyFileError, MAX_KEY_FILE_BYTES, serializeKeyFile } from './serialize_key_file.js';
 
 // The user store's state before registration.
 const initialState = () => ({
@@ -131,5 +131,24 @@ describe('serializeKeyFile', () => {
       error = caught;
     }
     expect(error.message).not.toContain(secret);
+  });
+
+  describe('the size the native reader still opens', () => {
+    const emptyNameBytes = serializeKeyFile({ ...ceremonyState(), name: '' }).length;
+    const room = MAX_KEY_FILE_BYTES - emptyNameBytes;
+    it.each([
+      ['exactly the limit', 'a'.repeat(room), true],
+      ['one byte more', 'a'.repeat(room + 1), false],
+      ['fewer characters than bytes over the limit', 'é'.repeat(Math.floor(room / 2) + 1), false],
+      ['four-byte characters up to the limit', '😀'.repeat(Math.floor(room / 4)) + 'a'.repeat(room % 4), true],
+    ])('%s', (_, name, accepted) => {
+      const attempt = () => serializeKeyFile({ ...ceremonyState(), name });
+      if (accepted) {
+        expect(new TextEncoder().encode(attempt()).length).toBe(MAX_KEY_FILE_BYTES);
+      } else {
+        expect(attempt).toThrow(KeyFileError);
+        expect(attempt).toThrow('Cannot write the key file: it would be larger than 16 MiB');
+      }
+    });
   });
 });
