@@ -23,9 +23,10 @@ process.once('exit', () => {
   for (const child of running) child.kill('SIGKILL');
 });
 
-function launch(port, stateFile, origins) {
+function launch(port, stateFile, { origins, beatIntervalSeconds }) {
   const args = [SERVER_SCRIPT, '--port', String(port), '--state', stateFile];
   for (const origin of origins) args.push('--origin', origin);
+  if (beatIntervalSeconds) args.push('--beat-interval', String(beatIntervalSeconds));
   const child = spawn('ruby', args, { stdio: ['ignore', 'pipe', 'pipe'] });
   running.add(child);
   child.once('exit', () => running.delete(child));
@@ -72,10 +73,10 @@ function terminate(child) {
 export class TestOrchestrator {
   #child = null;
   #stateDir;
-  #origins;
+  #options;
 
-  constructor(origins) {
-    this.#origins = origins;
+  constructor(options) {
+    this.#options = options;
     this.#stateDir = mkdtempSync(join(tmpdir(), 'test-orchestrator-'));
     this.port = 0;
   }
@@ -92,7 +93,7 @@ export class TestOrchestrator {
   // Starts the server (again, after stop(): the same port and the same known trustees).
   async start() {
     if (this.#child) return;
-    const { child, port } = await launch(this.port, join(this.#stateDir, 'state.json'), this.#origins);
+    const { child, port } = await launch(this.port, join(this.#stateDir, 'state.json'), this.#options);
     this.#child = child;
     this.port = port;
   }
@@ -183,9 +184,11 @@ export class TestOrchestrator {
 }
 
 // Starts a test orchestrator on a free loopback port. `origins`: page origins besides the
-// application's own ("korvel://localhost") that may register and connect.
-export async function startTestOrchestrator({ origins = [] } = {}) {
-  const orchestrator = new TestOrchestrator(origins);
+// application's own ("korvel://localhost") that may register and connect. `beatIntervalSeconds`:
+// the server's ping interval (Action Cable's is 3 s), for tests that shorten the client's stale
+// threshold.
+export async function startTestOrchestrator({ origins = [], beatIntervalSeconds } = {}) {
+  const orchestrator = new TestOrchestrator({ origins, beatIntervalSeconds });
   await orchestrator.start();
   return orchestrator;
 }

@@ -4,11 +4,12 @@
 # registration endpoint, the two trustee channels and a loopback control interface through
 # which a test sends messages on either channel and reads everything the client sent.
 #
-#   ruby server.rb --port PORT --state FILE [--origin ORIGIN]...
+#   ruby server.rb --port PORT --state FILE [--origin ORIGIN]... [--beat-interval SECONDS]
 #
 # Listens on 127.0.0.1 only. Prints one JSON line {"ready": true, "port": N} once it accepts
 # connections. The state file keeps the known trustees, so a restarted server (same port, same
-# file) accepts the same channel tokens.
+# file) accepts the same channel tokens. A short beat interval (the server's pings) lets a test
+# shorten the client's stale threshold without the client taking a live connection for stale.
 
 require "json"
 require "logger"
@@ -265,10 +266,15 @@ module TestOrchestrator
       o.on("--port PORT", Integer) { |v| options[:port] = v }
       o.on("--state FILE") { |v| options[:state] = v }
       o.on("--origin ORIGIN") { |v| options[:origins] << v }
+      o.on("--beat-interval SECONDS", Float) { |v| options[:beat_interval] = v }
     end.parse!(argv)
     raise ArgumentError, "--state is required" unless options[:state]
 
     self.store = Store.new(options[:state])
+    if options[:beat_interval]
+      ActionCable::Server::Connections.send(:remove_const, :BEAT_INTERVAL)
+      ActionCable::Server::Connections.const_set(:BEAT_INTERVAL, options[:beat_interval])
+    end
     logger = ActiveSupport::TaggedLogging.new(ActiveSupport::Logger.new($stderr))
     logger.level = ENV.fetch("TEST_ORCHESTRATOR_LOG_LEVEL", "warn")
     ActionCable.server.config.tap do |c|

@@ -1,0 +1,63 @@
+// The answers to the orchestrator's key-ceremony messages. Each step computes at once (the new
+// values land in the user store and with it in the key file), waits a random pause, and then
+// sends what the store holds at that moment, if the trustee channel is still there.
+import { useConnectionStore } from '../stores/connection.js';
+import { useErrorStore } from '../stores/error.js';
+import { useUserStore } from '../stores/user.js';
+
+const MIN_DELAY_MS = 1000;
+const MAX_DELAY_MS = 5000;
+
+// A whole number of milliseconds from 1,000 to 4,999.
+export function randomDelayMs(random = Math.random()) {
+  return Math.floor(random * (MAX_DELAY_MS - MIN_DELAY_MS) + MIN_DELAY_MS);
+}
+
+export function performWithRandomDelay() {
+  const delay = randomDelayMs();
+  return new Promise((resolve) => {
+    setTimeout(() => {
+      console.debug(`Resolved in ${delay}ms`);
+      resolve();
+    }, delay);
+  });
+}
+
+// A step that cannot compute sends nothing; the trustee sees why.
+async function runStep(compute, answer) {
+  let computed;
+  try {
+    computed = compute();
+  } catch (error) {
+    await useErrorStore().reportError('application', error);
+    return;
+  }
+  await performWithRandomDelay();
+  const channel = useConnectionStore().subscription;
+  if (channel) answer(channel, computed);
+}
+
+export function startGeneratePolynomial(threshold) {
+  return runStep(
+    () => useUserStore().generatePolynomial(threshold),
+    (channel) => channel.submitCoefficients(useUserStore().publicCoefficients),
+  );
+}
+
+export function startGeneratePartialSecrets(trusteeCredentials) {
+  return runStep(
+    () => {
+      const user = useUserStore();
+      user.setTrusteeCredentials(trusteeCredentials);
+      user.generatePartialSecrets();
+    },
+    (channel) => channel.submitPartialSecrets(useUserStore().partialSecrets),
+  );
+}
+
+export function startValidatePartialSecrets(partialSecrets) {
+  return runStep(
+    () => useUserStore().validateAndHandlePartialSecrets(partialSecrets),
+    (channel, validationResult) => channel.submitValidationResult(validationResult),
+  );
+}

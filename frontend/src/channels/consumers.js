@@ -1,0 +1,45 @@
+// The consumer cache: one Action Cable consumer, and so one WebSocket, per orchestrator address
+// and channel token, shared by both channels.
+import { createConsumer } from '@rails/actioncable';
+import { cableUrl } from './orchestrator_address.js';
+
+const consumers = new Map();
+
+const keyOf = (authority, cableToken) => `${authority}:${cableToken}`;
+
+// The cached consumer, made (not yet connected) on the first request. Throws for an address
+// that cannot be used.
+export function getConsumerFor(authority, cableToken) {
+  const key = keyOf(authority, cableToken);
+  let consumer = consumers.get(key);
+  if (!consumer) {
+    consumer = createConsumer(cableUrl(authority, cableToken));
+    consumers.set(key, consumer);
+  }
+  return consumer;
+}
+
+// Closes the consumer's connection for good and forgets it; nothing when none is cached.
+export function disconnectConsumer(authority, cableToken) {
+  const key = keyOf(authority, cableToken);
+  const consumer = consumers.get(key);
+  if (!consumer) return;
+  consumers.delete(key);
+  consumer.disconnect();
+  // The client closes only an open socket: one still connecting would open later and
+  // subscribe again.
+  const { webSocket } = consumer.connection;
+  if (webSocket && consumer.connection.isState('connecting')) {
+    consumer.connection.uninstallEventHandlers();
+    webSocket.close();
+  }
+}
+
+// Whether the consumer's WebSocket is open at this moment.
+export function isConsumerOpen(consumer) {
+  try {
+    return consumer.connection.isOpen();
+  } catch {
+    return false;
+  }
+}
