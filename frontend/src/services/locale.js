@@ -3,6 +3,7 @@
 import { createI18n } from 'vue-i18n';
 import { messages as catalogues } from '../locales/index.js';
 import { locale as systemLocale } from '../bridge/plugins.js';
+import { resolveTitle } from '../kit/helpers/resolve_title.js';
 import { logWarn } from './log.js';
 
 // The supported locales, in the language switcher's order, each labelled in its own language.
@@ -55,6 +56,12 @@ export function setLocale(tag) {
     return;
   }
   i18n.global.locale.value = code;
+}
+
+// The display title of an orchestrator record in the current language; "" without a record.
+export function getTitle(record) {
+  if (!record) return '';
+  return resolveTitle(record, i18n.global.locale.value);
 }
 
 // At start: the system's language when a catalogue exists for it, English otherwise. A failing

@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { installNativeStub } from '../bridge/testing/native_stub.js';
 import { messages } from '../locales/index.js';
-import { i18n, localeTranslations, setLocale, typeYamlMessages, chooseSystemLocale } from './locale.js';
+import { chooseSystemLocale, getTitle, i18n, localeTranslations, setLocale, typeYamlMessages } from './locale.js';
 
 describe('the interface language at start', () => {
   let native;
@@ -47,6 +47,19 @@ describe('the interface language at start', () => {
     expect(i18n.global.t('error_messages.general_error')).not.toBe(english);
     setLocale('xx');
     expect(i18n.global.locale.value).toBe('fr');
+  });
+});
+
+describe('getTitle', () => {
+  it('gives the title in the current language, and "" without a record', () => {
+    const election = { id: 3, title: { en: 'Board election', da: 'Bestyrelsesvalg' } };
+    i18n.global.locale.value = 'da';
+    try {
+      expect(getTitle(election)).toBe('Bestyrelsesvalg');
+    } finally {
+      i18n.global.locale.value = 'en';
+    }
+    expect([getTitle(election), getTitle(null), getTitle(undefined), getTitle({ id: 7 })]).toEqual(['Board election', '', '', 'Item #7']);
   });
 });
 

@@ -1,0 +1,34 @@
+// @vitest-environment jsdom
+import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
+import { installNativeStub } from './bridge/testing/native_stub.js';
+
+describe('start-up', () => {
+  let native;
+  beforeAll(async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    document.body.innerHTML = '<div id="app" class="vh-100 vw-100"></div>';
+    native = installNativeStub({ 'plugin:os|locale': () => 'de-CH' });
+    await import('./main.js');
+    await native.settle();
+  });
+  afterAll(() => {
+    native.uninstall();
+    vi.restoreAllMocks();
+  });
+
+  it('mounts the root view and takes the system language', async () => {
+    const { i18n } = await import('./services/locale.js');
+    expect(document.querySelector('#app > main.h-100.d-flex.flex-column')).not.toBeNull();
+    expect(document.querySelector('#app > #fullscreenToast')).not.toBeNull();
+    expect(native.callsOf('plugin:os|locale')).toEqual([{}]);
+    expect(i18n.global.locale.value).toBe('de');
+  });
+
+  it('reports an uncaught window error in an alert', async () => {
+    const { useErrorStore } = await import('./stores/error.js');
+    window.dispatchEvent(Object.assign(new Event('error'), { error: new Error('uncaught'), message: 'uncaught' }));
+    await native.settle();
+    expect(native.callsOf('plugin:log|log').map(({ level, message }) => [level, message])).toEqual([[5, 'Error: uncaught']]);
+    expect(useErrorStore().errors).toHaveLength(1);
+  });
+});
