@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace korvel::app {
 namespace {
@@ -29,6 +30,7 @@ std::string_view json_type_name(const Json& value) {
 }
 
 const Json& member(const Json& args, std::string_view key, std::string_view command) {
+  check_nesting(args, command);
   if (!args.is_object() && !args.is_null()) {
     throw ArgumentError("invalid args for command `" + std::string(command) + "`: expected a JSON object, found " +
                         std::string(json_type_name(args)));
@@ -38,6 +40,27 @@ const Json& member(const Json& args, std::string_view key, std::string_view comm
 }
 
 }  // namespace
+
+void check_nesting(const Json& args, std::string_view command) {
+  struct Level {
+    const Json* value;
+    std::size_t depth;
+  };
+  if (!args.is_structured()) return;
+  std::vector<Level> pending{{&args, 1}};
+  while (!pending.empty()) {
+    const Level level = pending.back();
+    pending.pop_back();
+    for (const Json& element : *level.value) {
+      if (!element.is_structured()) continue;
+      if (level.depth + 1 > deepest_argument_nesting) {
+        throw ArgumentError("invalid args for command `" + std::string(command) + "`: nested deeper than " +
+                            std::to_string(deepest_argument_nesting) + " levels");
+      }
+      pending.push_back({&element, level.depth + 1});
+    }
+  }
+}
 
 std::string camel_case(std::string_view snake_case) {
   std::string out;
@@ -99,6 +122,7 @@ const Json& read_value(const Json& args, std::string_view key, std::string_view 
 }
 
 CommandArguments read_arguments(const CommandDescription& description, const Json& args) {
+  check_nesting(args, description.name);
   CommandArguments values;
   for (const auto& argument : description.arguments) {
     const std::string key = camel_case(argument.name);

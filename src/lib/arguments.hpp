@@ -15,6 +15,15 @@ class ArgumentError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Arguments nested deeper than this (the arguments object being the first level) are refused
+// before anything walks them: a page must not be able to exhaust the stack of the thread
+// that reads its calls.
+inline constexpr std::size_t deepest_argument_nesting = 128;
+
+// An ArgumentError naming the command when `args` nests deeper than the limit. Walks with its
+// own bounded stack.
+void check_nesting(const Json& args, std::string_view command);
+
 // "board_url" -> "boardUrl".
 std::string camel_case(std::string_view snake_case);
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace korvel::app {
 
@@ -28,14 +29,21 @@ void Reply::answer(bool ok, Json value) const {
   if (state_->target) state_->target->deliver(ok, std::move(value));
 }
 
+// A page may send values nested arbitrarily deep: the walk keeps its own stack, so the
+// depth of a value never reaches the thread's.
 void wipe(Json& value) {
-  if (value.is_string()) {
-    auto& text = value.get_ref<std::string&>();
-    explicit_bzero(text.data(), text.size());
-  } else if (value.is_structured()) {
-    for (auto& member : value) wipe(member);
+  std::vector<Json*> pending{&value};
+  while (!pending.empty()) {
+    Json* current = pending.back();
+    pending.pop_back();
+    if (current->is_string()) {
+      auto& text = current->get_ref<std::string&>();
+      explicit_bzero(text.data(), text.size());
+    } else if (current->is_structured()) {
+      for (auto& member : *current) pending.push_back(&member);
+    }
   }
-  value = nullptr;
+  value = nullptr;  // the JSON library releases nested values without recursion
 }
 
 }  // namespace korvel::app
