@@ -152,6 +152,9 @@ TEST(TextSafety, EscapesOnlyWhatIsNotPrintableUtf8) {
       {"\xE2\x82x", "\\xE2\\x82x"},
       {"\xED\xA0\x80", "\\xED\\xA0\\x80"},  // an encoded surrogate
       {"line\r\nnext\x7F", "line\\x0D\\x0Anext\\x7F"},
+      {std::string_view("nul\0esc\x1B", 8), "nul\\x00esc\\x1B"},
+      {"c1 \xC2\x85 \xC2\x9B \xC2\x9F \xC2\xA0", "c1 \\u0085 \\u009B \\u009F \xC2\xA0"},
+      {"ls \xE2\x80\xA8 ps \xE2\x80\xA9 \xE2\x80\xA7", "ls \\u2028 ps \\u2029 \xE2\x80\xA7"},
   };
   for (const auto& c : cases) EXPECT_EQ(escape_to_utf8(c.in), c.out) << c.in;
 }

@@ -48,6 +48,14 @@ void append_hex_escape(std::string& out, std::uint8_t byte) {
   out += digits[byte & 0xF];
 }
 
+// C1 controls and the Unicode line and paragraph separators: valid UTF-8, but a log viewer or
+// a script may take them for line breaks.
+void append_code_point_escape(std::string& out, std::uint32_t code_point) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out += digits[(code_point >> shift) & 0xF];
+}
+
 }  // namespace
 
 std::string redact_userinfo(std::string_view url) {
@@ -80,6 +88,8 @@ std::string escape_to_utf8(std::string_view bytes) {
       for (std::int32_t k = start; k < i; ++k) append_hex_escape(out, s[k]);
     } else if (c < 0x20 || c == 0x7F) {
       append_hex_escape(out, static_cast<std::uint8_t>(c));
+    } else if ((c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029) {
+      append_code_point_escape(out, static_cast<std::uint32_t>(c));
     } else {
       out.append(bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
     }

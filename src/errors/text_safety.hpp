@@ -13,7 +13,8 @@ namespace korvel {
 std::string redact_userinfo(std::string_view url);
 
 // Valid UTF-8 stays as it is; every byte of an ill-formed sequence, every C0 control and DEL
-// become "\xHH" (two uppercase hex digits). The result is always valid UTF-8 on one line.
+// become "\xHH" (two uppercase hex digits), the C1 controls (U+0080 to U+009F) and U+2028,
+// U+2029 become "\uHHHH". The result is always valid UTF-8 on one line.
 std::string escape_to_utf8(std::string_view bytes);
 
 }  // namespace korvel

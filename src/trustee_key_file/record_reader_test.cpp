@@ -266,7 +266,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "unknown variant string of 18 characters, expected one of `secp256k1`, `secp256r1`, "
                 "`secp384r1`, `secp521r1` at line 1 column 33"},
         Refused{"short_texts_escaped", R"({"orchestratorId":"a\nb\u0001\""})",
-                "invalid type: string \"a\\nb\\u{1}\\\"\", expected u32 at line 1 column 32"}),
+                "invalid type: string \"a\\nb\\u{1}\\\"\", expected u32 at line 1 column 32"},
+        Refused{"line_separators_escaped", R"({"orchestratorId":"a\u2028b\u2029\u0085"})",
+                "invalid type: string \"a\\u{2028}b\\u{2029}\\u{85}\", expected u32 at line 1 column 40"},
+        Refused{"variant_line_break_escaped", R"({"curveName":"\n"})",
+                "unknown variant `\\n`, expected one of `secp256k1`, `secp256r1`, `secp384r1`, `secp521r1` "
+                "at line 1 column 17"},
+        Refused{"variant_escape_character_escaped", R"({"curveName":"\u001b[2J"})",
+                "unknown variant `\\u{1b}[2J`, expected one of `secp256k1`, `secp256r1`, `secp384r1`, "
+                "`secp521r1` at line 1 column 24"},
+        Refused{"variant_nul_escaped", R"({"curveName":"p\u0000\t\u2028\u009b"})",
+                "unknown variant `p\\0\\t\\u{2028}\\u{9b}`, expected one of `secp256k1`, `secp256r1`, "
+                "`secp384r1`, `secp521r1` at line 1 column 36"},
+        Refused{"variant_object_name_escaped", R"({"curveName":{"\r":null}})",
+                "unknown variant `\\r`, expected one of `secp256k1`, `secp256r1`, `secp384r1`, `secp521r1` "
+                "at line 1 column 18"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -22,14 +22,20 @@ std::string hex(unsigned value) {
   return std::string(digits.data(), end);
 }
 
-// The text between double quotes, with quotes, backslashes and control characters escaped.
-std::string debug_quoted(std::string_view text) {
-  std::string out = "\"";
+// Escapes control characters (C0, DEL, C1) and the Unicode line and paragraph separators, so
+// an error text that names a value stays one line; with `quotes`, also the quotation mark
+// and the backslash, as the text between double quotes needs.
+std::string escaped(std::string_view text, bool quotes) {
+  std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
+    const auto next = [&](std::size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0; };
+    if (quotes && (c == '"' || c == '\\')) {
+      out += '\\';
+      out += static_cast<char>(c);
+      continue;
+    }
     switch (c) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
       case '\n': out += "\\n"; continue;
       case '\r': out += "\\r"; continue;
       case '\t': out += "\\t"; continue;
@@ -38,15 +44,22 @@ std::string debug_quoted(std::string_view text) {
     }
     if (c < 0x20 || c == 0x7F) {
       out += "\\u{" + hex(c) + "}";
-    } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+    } else if (c == 0xC2 && next(1) >= 0x80 && next(1) < 0xA0) {
       // U+0080 to U+009F, the second block of control characters.
-      out += "\\u{" + hex(static_cast<unsigned char>(text[++i])) + "}";
+      out += "\\u{" + hex(next(1)) + "}";
+      i += 1;
+    } else if (c == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9)) {
+      out += "\\u{" + hex(0x2000u + next(2) - 0x80u) + "}";
+      i += 2;
     } else {
       out += static_cast<char>(c);
     }
   }
-  return out + "\"";
+  return out;
 }
+
+// The text between double quotes, escaped.
+std::string debug_quoted(std::string_view text) { return "\"" + escaped(text, true) + "\""; }
 
 bool is_integer_token(std::string_view token) { return token.find_first_of(".eE") == std::string_view::npos; }
 
@@ -88,7 +101,7 @@ std::string describe_string(std::string_view text) {
 
 std::string quote(std::string_view text) {
   const std::size_t count = count_characters(text);
-  return count > longest_quoted_text ? characters(count) : "`" + std::string(text) + "`";
+  return count > longest_quoted_text ? characters(count) : "`" + escaped(text, false) + "`";
 }
 
 std::string format_float(double value) {

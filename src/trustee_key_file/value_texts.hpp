@@ -31,7 +31,8 @@ bool read_number(std::string_view token, Number& number);
 std::string describe(const Number& number);
 // "string \"abc\"" (escaped) or "string of N characters".
 std::string describe_string(std::string_view text);
-// "`abc`" (as it stands) or "string of N characters".
+// "`abc`" (as it stands, only control characters and line separators escaped) or "string of
+// N characters".
 std::string quote(std::string_view text);
 
 // The shortest text that reads back as the same double, in the form "1.0", "0.001", "1e16",
