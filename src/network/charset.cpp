@@ -3,6 +3,7 @@
 #include <iconv.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
+#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "network/media_type.hpp"
 #include "support/error.hpp"
@@ -99,12 +101,10 @@ constexpr std::pair<std::string_view, std::string_view> labels[] = {
 };
 
 // The converter that implements an encoding, where its name is not the converter's own:
-// the standard's GBK decoder is the gb18030 one, its Big5 includes the HKSCS extensions and
-// its EUC-KR is Windows code page 949.
+// the standard's GBK decoder is the gb18030 one and its Big5 includes the HKSCS extensions.
 std::string_view converter_name(std::string_view encoding) {
   if (encoding == "GBK") return "gb18030";
   if (encoding == "Big5") return "Big5-HKSCS";
-  if (encoding == "EUC-KR") return "windows-949";
   if (encoding == "ISO-8859-8-I") return "ISO-8859-8";
   return encoding;
 }
@@ -227,6 +227,84 @@ std::string decode_with_iconv(std::string_view encoding, std::string_view bytes)
   return out;
 }
 
+void append_utf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// EUC-KR's pairs: lead bytes 81 to FE, trail bytes 41 to FE, 190 trails per lead.
+constexpr std::size_t euc_kr_trails = 190;
+constexpr std::size_t euc_kr_pointers = 126 * euc_kr_trails;
+
+// The standard's EUC-KR index (every code point in it is in the BMP; 0 where the index has
+// none). Its mapping is Windows code page 949's, so ICU's converter for that code page gives
+// it, one pair at a time; only the handling of errors differs, which decode_euc_kr does itself.
+const std::vector<char16_t>& euc_kr_index() {
+  static const std::vector<char16_t> index = [] {
+    std::vector<char16_t> table(euc_kr_pointers, 0);
+    const Converter converter = open_converter("windows-949");
+    require(converter != nullptr, "ICU has no converter for Windows code page 949");
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    require(U_SUCCESS(status), "ICU cannot set up the EUC-KR index");
+    for (std::size_t pointer = 0; pointer < euc_kr_pointers; ++pointer) {
+      const char pair[2] = {static_cast<char>(0x81 + pointer / euc_kr_trails),
+                            static_cast<char>(0x41 + pointer % euc_kr_trails)};
+      UChar unit[2] = {};
+      status = U_ZERO_ERROR;
+      ucnv_reset(converter.get());
+      const int32_t length = ucnv_toUChars(converter.get(), unit, 2, pair, 2, &status);
+      if (U_SUCCESS(status) && length == 1 && unit[0] != 0xFFFD && !U16_IS_SURROGATE(unit[0]) &&
+          !(unit[0] >= 0xE000 && unit[0] <= 0xF8FF)) {
+        table[pointer] = unit[0];
+      }
+    }
+    return table;
+  }();
+  return index;
+}
+
+// The Encoding Standard's EUC-KR decoder: an ASCII byte after a lead byte that makes no pair
+// is kept (it is read again as itself), any other byte that makes no pair is U+FFFD.
+std::string decode_euc_kr(std::string_view bytes) {
+  const auto& index = euc_kr_index();
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto lead = static_cast<std::uint8_t>(bytes[i]);
+    if (lead < 0x80) {
+      out += static_cast<char>(lead);
+      ++i;
+      continue;
+    }
+    if (lead < 0x81 || lead > 0xFE || i + 1 == bytes.size()) {
+      out += replacement_character;
+      ++i;
+      continue;
+    }
+    const auto trail = static_cast<std::uint8_t>(bytes[i + 1]);
+    const char16_t code_point =
+        trail >= 0x41 && trail <= 0xFE ? index[(lead - 0x81u) * euc_kr_trails + (trail - 0x41u)] : 0;
+    if (code_point != 0) {
+      append_utf8(out, code_point);
+      i += 2;
+    } else {
+      out += replacement_character;
+      i += trail < 0x80 ? 1 : 2;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::optional<std::string_view> encoding_for_label(std::string_view label) {
@@ -264,9 +342,11 @@ std::string decode_text(std::string_view bytes, std::string_view encoding) {
     bytes.remove_prefix(2);
     encoding = "UTF-16BE";
   }
+  if (bytes.empty()) return std::string();
   if (encoding == "UTF-8") return decode_utf8(bytes);
+  if (encoding == "EUC-KR") return decode_euc_kr(bytes);
   if (encoding == "x-user-defined") return decode_x_user_defined(bytes);
-  if (encoding == "replacement") return bytes.empty() ? std::string() : std::string(replacement_character);
+  if (encoding == "replacement") return std::string(replacement_character);
   if (const Converter converter = open_converter(converter_name(encoding))) return decode_with_icu(converter.get(), bytes);
   return decode_with_iconv(encoding, bytes);
 }

@@ -51,5 +51,39 @@ TEST(Charset, DecodesWithByteOrderMarksFirstAndReplacesWhatIsMalformed) {
   for (const auto& c : cases) EXPECT_EQ(decode_text(c.bytes, c.encoding), c.text) << c.encoding;
 }
 
+TEST(Charset, DecodesAnEmptyBodyAsEmptyTextInEveryEncoding) {
+  for (const std::string_view label :
+       {"utf-8", "ibm866", "iso-8859-2", "iso-8859-3", "iso-8859-4", "iso-8859-5", "iso-8859-6", "iso-8859-7",
+        "iso-8859-8", "iso-8859-8-i", "iso-8859-10", "iso-8859-13", "iso-8859-14", "iso-8859-15", "iso-8859-16",
+        "koi8-r", "koi8-u", "macintosh", "windows-874", "windows-1250", "windows-1251", "windows-1252",
+        "windows-1253", "windows-1254", "windows-1255", "windows-1256", "windows-1257", "windows-1258",
+        "x-mac-cyrillic", "gbk", "gb18030", "big5", "euc-jp", "iso-2022-jp", "shift_jis", "euc-kr", "replacement",
+        "utf-16be", "utf-16le", "x-user-defined"}) {
+    const auto encoding = encoding_for_label(label);
+    ASSERT_TRUE(encoding) << label;
+    EXPECT_EQ(decode_text("", *encoding), "") << label;
+    EXPECT_EQ(decode_text("\xEF\xBB\xBF", *encoding), "") << label;
+  }
+}
+
+// EUC-KR as browsers decode it: a byte that cannot end a pair is read again on its own when it
+// is ASCII, and a byte that cannot start one is U+FFFD.
+TEST(Charset, DecodesEucKrAsTheEncodingStandardDoes) {
+  const struct {
+    std::string_view bytes, text;
+  } cases[] = {
+      {"\xB0\xA1", "\xEA\xB0\x80"},                      // U+AC00
+      {"\x81\x41", "\xEA\xB0\x82"},                      // U+AC02, an extended pair
+      {"\xD8\x61", "\xEF\xBF\xBD" "a"},                  // no such pair: the ASCII trail stays
+      {"\xA1\x20\xB0\xA1", "\xEF\xBF\xBD \xEA\xB0\x80"},
+      {"\xC9\xA1", "\xEF\xBF\xBD"},                      // user-defined area, no pair
+      {"\xA2\xFF", "\xEF\xBF\xBD"},                      // a trail outside the range is dropped
+      {"\xFF", "\xEF\xBF\xBD"},
+      {"\x80" "a", "\xEF\xBF\xBD" "a"},
+      {"ab\xB0", "ab\xEF\xBF\xBD"},                       // a lead at the end
+  };
+  for (const auto& c : cases) EXPECT_EQ(decode_text(c.bytes, "EUC-KR"), c.text) << c.bytes;
+}
+
 }  // namespace
 }  // namespace korvel::network
