@@ -303,4 +303,8 @@ module TestOrchestrator
   end
 end
 
+# Action Cable finds a channel by the name the client subscribes with.
+TrusteeChannel = TestOrchestrator::TrusteeChannel
+CeremonyChannel = TestOrchestrator::CeremonyChannel
+
 TestOrchestrator.run(ARGV) if $PROGRAM_NAME == __FILE__

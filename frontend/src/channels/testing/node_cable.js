@@ -1,0 +1,21 @@
+// For tests in Node: the Action Cable client on the `ws` WebSocket, sending the application's
+// own origin as the web view does, and a stale threshold short enough for a test to see a
+// reconnection. Pair it with a test orchestrator whose beat interval is shorter still.
+import WebSocket from 'ws';
+import { adapters, ConnectionMonitor } from '@rails/actioncable';
+
+export const APP_ORIGIN = 'korvel://localhost';
+
+// The server's ping interval to start the test orchestrator with.
+export const TEST_BEAT_INTERVAL_SECONDS = 0.2;
+
+class AppOriginWebSocket extends WebSocket {
+  constructor(url, protocols) {
+    super(url, protocols, { origin: APP_ORIGIN });
+  }
+}
+
+export function useNodeCableClient({ staleThresholdSeconds = 1 } = {}) {
+  adapters.WebSocket = AppOriginWebSocket;
+  ConnectionMonitor.staleThreshold = staleThresholdSeconds;
+}
