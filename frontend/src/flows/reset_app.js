@@ -6,13 +6,19 @@ import { useElectionStore } from '../stores/election.js';
 import { useMainStore } from '../stores/main.js';
 import { useUserStore } from '../stores/user.js';
 
-export async function resetApp(routeName = 'root') {
-  await navigate(routeName);
+// Empties the user, main, election and connection stores, in this order, and closes the channel
+// connection of the trustee held before. The user store's reset clears the key-file path with
+// everything else, so the key file is never written by it.
+export async function resetTrusteeState() {
   const user = useUserStore();
-  // The connection store closes the channel connection these two opened.
-  const connection = { orchestratorAuthority: user.orchestratorAuthority, cableToken: user.cableToken };
+  const previous = { orchestratorAuthority: user.orchestratorAuthority, cableToken: user.cableToken };
   user.resetStore();
   useMainStore().resetStore();
   useElectionStore().resetStore();
-  await useConnectionStore().resetStore(connection);
+  await useConnectionStore().resetStore(previous);
+}
+
+export async function resetApp(routeName = 'root') {
+  await navigate(routeName);
+  await resetTrusteeState();
 }
