@@ -26,8 +26,9 @@ export function compileStoresSnapshot() {
   };
 }
 
+// A plug-in rejects with a record or a text, which String() would turn into "[object Object]".
 function report(failure) {
-  const error = failure instanceof Error ? failure : new Error(String(failure));
+  const error = failure instanceof Error ? failure : toDisplayedError(failure);
   return useErrorStore().reportError('application', error);
 }
 
