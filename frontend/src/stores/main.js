@@ -1,6 +1,7 @@
 // Interface switches and where the trustee is: the current step and flow follow the route.
 import { defineStore } from 'pinia';
 import { computed, ref } from 'vue';
+import { startGeneratePartialSecrets, startGeneratePolynomial, startValidatePartialSecrets } from '../ceremony/index.js';
 import { EXISTING_TRUSTEE_FLOW, flowGroups, router } from '../router/index.js';
 
 const NEW_TRUSTEE_FLOW = 'new_trustee';
@@ -50,6 +51,10 @@ export const useMainStore = defineStore('main', () => {
     stepsInFlow,
     toggleSidebar,
     setShowToast,
+    // The key-ceremony steps, answered on the trustee channel.
+    startGeneratePolynomial,
+    startGeneratePartialSecrets,
+    startValidatePartialSecrets,
     generateSnapshot,
     resetStore,
   };
