@@ -1,0 +1,267 @@
+// @vitest-environment jsdom
+import { createServer } from 'node:net';
+import { createPinia, setActivePinia } from 'pinia';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { startTestOrchestrator } from '../../../tests/test_orchestrator/server.js';
+import { installNativeStub } from '../bridge/testing/native_stub.js';
+import { getConsumerFor } from '../channels/consumers.js';
+import { TEST_BEAT_INTERVAL_SECONDS, useNodeCableClient } from '../channels/testing/node_cable.js';
+import { router } from '../router/index.js';
+import { useConnectionStore } from './connection.js';
+import { useElectionStore } from './election.js';
+import { useErrorStore } from './error.js';
+import { useUserStore } from './user.js';
+
+const until = (check) => vi.waitFor(check, { timeout: 15000, interval: 20 });
+
+async function closedPort() {
+  const server = createServer();
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address();
+  await new Promise((resolve) => server.close(resolve));
+  return port;
+}
+
+const validAnswer = (changes = {}) => ({
+  e2e_orchestrator_id: 17,
+  uuid: '0f8e7c6d-5b4a-4392-8170-a1b2c3d4e5f6',
+  name: 'Ada Trustee',
+  email: 'ada@example.org',
+  cableToken: 'cable-token-1',
+  ...changes,
+});
+
+const without = (member) => {
+  const answer = validAnswer();
+  delete answer[member];
+  return answer;
+};
+
+describe('the connection store', { timeout: 30000 }, () => {
+  let orchestrator;
+  let native;
+  let connection;
+  let user;
+
+  const logged = (level) => native.callsOf('plugin:log|log').filter((args) => args.level === level).map((args) => args.message);
+  const invitation = (changes = {}) => ({ token: 'registration-token', orchestratorAuthority: orchestrator.url, curveName: 'secp256k1', ...changes });
+
+  beforeAll(async () => {
+    useNodeCableClient();
+    orchestrator = await startTestOrchestrator({ beatIntervalSeconds: TEST_BEAT_INTERVAL_SECONDS });
+  });
+
+  afterAll(async () => {
+    await orchestrator?.close();
+  });
+
+  beforeEach(async () => {
+    setActivePinia(createPinia());
+    native = installNativeStub();
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    connection = useConnectionStore();
+    user = useUserStore();
+    await orchestrator.clearLog();
+  });
+
+  afterEach(async () => {
+    await connection.resetStore({ orchestratorAuthority: user.orchestratorAuthority, cableToken: user.cableToken });
+    vi.restoreAllMocks();
+    native.uninstall();
+  });
+
+  describe('registration', () => {
+    it('posts the exact request to the registration endpoint of the address', async () => {
+      await connection.register(invitation({ orchestratorAuthority: `${orchestrator.url}/some/path?query=1#fragment` }));
+
+      const [request] = (await orchestrator.log()).requests;
+      expect(request).toMatchObject({ method: 'POST', path: '/e2e/register', query: '' });
+      expect(request.body).toBe(`{"trustee":{"token":"registration-token","publicKey":"${user.publicKey}"}}`);
+      expect(request.headers).toMatchObject({ 'content-type': 'application/json', accept: 'application/json' });
+      expect(user.orchestratorAuthority).toBe(`${orchestrator.url}/e2e/register`);
+      expect(user.publicKey).toMatch(/^0[23][0-9a-f]{64}$/);
+      expect(connection.connectionErrors).toEqual([]);
+    });
+
+    it('takes the identity and the channel token from the answer, and nothing else', async () => {
+      await orchestrator.queueRegistrationAnswer({
+        status: 201,
+        json: validAnswer({ name: null, privateKey: '11'.repeat(32), publicKey: '02'.padEnd(66, '0'), curveName: 'secp521r1' }),
+      });
+      await connection.register(invitation());
+      const publicKey = user.publicKey;
+
+      expect(connection.connectionErrors).toEqual([]);
+      expect(user).toMatchObject({
+        orchestratorId: 17,
+        uuid: '0f8e7c6d-5b4a-4392-8170-a1b2c3d4e5f6',
+        name: '',
+        email: 'ada@example.org',
+        cableToken: 'cable-token-1',
+        curveName: 'secp256k1',
+      });
+      expect(user.privateKey).not.toBe('11'.repeat(32));
+      expect(publicKey).not.toBe('02'.padEnd(66, '0'));
+      expect(JSON.parse(user.userPrivateData)).not.toHaveProperty('e2e_orchestrator_id');
+    });
+
+    it.each([
+      ['an error status with a JSON body', { status: 422, json: { errors: ['token already used'] } }],
+      ['a server error', { status: 500, body: 'boom', headers: { 'Content-Type': 'text/plain' } }],
+      ['a body that is not JSON', { status: 200, body: '<html>welcome</html>', headers: { 'Content-Type': 'text/html' } }],
+      ['a redirect', { status: 307, body: '', headers: { Location: '/e2e/register' } }],
+      ['an answer that is not an object', { status: 200, json: [validAnswer()] }],
+      ['no e2e_orchestrator_id', { status: 200, json: without('e2e_orchestrator_id') }],
+      ['a negative e2e_orchestrator_id', { status: 200, json: validAnswer({ e2e_orchestrator_id: -1 }) }],
+      ['an e2e_orchestrator_id past 32 bits', { status: 200, json: validAnswer({ e2e_orchestrator_id: 4294967296 }) }],
+      ['a fractional e2e_orchestrator_id', { status: 200, json: validAnswer({ e2e_orchestrator_id: 1.5 }) }],
+      ['an e2e_orchestrator_id as a text', { status: 200, json: validAnswer({ e2e_orchestrator_id: '17' }) }],
+      ['no uuid', { status: 200, json: without('uuid') }],
+      ['an empty uuid', { status: 200, json: validAnswer({ uuid: '--' }) }],
+      ['a uuid that is not hexadecimal', { status: 200, json: validAnswer({ uuid: 'trustee-one' }) }],
+      ['a name that is not a text', { status: 200, json: validAnswer({ name: 5 }) }],
+      ['an email that is not a text', { status: 200, json: validAnswer({ email: { address: 'a@b' } }) }],
+      ['no cableToken', { status: 200, json: without('cableToken') }],
+      ['an empty cableToken', { status: 200, json: validAnswer({ cableToken: '' }) }],
+      ['a cableToken that is not a text', { status: 200, json: validAnswer({ cableToken: 7 }) }],
+    ])('refuses %s', async (_, answer) => {
+      await orchestrator.queueRegistrationAnswer(answer);
+      await connection.register(invitation());
+
+      expect(connection.connectionErrors).toEqual(['ConnectionRefused']);
+      expect(user).toMatchObject({ uuid: '', orchestratorId: 0, cableToken: null });
+      // What the flow decides on stays: the address, the curve and the key pair.
+      expect(user.orchestratorAuthority).toBe(`${orchestrator.url}/e2e/register`);
+      expect(user.publicKey).not.toBe('');
+      expect(logged(5)).toEqual([expect.stringMatching(/^Registration refused: /)]);
+      expect((await orchestrator.log()).requests).toHaveLength(1);
+    });
+
+    it('refuses a registration that cannot reach the orchestrator', async () => {
+      await connection.register(invitation({ orchestratorAuthority: `http://127.0.0.1:${await closedPort()}` }));
+      expect(connection.connectionErrors).toEqual(['ConnectionRefused']);
+      expect(logged(5)).toHaveLength(1);
+    });
+
+    it.each([
+      ['no address', undefined],
+      ['an address without a scheme', '127.0.0.1:3000/e2e'],
+      ['a plain http address off loopback', 'http://orchestrator.example'],
+      ['an address with a password', 'https://trustee:hunter2@orchestrator.example'],
+    ])('records InvalidUrl for %s and sends nothing', async (_, address) => {
+      await connection.register(invitation({ orchestratorAuthority: address }));
+
+      expect(connection.connectionErrors).toEqual(['InvalidUrl']);
+      expect(user).toMatchObject({ orchestratorAuthority: null, publicKey: '', privateKey: '' });
+      expect((await orchestrator.log()).requests).toEqual([]);
+      expect(logged(5)).toHaveLength(1);
+      expect(logged(5)[0]).not.toContain('hunter2');
+    });
+
+    it('lets a bad curve name through to the caller, after keeping the address', async () => {
+      await expect(connection.register(invitation({ curveName: 'curve25519' }))).rejects.toThrow();
+      expect(user.orchestratorAuthority).toBe(`${orchestrator.url}/e2e/register`);
+      expect((await orchestrator.log()).requests).toEqual([]);
+    });
+  });
+
+  describe('subscriptions', () => {
+    async function registered() {
+      await connection.register(invitation());
+      expect(connection.connectionErrors).toEqual([]);
+    }
+
+    it.each([
+      ['no address', () => {}, 'No authority to subscribe to!'],
+      ['no channel token', () => user.setOrchestratorAuthority(`${orchestrator.url}/e2e/register`), 'No cableToken to subscribe with!'],
+    ])('warns and subscribes nothing with %s', async (_, prepare, warning) => {
+      prepare();
+      await connection.subscribeToTrusteeChannel();
+      await connection.subscribeToCeremonyChannel();
+      expect(connection.subscription).toBeUndefined();
+      expect(connection.ceremonySubscription).toBeUndefined();
+      expect(logged(4)).toEqual([warning, warning]);
+    });
+
+    it('subscribes both channels once, logs their connection and mirrors the state', async () => {
+      await registered();
+      await connection.subscribeToTrusteeChannel();
+      await connection.subscribeToCeremonyChannel();
+      await connection.subscribeToTrusteeChannel();
+      await connection.subscribeToCeremonyChannel();
+
+      await until(() => expect(logged(3)).toEqual(expect.arrayContaining(['TrusteeChannel connected', 'CeremonyChannel connected'])));
+      expect(logged(4)).toEqual([
+        'Attempted to start another subscription while one was already active!',
+        'Attempted to start another subscription while one was already active!',
+      ]);
+      expect((await orchestrator.log()).connections).toHaveLength(1);
+      await until(() => expect(useElectionStore().orchestrator).toMatchObject({ workflowState: 'initial' }));
+      expect(connection.generateSnapshot()).toEqual({
+        subscription: { type: 'trustee', connected: true },
+        ceremonySubscription: { type: 'ceremony', connected: true },
+        connectionErrors: [],
+      });
+    });
+
+    it('hands trustee-channel messages to the results store first, then to the ceremony steps', async () => {
+      await registered();
+      await connection.subscribeToTrusteeChannel();
+      await until(() => expect(connection.generateSnapshot().subscription.connected).toBe(true));
+      await until(() => expect(logged(3)).toContain('TrusteeChannel connected'));
+
+      await orchestrator.transmit('TrusteeChannel', user.cableToken, { type: 'unknown_kind' });
+      await orchestrator.transmit('TrusteeChannel', user.cableToken, { type: 'generate_polynomial', threshold: 3 });
+      await until(() => expect(user.coefficientPairs.map((pair) => pair.degree)).toEqual([1, 2]));
+
+      // The results store refuses a mix without the election key, and says so on the channel.
+      await orchestrator.transmit('TrusteeChannel', user.cableToken, {
+        type: 'mix', package: { id: 4, token: 'board-token', cryptogramsUrl: 'https://boards.example/4' },
+      });
+      const actions = await vi.waitFor(async () => {
+        const received = await orchestrator.actions();
+        expect(received).not.toEqual([]);
+        return received;
+      }, { timeout: 15000, interval: 20 });
+      expect(actions.map((action) => action.data)).toEqual([
+        { id: 4, error: 'Missing election public key', action: 'submit_mixing_failed' },
+      ]);
+    });
+
+    it('sends the trustee to the rejection view, without an alert, when a channel is refused', async () => {
+      await registered();
+      user.setCurrentUser({ orchestratorId: 99, uuid: user.uuid, name: user.name, email: user.email });
+      await connection.subscribeToCeremonyChannel();
+
+      await until(() => expect(router.currentRoute.value.name).toBe('connection_rejected'));
+      expect(logged(5)).toEqual(['Error: Connection rejected by server']);
+      expect(useErrorStore().errors).toEqual([]);
+    });
+
+    it('resets by unsubscribing, then closing the connection, and subscribes anew afterwards', async () => {
+      await registered();
+      await connection.subscribeToTrusteeChannel();
+      await connection.subscribeToCeremonyChannel();
+      await until(() => expect(connection.generateSnapshot().ceremonySubscription.connected).toBe(true));
+      const previous = { orchestratorAuthority: user.orchestratorAuthority, cableToken: user.cableToken };
+      const consumer = getConsumerFor(previous.orchestratorAuthority, previous.cableToken);
+      useErrorStore().pushConnectionError('lost');
+      connection.connectionErrors.push('ConnectionRefused');
+
+      await connection.resetStore(previous);
+
+      expect(connection.subscription).toBeNull();
+      expect(connection.ceremonySubscription).toBeNull();
+      expect(connection.connectionErrors).toEqual([]);
+      expect(useErrorStore().errors).toEqual([]);
+      expect(connection.generateSnapshot()).toEqual({ subscription: null, ceremonySubscription: null, connectionErrors: [] });
+      const log = await orchestrator.waitFor(({ frames }) => frames.filter((f) => f.data.includes('unsubscribe')).length === 2);
+      expect(log.frames.map((frame) => JSON.parse(frame.data).command)).toEqual(['subscribe', 'subscribe', 'unsubscribe', 'unsubscribe']);
+      await until(() => expect(consumer.connection.isState('closed')).toBe(true));
+
+      await connection.subscribeToTrusteeChannel();
+      await until(() => expect(connection.generateSnapshot().subscription?.connected).toBe(true));
+      expect((await orchestrator.log()).connections).toHaveLength(2);
+    });
+  });
+});
