@@ -162,9 +162,8 @@ export const useUserStore = defineStore('user', () => {
 
   function generatePolynomial(threshold) {
     const facade = requireCrypto();
-    if (!Number.isInteger(threshold) || threshold < 1 || threshold > MAX_THRESHOLD) {
-      throw new Error(`The threshold must be an integer from 1 to ${MAX_THRESHOLD}`);
-    }
+    // The ceremony refuses thresholds below 1 and those that are no integer.
+    if (threshold > MAX_THRESHOLD) throw new Error(`The threshold must not exceed ${MAX_THRESHOLD}`);
     coefficientPairs.value = ThresholdCeremony.generatePolynomial(facade, threshold);
     logInfo('Generated polynomial');
   }
@@ -211,24 +210,23 @@ export const useUserStore = defineStore('user', () => {
   function persistDataInFile() {
     const path = connectionFilePath.value;
     if (path === '') return lastWrite.catch(() => {});
-    let text;
+    const previous = lastWrite.catch(() => {});
     try {
-      text = serializeKeyFile(keyFileState());
+      const text = serializeKeyFile(keyFileState());
+      lastWrite = previous.then(() => writeTextFile(path, text));
     } catch (error) {
-      lastWrite = Promise.reject(error);
+      lastWrite = previous.then(() => {
+        throw error;
+      });
     }
-    if (text !== undefined) {
-      lastWrite = lastWrite.catch(() => {}).then(() => writeTextFile(path, text));
-    }
-    const thisWrite = lastWrite;
-    thisWrite.catch(() => {});
-    return thisWrite.catch(reportWriteFailure);
+    return lastWrite.catch(reportWriteFailure);
   }
 
   // Resolves once the latest text is on disk, rejects when that write failed. Changes made
-  // just before are written first.
+  // just before are written first. Without a key file there is nothing to wait for.
   async function flush() {
     await nextTick();
+    if (connectionFilePath.value === '') return lastWrite.catch(() => {});
     return lastWrite;
   }
 

@@ -198,10 +198,13 @@ describe('user store: the key ceremony', () => {
     },
   );
 
-  it.each([0, 1.5, '2', 1001])('refuses the threshold %j', (threshold) => {
+  it.each([
+    [0, 'Threshold must be greater than zero'], [1.5, 'Threshold must be an integer'],
+    ['2', 'Threshold must be an integer'], [1001, 'The threshold must not exceed 1000'],
+  ])('refuses the threshold %j', (threshold, message) => {
     const user = useUserStore();
     user.setCrypto('secp256k1');
-    expect(() => user.generatePolynomial(threshold)).toThrow('The threshold must be an integer from 1 to 1000');
+    expect(() => user.generatePolynomial(threshold)).toThrow(message);
     expect(user.coefficientPairs).toEqual([]);
   });
 
