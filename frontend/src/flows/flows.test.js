@@ -179,8 +179,8 @@ describe('registration', () => {
     await registerWithInvitation(invitation());
     await native.settle();
     expect(written.map(({ path }) => path)).not.toContain('/elsewhere/old.trustee-key');
-    expect(written.at(-1).contents).toMatchObject({ name: expect.not.stringMatching(/^Old$/) });
-    expect(user.cableToken).not.toBe('old-token');
+    expect(written.at(-1).contents.uuid).not.toBe('old');
+    expect(written.at(-1).contents.cableToken).not.toBe('old-token');
   });
 });
 
@@ -212,6 +212,17 @@ describe('reconnection', () => {
     expect(written.at(-1)).toEqual({ path: KEY_PATH, contents: keyFile() });
     expect(Boolean(useConnectionStore().ceremonySubscription)).toBe(true);
     await orchestrator.waitFor((log) => log.connections.some((c) => c.accepted && c.token === trustee.cableToken));
+  });
+
+  it('after a reset, the same trustee reconnects on a new WebSocket', async () => {
+    await orchestrator.clearLog();
+    const accepted = (log) => log.connections.filter((c) => c.accepted && c.token === trustee.cableToken);
+    await reconnectWithKeyFile(KEY_PATH, keyFile());
+    await orchestrator.waitFor((log) => accepted(log).length === 1);
+    await retryWithAnotherKey();
+    expect(useConnectionStore().subscription).toBeNull();
+    await reconnectWithKeyFile(KEY_PATH, keyFile());
+    await orchestrator.waitFor((log) => accepted(log).length === 2);
   });
 
   it.each([
