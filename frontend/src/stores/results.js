@@ -147,9 +147,9 @@ export const useResultsStore = defineStore('results', () => {
 
   // A request that cannot run is answered and logged, never dropped without a trace.
   async function refuseRequest(kind, channel, requestPackage, reason, { show }) {
+    if (channel) kind.fail(channel, requestPackage?.id ?? null, reason);
     if (show) await useErrorStore().reportError('application', new Error(reason));
     else await logError(`${kind.label} request refused: ${reason}`);
-    if (channel) kind.fail(channel, requestPackage?.id ?? null, reason);
   }
 
   async function runTask(type, requestPackage, invokeCommand) {
