@@ -8,6 +8,7 @@
 #include "group/curves.hpp"
 #include "group/fast/field.hpp"
 #include "group/fast/field_p521.hpp"
+#include "group/fast/field_secp256k1.hpp"
 #include "group/fast/limbs.hpp"
 
 namespace korvel::crypto::fast {
@@ -36,7 +37,7 @@ struct Secp256k1Order {
 };
 template <>
 struct CurveParams<Secp256k1> {
-  using Field = MontgomeryField<Secp256k1Prime, 32>;
+  using Field = FieldSecp256k1<Secp256k1Prime>;
   using Order = Secp256k1Order;
   static constexpr bool a_is_minus_3 = false;
   static constexpr std::string_view b = "7";
@@ -50,6 +51,44 @@ inline constexpr ChainStep kP256Base[] = {{1, 0, 1, 0}, {2, 1, 1, 0},  {3, 2, 3,
                                           {5, 4, 3, 2}, {6, 5, 15, 5}, {7, 6, 2, 1}};
 struct P256Prime {
   static constexpr Limbs<4> value = from_hex<4>("ffffffff00000001000000000000000000000000ffffffffffffffffffffffff");
+  // a·b/2^256 mod p. As p = −1 mod 2^64, the Montgomery multiplier of each step is the low
+  // word itself, and of p's limbs (2^64 − 1, 2^32 − 1, 0, 2^64 − 2^32 + 1) the first only
+  // carries that word up and the third is zero: two products per step instead of four.
+  static constexpr Limbs<4> mul(const Limbs<4>& a, const Limbs<4>& b) {
+    constexpr std::uint64_t p1 = 0x00000000FFFFFFFF, p3 = 0xFFFFFFFF00000001;
+    std::uint64_t t0 = 0, t1 = 0, t2 = 0, t3 = 0, t4 = 0;
+#pragma GCC unroll 4
+    for (std::size_t i = 0; i < 4; ++i) {
+      // t += a·b_i (t below 2p before, below 2^256 + 2^64·p after: five words and a bit).
+      u128 s = static_cast<u128>(a[0]) * b[i] + t0;
+      t0 = static_cast<std::uint64_t>(s);
+      s = static_cast<u128>(a[1]) * b[i] + t1 + static_cast<std::uint64_t>(s >> 64);
+      t1 = static_cast<std::uint64_t>(s);
+      s = static_cast<u128>(a[2]) * b[i] + t2 + static_cast<std::uint64_t>(s >> 64);
+      t2 = static_cast<std::uint64_t>(s);
+      s = static_cast<u128>(a[3]) * b[i] + t3 + static_cast<std::uint64_t>(s >> 64);
+      t3 = static_cast<std::uint64_t>(s);
+      s = static_cast<u128>(t4) + static_cast<std::uint64_t>(s >> 64);
+      t4 = static_cast<std::uint64_t>(s);
+      const std::uint64_t t5 = static_cast<std::uint64_t>(s >> 64);
+      // (t + q·p)/2^64 with q = t0: the low word becomes 0 and carries q.
+      const std::uint64_t q = t0;
+      s = static_cast<u128>(q) * p1 + t1 + q;
+      t0 = static_cast<std::uint64_t>(s);
+      s = static_cast<u128>(t2) + static_cast<std::uint64_t>(s >> 64);
+      t1 = static_cast<std::uint64_t>(s);
+      s = static_cast<u128>(q) * p3 + t3 + static_cast<std::uint64_t>(s >> 64);
+      t2 = static_cast<std::uint64_t>(s);
+      s = static_cast<u128>(t4) + static_cast<std::uint64_t>(s >> 64);
+      t3 = static_cast<std::uint64_t>(s);
+      t4 = t5 + static_cast<std::uint64_t>(s >> 64);
+    }
+    // t < 2p: one conditional subtraction.
+    Limbs<4> low = {t0, t1, t2, t3}, reduced{};
+    const std::uint64_t borrow = sub_borrow(reduced, low, value);
+    fast::select(low, reduced, mask_of_bit(t4 | (borrow ^ 1)));
+    return low;
+  }
   static constexpr std::array<ChainStep, 12> inverse_chain = {{
       kP256Base[0], kP256Base[1], kP256Base[2], kP256Base[3], kP256Base[4], kP256Base[5], kP256Base[6],
       {8, 7, 32, 0}, {8, 8, 128, 7}, {8, 8, 32, 7}, {8, 8, 30, 6}, {8, 8, 2, 0}}};

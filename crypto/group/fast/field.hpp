@@ -2,7 +2,8 @@
 // Elements of the base field GF(p) of a curve.
 //
 // Two implementations share one set of operations (the point layer is written against it):
-// - MontgomeryField: Montgomery residues on 64-bit limbs (secp256k1, P-256, P-384);
+// - MontgomeryField: Montgomery residues on 64-bit limbs (P-256, P-384);
+// - FieldSecp256k1 (field_secp256k1.hpp): radix 2^52 with the fold of 2^256 mod p;
 // - Field521 (field_p521.hpp): radix 2^58 with the Mersenne reduction of p = 2^521 − 1.
 //
 // Contract of both:
@@ -54,6 +55,20 @@ struct ChainStep {
 inline constexpr std::uint8_t kNoFactor = 0xFF;
 inline constexpr std::size_t kChainRegisters = 16;
 
+// The chain's result for the base a, in the field F.
+template <class F, std::size_t Steps>
+typename F::Element run_chain(const typename F::Element& a, const std::array<ChainStep, Steps>& steps) {
+  typename F::Element reg[kChainRegisters];
+  reg[0] = a;
+  for (const ChainStep& step : steps) {
+    typename F::Element v = reg[step.in];
+    for (std::uint16_t i = 0; i < step.squarings; ++i) v = F::sqr(v);
+    if (step.factor != kNoFactor) v = F::mul(v, reg[step.factor]);
+    reg[step.out] = v;
+  }
+  return reg[steps.back().out];
+}
+
 template <class Prime, std::size_t Width>
 class MontgomeryField {
   using Mont = Montgomery<Prime>;
@@ -73,41 +88,34 @@ class MontgomeryField {
 
   static std::uint64_t from_be(std::span<const std::uint8_t, Width> bytes, Element& out) {
     const Limbs<N> value = fast::from_be<N>(bytes);
-    out.v = Mont::to_residue(value);
+    out = mul({value}, {Mont::r_squared});
     return less_mask(value, Mont::modulus);
   }
-  static void to_be(const Element& a, std::span<std::uint8_t, Width> out) { fast::to_be(Mont::from_residue(a.v), out); }
+  static void to_be(const Element& a, std::span<std::uint8_t, Width> out) { fast::to_be(mul(a, {Limbs<N>{1}}).v, out); }
 
   static Element add(const Element& a, const Element& b) { return {Mont::add(a.v, b.v)}; }
   static Element sub(const Element& a, const Element& b) { return {Mont::sub(a.v, b.v)}; }
   static Element neg(const Element& a) { return {Mont::neg(a.v)}; }
-  static constexpr Element mul(const Element& a, const Element& b) { return {Mont::mul(a.v, b.v)}; }
-  static Element sqr(const Element& a) { return {Mont::sqr(a.v)}; }
+  // A prime may bring a Montgomery product specialised to its shape (Prime::mul).
+  static constexpr Element mul(const Element& a, const Element& b) {
+    if constexpr (requires { Prime::mul(a.v, b.v); }) {
+      return {Prime::mul(a.v, b.v)};
+    } else {
+      return {Mont::mul(a.v, b.v)};
+    }
+  }
+  static Element sqr(const Element& a) { return mul(a, a); }
 
   static std::uint64_t is_zero(const Element& a) { return zero_mask(a.v); }
   static std::uint64_t equal(const Element& a, const Element& b) { return equal_mask(a.v, b.v); }
-  static std::uint64_t is_odd(const Element& a) { return Mont::from_residue(a.v)[0] & 1; }
+  static std::uint64_t is_odd(const Element& a) { return mul(a, {Limbs<N>{1}}).v[0] & 1; }
   static void select(Element& r, const Element& a, std::uint64_t mask) { fast::select(r.v, a.v, mask); }
 
-  static Element inv(const Element& a) { return chain(a, Prime::inverse_chain); }
+  static Element inv(const Element& a) { return run_chain<MontgomeryField>(a, Prime::inverse_chain); }
   // root = a^((p+1)/4); returns the mask "a is a square", that is root² = a.
   static std::uint64_t sqrt(const Element& a, Element& root) {
-    root = chain(a, Prime::sqrt_chain);
+    root = run_chain<MontgomeryField>(a, Prime::sqrt_chain);
     return equal(sqr(root), a);
-  }
-
- private:
-  template <std::size_t Steps>
-  static Element chain(const Element& a, const std::array<ChainStep, Steps>& steps) {
-    Element reg[kChainRegisters];
-    reg[0] = a;
-    for (const ChainStep& step : steps) {
-      Element v = reg[step.in];
-      for (std::uint16_t i = 0; i < step.squarings; ++i) v = sqr(v);
-      if (step.factor != kNoFactor) v = mul(v, reg[step.factor]);
-      reg[step.out] = v;
-    }
-    return reg[steps.back().out];
   }
 };
 

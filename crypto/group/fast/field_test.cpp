@@ -130,6 +130,115 @@ TYPED_TEST(FieldTest, FieldOperationsAgreeWithBignum) {
   ERR_clear_error();  // BN_mod_sqrt of a non-square leaves an error behind
 }
 
+// Long chains of sums, differences, negations and products keep the limbs unreduced and
+// near their bounds; each intermediate is compared with BIGNUM, and the chain ends with
+// products of values at their largest representation.
+TYPED_TEST(FieldTest, UnreducedChainsAgreeWithBignum) {
+  using C = TypeParam;
+  using F = typename CurveParams<C>::Field;
+  using Fe = typename F::Element;
+  constexpr std::size_t w = C::width;
+  std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+  const Bn p = bn(field_prime<C>());
+  const auto values = edge_values(field_prime<C>());
+  auto out = [](const Fe& e) {
+    std::array<std::uint8_t, w> be{};
+    F::to_be(e, be);
+    return be;
+  };
+  Fe x, y;
+  ASSERT_NE(F::from_be(values[3], x), 0u);  // p − 1
+  ASSERT_NE(F::from_be(values[4], y), 0u);  // p − 2
+  Bn bx(BN_dup(bn(values[3]).get())), by(BN_dup(bn(values[4]).get())), t(BN_new());
+  for (int step = 0; step < 400; ++step) {
+    const int op = step % 5;
+    if (op == 0) {  // x = x + x + y
+      x = F::add(F::add(x, x), y);
+      BN_mod_add(t.get(), bx.get(), bx.get(), p.get(), ctx.get());
+      BN_mod_add(bx.get(), t.get(), by.get(), p.get(), ctx.get());
+    } else if (op == 1) {  // y = y − x − x
+      y = F::sub(F::sub(y, x), x);
+      BN_mod_sub(t.get(), by.get(), bx.get(), p.get(), ctx.get());
+      BN_mod_sub(by.get(), t.get(), bx.get(), p.get(), ctx.get());
+    } else if (op == 2) {  // x = −x + (−y)
+      x = F::add(F::neg(x), F::neg(y));
+      BN_mod_add(t.get(), bx.get(), by.get(), p.get(), ctx.get());
+      BN_mod_sub(bx.get(), p.get(), t.get(), p.get(), ctx.get());
+    } else if (op == 3) {  // y = (x + x)·(y − x)
+      y = F::mul(F::add(x, x), F::sub(y, x));
+      BN_mod_add(t.get(), bx.get(), bx.get(), p.get(), ctx.get());
+      BN_mod_sub(by.get(), by.get(), bx.get(), p.get(), ctx.get());
+      BN_mod_mul(by.get(), t.get(), by.get(), p.get(), ctx.get());
+    } else {  // x = (x − y)² + 1
+      x = F::add(F::sqr(F::sub(x, y)), F::one());
+      BN_mod_sub(t.get(), bx.get(), by.get(), p.get(), ctx.get());
+      BN_mod_sqr(t.get(), t.get(), p.get(), ctx.get());
+      BN_add_word(t.get(), 1);
+      BN_mod(bx.get(), t.get(), p.get(), ctx.get());
+    }
+    ASSERT_EQ(out(x), bytes<w>(bx.get())) << "step " << step;
+    ASSERT_EQ(out(y), bytes<w>(by.get())) << "step " << step;
+    ASSERT_EQ(F::equal(x, y) != 0, BN_cmp(bx.get(), by.get()) == 0);
+  }
+  // Zero in unreduced forms: p − p and x − x.
+  EXPECT_NE(F::is_zero(F::sub(x, x)), 0u);
+  EXPECT_NE(F::is_zero(F::add(F::one(), F::neg(F::one()))), 0u);
+  EXPECT_EQ(F::is_odd(F::sub(F::zero(), F::one())), 0u);  // p − 1 is even
+}
+
+// The radix-2^52 field of secp256k1 at its limb bounds: every limb all ones (the largest
+// representation), the largest values near multiples of p, and limbs alternately 0 and all ones.
+TEST(FieldSecp256k1Test, LimbsAtTheirBoundsAgreeWithBignum) {
+  using F = CurveParams<Secp256k1>::Field;
+  using Fe = F::Element;
+  std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+  const Bn p = bn(field_prime<Secp256k1>());
+  const std::uint64_t m53 = (std::uint64_t{1} << 53) - 1, m49 = (std::uint64_t{1} << 49) - 1;
+  const std::uint64_t m52 = (std::uint64_t{1} << 52) - 1, m48 = (std::uint64_t{1} << 48) - 1;
+  const std::vector<Fe> cases = {
+      {{m53, m53, m53, m53, m49}}, {{m52, m52, m52, m52, m48}}, {{0, m53, 0, m53, 0}},
+      {{m53, 0, m53, 0, m49}},     {{0xFFFFEFFFFFC2F, m52, m52, m52, m48}},  // p itself
+      {{0xFFFFEFFFFFC30, m52, m52, m52, m48}},                            // p + 1
+      {{0, 0, 0, 0, m49}},          {{1, 0, 0, 0, 0}}};
+  auto value = [&](const Fe& e) {  // Σ l_i·2^(52i) reduced mod p
+    Bn v(BN_new()), limb(BN_new());
+    BN_zero(v.get());
+    for (int i = 4; i >= 0; --i) {
+      BN_lshift(v.get(), v.get(), 52);
+      BN_set_word(limb.get(), e.l[static_cast<std::size_t>(i)]);
+      BN_add(v.get(), v.get(), limb.get());
+    }
+    BN_nnmod(v.get(), v.get(), p.get(), ctx.get());
+    return bytes<32>(v.get());
+  };
+  auto out = [](const Fe& e) {
+    std::array<std::uint8_t, 32> be{};
+    F::to_be(e, be);
+    return be;
+  };
+  Bn r(BN_new());
+  for (const Fe& a : cases) {
+    const Bn va = bn(value(a));
+    EXPECT_EQ(out(a), value(a));
+    EXPECT_EQ(F::is_zero(a) != 0, BN_is_zero(va.get()) == 1);
+    BN_mod_sqr(r.get(), va.get(), p.get(), ctx.get());
+    EXPECT_EQ(out(F::sqr(a)), bytes<32>(r.get()));
+    BN_set_word(r.get(), 21);
+    BN_mod_mul(r.get(), r.get(), va.get(), p.get(), ctx.get());
+    EXPECT_EQ(out(F::mul_small(a, 21)), bytes<32>(r.get()));
+    for (const Fe& b : cases) {
+      const Bn vb = bn(value(b));
+      BN_mod_mul(r.get(), va.get(), vb.get(), p.get(), ctx.get());
+      EXPECT_EQ(out(F::mul(a, b)), bytes<32>(r.get()));
+      BN_mod_add(r.get(), va.get(), vb.get(), p.get(), ctx.get());
+      EXPECT_EQ(out(F::add(a, b)), bytes<32>(r.get()));
+      BN_mod_sub(r.get(), va.get(), vb.get(), p.get(), ctx.get());
+      EXPECT_EQ(out(F::sub(a, b)), bytes<32>(r.get()));
+      EXPECT_EQ(F::equal(a, b) != 0, BN_cmp(va.get(), vb.get()) == 0);
+    }
+  }
+}
+
 TYPED_TEST(FieldTest, FieldRejectsValuesFromThePrimeUp) {
   using C = TypeParam;
   using F = typename CurveParams<C>::Field;

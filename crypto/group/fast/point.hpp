@@ -195,15 +195,23 @@ class Points {
     return {x3, y3, z3};
   }
 
-  // b3 = 3·b = 21 on secp256k1.
+  // 3·b = 21 on secp256k1: a small-integer product where the field has one.
+  static Fe times_b3(const Fe& a) {
+    if constexpr (requires { F::mul_small(a, 21); }) {
+      return F::mul_small(a, 21);
+    } else {
+      static constexpr Fe b3 = F::constant("15");
+      return F::mul(b3, a);
+    }
+  }
+
   static Projective sum_tail_a_zero(Fe t0, Fe t1, Fe t2, const Fe& t3, const Fe& t4, const Fe& xz) {
-    static constexpr Fe b3 = F::constant("15");
     Fe x3 = F::add(t0, t0);
     t0 = F::add(x3, t0);
-    t2 = F::mul(b3, t2);
+    t2 = times_b3(t2);
     Fe z3 = F::add(t1, t2);
     t1 = F::sub(t1, t2);
-    Fe y3 = F::mul(b3, xz);
+    Fe y3 = times_b3(xz);
     x3 = F::mul(t4, y3);
     t2 = F::mul(t3, t1);
     x3 = F::sub(t2, x3);
@@ -257,14 +265,13 @@ class Points {
 
   // Algorithm 9.
   static Projective dbl_a_zero(const Projective& p) {
-    static constexpr Fe b3 = F::constant("15");
     Fe t0 = F::sqr(p.y);
     Fe z3 = F::add(t0, t0);
     z3 = F::add(z3, z3);
     z3 = F::add(z3, z3);
     Fe t1 = F::mul(p.y, p.z);
     Fe t2 = F::sqr(p.z);
-    t2 = F::mul(b3, t2);
+    t2 = times_b3(t2);
     Fe x3 = F::mul(t2, z3);
     Fe y3 = F::add(t0, t2);
     z3 = F::mul(t1, z3);
