@@ -57,7 +57,8 @@ typename Points<C>::Projective point_mul_ct(const typename Points<C>::Affine& p,
 template <class C>
 typename Points<C>::Projective table_mul_ct(const MultiplesTable<C>& table, const typename ScalarField<C>::Value& k);
 
-// Σ k_i·P_i with one shared chain of doublings (Straus), constant-time in every k_i.
+// Σ k_i·P_i with one shared chain of doublings (Straus) over affine multiples of every P_i
+// (one inversion for all), constant-time in every k_i.
 template <class C>
 typename Points<C>::Projective multi_mul_ct(std::span<const typename Points<C>::Affine> points,
                                             std::span<const typename ScalarField<C>::Value> scalars);
