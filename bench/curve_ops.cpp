@@ -18,7 +18,12 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
+
+#ifdef KORVEL_BENCH_LIBSECP256K1
+#include <secp256k1.h>
+#endif
 
 #include "group/arithmetic.hpp"
 #include "group/backends.hpp"
@@ -82,6 +87,53 @@ Inputs<C> make_inputs(std::size_t n) {
   in.points.resize(n);
   generator_mul_batch<C>(logs, in.points);
   return in;
+}
+
+// Our own code beside libsecp256k1's public API on the same scalars and points, one thread:
+// ec_pubkey_tweak_mul (k·P, constant-time) and ec_pubkey_create (k·G). libsecp256k1 works on
+// its parsed key form, so its figures leave out the byte conversions that ours include.
+void compare_with_libsecp256k1(const Inputs<Secp256k1>& in, const Options& options) {
+#ifdef KORVEL_BENCH_LIBSECP256K1
+  using C = Secp256k1;
+  secp256k1_context* ctx = secp256k1_context_create(SECP256K1_CONTEXT_NONE);
+  std::vector<secp256k1_pubkey> keys(256);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    std::uint8_t sec1[65] = {0x04};
+    std::copy(in.points[i].x.begin(), in.points[i].x.end(), sec1 + 1);
+    std::copy(in.points[i].y.begin(), in.points[i].y.end(), sec1 + 33);
+    if (!secp256k1_ec_pubkey_parse(ctx, &keys[i], sec1, sizeof sec1)) std::abort();
+  }
+  std::size_t next = 0;
+  volatile int sink = 0;
+  auto scalar = [&]() -> const CurveScalar<C>& { return in.scalars[next++ % 4096]; };
+  const double lib_mul = time_per_unit(
+      [&] {
+        secp256k1_pubkey& key = keys[next % keys.size()];
+        sink = secp256k1_ec_pubkey_tweak_mul(ctx, &key, scalar().be.data());
+      },
+      1, options.min_ms);
+  const double ours_mul = time_per_unit(
+      [&] { sink = fast_backend::point_mul<C>(in.points[next % 4096], scalar()).infinity; }, 1, options.min_ms);
+  const double lib_gen = time_per_unit(
+      [&] {
+        secp256k1_pubkey key;
+        sink = secp256k1_ec_pubkey_create(ctx, &key, scalar().be.data());
+      },
+      1, options.min_ms);
+  const double ours_gen =
+      time_per_unit([&] { sink = fast_backend::generator_mul<C>(scalar()).infinity; }, 1, options.min_ms);
+  std::printf("\n| operation (secp256k1, 1 thread) | libsecp256k1 µs | ours µs | ours / libsecp256k1 |\n"
+              "|---|---:|---:|---:|\n");
+  std::printf("| point_mul / ec_pubkey_tweak_mul | %.2f | %.2f | %.2f× |\n", lib_mul, ours_mul, ours_mul / lib_mul);
+  std::printf("| generator_mul / ec_pubkey_create | %.2f | %.2f | %.2f× |\n", lib_gen, ours_gen, ours_gen / lib_gen);
+  std::fflush(stdout);
+  secp256k1_context_destroy(ctx);
+  (void)sink;
+#else
+  (void)in;
+  (void)options;
+  std::printf("\n(libsecp256k1 not found at build time: no comparison)\n");
+#endif
 }
 
 template <class C>
@@ -158,6 +210,7 @@ void run_curve(const Options& options) {
                 by_default);
     std::fflush(stdout);
   }
+  if constexpr (std::is_same_v<C, Secp256k1>) compare_with_libsecp256k1(in, options);
   (void)sink;
 }
 

@@ -10,6 +10,7 @@ debian_packages=(
   libssl-dev libtbb-dev libcurl4-openssl-dev libicu-dev nlohmann-json3-dev
   libbrotli-dev libzip-dev zlib1g-dev brotli
   libgtest-dev libgmock-dev
+  libsecp256k1-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev xvfb xauth dbus-x11 x11-utils xdotool imagemagick
   chromium
   ruby-actioncable puma
