@@ -2,6 +2,7 @@
 // hooks (so that nothing uncaught goes unreported from here on), then the mount.
 import { createPinia } from 'pinia';
 import { createApp } from 'vue';
+import './styles/index.scss';
 import App from './App.vue';
 import { installErrorHooks } from './errors/index.js';
 import KXPlugin from './kit/index.js';

@@ -26,7 +26,8 @@ describe('the built front end', () => {
       const app = await openApp(browser, server.url, { 'plugin:os|locale': () => tag });
       try {
         const { page, native } = app;
-        await page.waitForFunction(() => document.querySelector('#app > main') !== null);
+        await page.waitForSelector('#app > main .ViewRoot');
+        await page.waitForFunction(() => document.querySelector('.AppFooter small')?.textContent === 'v4.0.0');
         assert.equal(await page.title(), 'Korvel App');
         assert.deepEqual(await page.evaluate(() => [document.documentElement.lang, document.documentElement.dir]), ['en', 'ltr']);
         assert.deepEqual(native.callsOf('plugin:os|locale'), [{}]);

@@ -1,0 +1,32 @@
+// The state of a voting round as the sidebar and the voting-round view show it: one rule, so
+// the two never disagree, and always one of the catalogue's six states.
+
+const RUNNING_REPORT_STATES = new Set(['mixing', 'decrypting', 'aggregating']);
+
+// Of a round's reports, the latest (the highest id); null when it has none.
+export function latestVotingRoundReport(reports, votingRoundReference) {
+  let latest = null;
+  for (const report of Array.isArray(reports) ? reports : []) {
+    if (report?.votingRoundReference !== votingRoundReference) continue;
+    if (latest === null || Number(report.id) > Number(latest.id)) latest = report;
+  }
+  return latest;
+}
+
+const timeOf = (text) => (text ? Date.parse(text) : Number.NaN);
+
+// The key below "sidebar.navigation.status." for a round, its latest report and the time now.
+export function votingRoundStatusKey(round, report, now = new Date()) {
+  if (report?.publishedAt) return 'result_visible';
+  if (report?.status === 'finished') return 'result_ready';
+  if (RUNNING_REPORT_STATES.has(report?.status)) return 'mixing_and_decrypting';
+  if (round?.status === 'open') return 'voting_in_progress';
+  if (round?.status === 'scheduled') {
+    const time = now.getTime();
+    const from = timeOf(round.schedule?.from);
+    const to = timeOf(round.schedule?.to);
+    if (time < from) return 'vr_scheduled';
+    if (from <= time && time <= to) return 'voting_in_progress';
+  }
+  return 'voting_not_in_progress';
+}
