@@ -1,0 +1,214 @@
+// @vitest-environment jsdom
+import { createPinia, setActivePinia } from 'pinia';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { startTestOrchestrator } from '../../../tests/test_orchestrator/server.js';
+import {
+  REFERENCE_CURVES, ReferenceTrustee, decryptText, encryptText, lagrangeAtZero, multiply, parsePoint, pointText,
+  randomScalar, scalarText, trusteeIdOf,
+} from '../../kx_crypto/test_support/reference.js';
+import { installNativeStub } from '../bridge/testing/native_stub.js';
+import { TEST_BEAT_INTERVAL_SECONDS, useNodeCableClient } from '../channels/testing/node_cable.js';
+import { i18n } from '../services/locale.js';
+import { useConnectionStore } from '../stores/connection.js';
+import { useErrorStore } from '../stores/error.js';
+import { useUserStore } from '../stores/user.js';
+import { randomDelayMs, startGeneratePolynomial, startValidatePartialSecrets } from './index.js';
+
+const curve = REFERENCE_CURVES.secp256k1;
+const until = (check) => vi.waitFor(check, { timeout: 20000, interval: 20 });
+const OWN_UUID = '1b4e28ba-2fa1-41d2-883f-0016d3cca427';
+const OTHER_UUIDS = ['6fa459ea-ee8a-4ca4-894e-db77e160355e', '9c858901-8a57-4791-81fe-4c455b099bc9'];
+
+const toWire = (entries) => entries.map(({ fromTrusteeUUID, toTrusteeUUID, cryptogram }) => ({
+  fromTrusteeId: fromTrusteeUUID, toTrusteeId: toTrusteeUUID, cryptogram,
+}));
+const credentialOnWire = ({ uuid, publicKey, coefficients }) => ({ id: uuid, publicKey, coefficients });
+
+it.each([[0, 1000], [0.5, 3000], [0.99999999, 4999]])('a random value of %d pauses %d ms', (random, ms) => {
+  expect(randomDelayMs(random)).toBe(ms);
+});
+
+describe('the key ceremony of three trustees, two of them independent code', { timeout: 60000 }, () => {
+  let orchestrator;
+  let trustee;
+  let native;
+  let user;
+  let others;
+
+  const logged = (level) => native.callsOf('plugin:log|log').filter((args) => args.level === level).map((args) => args.message);
+  const send = (message) => orchestrator.transmit('TrusteeChannel', trustee.cableToken, message);
+
+  // The answers received so far, up to a marker sent last on the same socket.
+  async function answersSoFar() {
+    useConnectionStore().subscription.confirmStartMixing('marker');
+    const actions = await vi.waitFor(async () => {
+      const received = (await orchestrator.actions()).map((action) => action.data);
+      expect(received.at(-1)).toEqual({ id: 'marker', action: 'confirm_start_mixing' });
+      return received;
+    }, { timeout: 20000, interval: 20 });
+    await orchestrator.clearLog();
+    return actions.slice(0, -1);
+  }
+
+  async function nextAnswer(action) {
+    const found = await vi.waitFor(async () => {
+      const match = (await orchestrator.actions()).map((entry) => entry.data).find((data) => data.action === action);
+      expect(match).toBeDefined();
+      return match;
+    }, { timeout: 20000, interval: 20 });
+    await orchestrator.clearLog();
+    return found;
+  }
+
+  // Polynomial and partial secrets; resolves with the credentials of all three and the
+  // partial secrets this trustee sent.
+  async function throughPartialSecrets(threshold = 2) {
+    send({ type: 'generate_polynomial', threshold });
+    const coefficients = await nextAnswer('submit_coefficients');
+    others = OTHER_UUIDS.map((uuid) => new ReferenceTrustee(uuid, threshold, curve));
+    const credentials = [
+      { uuid: OWN_UUID, publicKey: user.publicKey, coefficients: coefficients.publicCoefficients },
+      ...others.map((other) => other.credential),
+    ];
+    send({ type: 'generate_partial_secrets', trusteeCredentials: credentials.map(credentialOnWire) });
+    const { partialSecrets } = await nextAnswer('submit_partial_secrets');
+    return { coefficients, credentials, partialSecrets };
+  }
+
+  function sharesForOwnTrustee(credentials, ownPartialSecrets) {
+    const own = credentials[0];
+    const fromOwn = ownPartialSecrets.find((entry) => entry.toTrusteeId === OWN_UUID);
+    return [
+      { fromTrusteeId: OWN_UUID, toTrusteeId: OWN_UUID, cryptogram: fromOwn.cryptogram },
+      ...others.map((other) => toWire(other.partialSecretsFor([own]))[0]),
+    ];
+  }
+
+  beforeAll(async () => {
+    useNodeCableClient();
+    orchestrator = await startTestOrchestrator({ beatIntervalSeconds: TEST_BEAT_INTERVAL_SECONDS });
+  });
+
+  afterAll(async () => {
+    await orchestrator?.close();
+  });
+
+  beforeEach(async () => {
+    setActivePinia(createPinia());
+    native = installNativeStub({ 'plugin:fs|write_text_file': () => null });
+    // The shortest pause: the steps still wait, on the real clock.
+    vi.spyOn(Math, 'random').mockReturnValue(0);
+    vi.spyOn(console, 'debug').mockImplementation(() => {});
+    vi.spyOn(console, 'table').mockImplementation(() => {});
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    trustee = await orchestrator.addTrustee({ orchestratorId: 5, uuid: OWN_UUID });
+    user = useUserStore();
+    user.setOrchestratorAuthority(`${orchestrator.url}/e2e/register`);
+    user.setCrypto('secp256k1');
+    user.generateKeyPair();
+    user.setCurrentUser({ ...trustee });
+    user.setConnectionFilePath('/keys/own.trustee-key');
+    await useConnectionStore().subscribeToTrusteeChannel();
+    await until(() => expect(logged(3)).toContain('TrusteeChannel connected'));
+    await orchestrator.clearLog();
+  });
+
+  afterEach(async () => {
+    await useConnectionStore().resetStore({ orchestratorAuthority: user.orchestratorAuthority, cableToken: trustee.cableToken });
+    vi.restoreAllMocks();
+    native.uninstall();
+  });
+
+  it('answers every step, and its share combines with the others into the election key', async () => {
+    const { coefficients, credentials, partialSecrets } = await throughPartialSecrets();
+    expect(coefficients.publicCoefficients).toEqual([{ degree: 1, coefficient: user.coefficientPairs[0].public }]);
+    expect(partialSecrets.map(({ fromTrusteeId, toTrusteeId }) => [fromTrusteeId, toTrusteeId]))
+      .toEqual([OWN_UUID, ...OTHER_UUIDS].map((uuid) => [OWN_UUID, uuid]));
+    // The independent trustees accept the shares this trustee made for them.
+    others.forEach((other, index) => other.receive(
+      { ...partialSecrets[index + 1], fromTrusteeUUID: OWN_UUID }, credentials[0],
+    ));
+
+    send({ type: 'validate_partial_secrets', partialSecrets: sharesForOwnTrustee(credentials, partialSecrets) });
+    expect(await nextAnswer('submit_validation_result')).toEqual({ validationResult: true, action: 'submit_validation_result' });
+
+    const electionKey = credentials.reduce((sum, credential) => sum.add(parsePoint(credential.publicKey, curve)), curve.ZERO);
+    expect(user.electionPublicKey).toBe(pointText(electionKey));
+    expect(user.trusteeCredentials).toEqual([]);
+    // Its share: the sum of the three shares sent to it, its own decrypted independently.
+    const fromOwn = partialSecrets.find((entry) => entry.toTrusteeId === OWN_UUID);
+    const ownShare = BigInt(`0x${decryptText(fromOwn.cryptogram, BigInt(`0x${user.privateKey}`), curve)}`);
+    expect(user.secretShare).toBe(scalarText(others.reduce((sum, other) => sum + other.shareFor(OWN_UUID), ownShare) % curve.n, curve));
+    // The first independent trustee completes its own share; any two shares give the key.
+    const [first, second] = others;
+    first.receive(second.partialSecretsFor([first.credential])[0], second.credential);
+    first.receive(first.partialSecretsFor([first.credential])[0], first.credential);
+    const ownId = trusteeIdOf(OWN_UUID);
+    const firstId = trusteeIdOf(first.uuid);
+    const combined = (BigInt(`0x${user.secretShare}`) * lagrangeAtZero(ownId, [firstId], curve)
+      + first.secretShare * lagrangeAtZero(firstId, [ownId], curve)) % curve.n;
+    expect(pointText(multiply(curve.G, combined, curve))).toBe(user.electionPublicKey);
+    const written = JSON.parse(native.callsOf('plugin:fs|write_text_file').at(-1).contents);
+    expect(written).toMatchObject({ secretShare: user.secretShare, electionPublicKey: user.electionPublicKey, trusteeCredentials: [] });
+  });
+
+  it.each([
+    ['an invalid share', (shares, own) => {
+      shares[1].cryptogram = encryptText(scalarText(randomScalar(curve), curve), own.publicKey, curve);
+    }],
+    ['a missing share', (shares) => { shares.splice(2, 1); }],
+    ['a share encrypted to another trustee', (shares) => {
+      shares[1].cryptogram = encryptText(scalarText(randomScalar(curve), curve), others[1].publicKey, curve);
+    }],
+  ])('answers false for %s and keeps the store as it was', async (_, tamper) => {
+    const { credentials, partialSecrets } = await throughPartialSecrets();
+    const shares = sharesForOwnTrustee(credentials, partialSecrets);
+    tamper(shares, credentials[0]);
+    const writes = native.callsOf('plugin:fs|write_text_file').length;
+
+    await startValidatePartialSecrets(shares.map(({ fromTrusteeId, toTrusteeId, cryptogram }) => ({
+      fromTrusteeUUID: fromTrusteeId, toTrusteeUUID: toTrusteeId, cryptogram,
+    })));
+
+    expect(await answersSoFar()).toEqual([{ validationResult: false, action: 'submit_validation_result' }]);
+    expect(user.secretShare).toBeNull();
+    expect(user.electionPublicKey).toBeNull();
+    expect(user.trusteeCredentials).toHaveLength(3);
+    expect(native.callsOf('plugin:fs|write_text_file')).toHaveLength(writes);
+    expect(logged(5)).toHaveLength(1);
+  });
+
+  it('answers false when the threshold exceeds the trustees listed', async () => {
+    const { credentials, partialSecrets } = await throughPartialSecrets(4);
+    send({ type: 'validate_partial_secrets', partialSecrets: sharesForOwnTrustee(credentials, partialSecrets) });
+    expect(await nextAnswer('submit_validation_result')).toEqual({ validationResult: false, action: 'submit_validation_result' });
+    expect(user.secretShare).toBeNull();
+  });
+
+  it('answers a threshold of 1 with no coefficients', async () => {
+    await startGeneratePolynomial(1);
+    expect(await answersSoFar()).toEqual([{ publicCoefficients: [], action: 'submit_coefficients' }]);
+  });
+
+  it.each([0, 'abc', 1001, 2.5])('computes and sends nothing for the threshold %s, and shows why', async (threshold) => {
+    await startGeneratePolynomial(threshold);
+    expect(await answersSoFar()).toEqual([]);
+    expect(user.coefficientPairs).toEqual([]);
+    expect(useErrorStore().errors).toMatchObject([{
+      message: i18n.global.t('error_messages.general_error'),
+      source: i18n.global.t('error_messages.source.application'),
+    }]);
+    expect(logged(5)).toHaveLength(1);
+  });
+
+  it('sends nothing when the trustee channel is gone at the end of the pause', async () => {
+    const step = startGeneratePolynomial(2);
+    expect(user.coefficientPairs).toHaveLength(1);
+    const connection = useConnectionStore();
+    const channel = connection.subscription;
+    connection.subscription = null;
+    await step;
+    connection.subscription = channel;
+    expect(await answersSoFar()).toEqual([]);
+  });
+});
