@@ -50,18 +50,14 @@ export function readRegistrationAnswer(answer) {
   return { orchestratorId, uuid, name, email, cableToken };
 }
 
-async function postRegistration(url, token, publicKey) {
-  // A redirect would carry the request elsewhere: the orchestrator's own endpoint answers.
-  const response = await fetch(url, {
+// A redirect would carry the request elsewhere: only the orchestrator's own endpoint answers.
+function postRegistration(url, token, publicKey) {
+  return fetch(url, {
     method: 'POST',
     headers: { 'Content-Type': 'application/json', Accept: 'application/json' },
     body: JSON.stringify({ trustee: { token, publicKey } }),
     redirect: 'error',
   });
-  if (response.status < 200 || response.status > 299) {
-    throw new Error(`The orchestrator answered the registration with the status ${response.status}`);
-  }
-  return response.json();
 }
 
 function describeChannel(channel, type) {
@@ -113,9 +109,9 @@ export const useConnectionStore = defineStore('connection', () => {
   const ceremonySubscription = shallowRef(undefined);
   const connectionErrors = ref([]);
 
-  function refuseRegistration(failure) {
+  function refuseRegistration(failure, logText = textOfError(failure)) {
     console.error(failure);
-    logError(`Registration refused: ${textOfError(failure)}`);
+    logError(logText);
     connectionErrors.value.push(CONNECTION_REFUSED);
     return null;
   }
@@ -135,17 +131,22 @@ export const useConnectionStore = defineStore('connection', () => {
     user.setCrypto(invitation.curveName);
     user.generateKeyPair();
 
+    let response;
     let answer;
     try {
-      answer = await postRegistration(url, invitation.token, user.publicKey);
+      response = await postRegistration(url, invitation.token, user.publicKey);
+      if (response.status >= 200 && response.status <= 299) answer = await response.json();
     } catch (error) {
       return refuseRegistration(error);
+    }
+    if (answer === undefined) {
+      return refuseRegistration(response, `Registration refused: the orchestrator answered with the status ${response.status}`);
     }
     let record;
     try {
       record = readRegistrationAnswer(answer);
     } catch (violation) {
-      return refuseRegistration(new Error(`The registration answer is unusable: ${violation.message}`));
+      return refuseRegistration(violation, `Registration refused: ${violation.message}`);
     }
     user.setCurrentUser(record);
     return null;

@@ -106,25 +106,25 @@ describe('the connection store', { timeout: 30000 }, () => {
     });
 
     it.each([
-      ['an error status with a JSON body', { status: 422, json: { errors: ['token already used'] } }],
-      ['a server error', { status: 500, body: 'boom', headers: { 'Content-Type': 'text/plain' } }],
-      ['a body that is not JSON', { status: 200, body: '<html>welcome</html>', headers: { 'Content-Type': 'text/html' } }],
-      ['a redirect', { status: 307, body: '', headers: { Location: '/e2e/register' } }],
-      ['an answer that is not an object', { status: 200, json: [validAnswer()] }],
-      ['no e2e_orchestrator_id', { status: 200, json: without('e2e_orchestrator_id') }],
-      ['a negative e2e_orchestrator_id', { status: 200, json: validAnswer({ e2e_orchestrator_id: -1 }) }],
-      ['an e2e_orchestrator_id past 32 bits', { status: 200, json: validAnswer({ e2e_orchestrator_id: 4294967296 }) }],
-      ['a fractional e2e_orchestrator_id', { status: 200, json: validAnswer({ e2e_orchestrator_id: 1.5 }) }],
-      ['an e2e_orchestrator_id as a text', { status: 200, json: validAnswer({ e2e_orchestrator_id: '17' }) }],
-      ['no uuid', { status: 200, json: without('uuid') }],
-      ['an empty uuid', { status: 200, json: validAnswer({ uuid: '--' }) }],
-      ['a uuid that is not hexadecimal', { status: 200, json: validAnswer({ uuid: 'trustee-one' }) }],
-      ['a name that is not a text', { status: 200, json: validAnswer({ name: 5 }) }],
-      ['an email that is not a text', { status: 200, json: validAnswer({ email: { address: 'a@b' } }) }],
-      ['no cableToken', { status: 200, json: without('cableToken') }],
-      ['an empty cableToken', { status: 200, json: validAnswer({ cableToken: '' }) }],
-      ['a cableToken that is not a text', { status: 200, json: validAnswer({ cableToken: 7 }) }],
-    ])('refuses %s', async (_, answer) => {
+      ['an error status with a JSON body', { status: 422, json: { errors: ['token already used'] } }, 'Registration refused: the orchestrator answered with the status 422'],
+      ['a server error', { status: 500, body: 'boom', headers: { 'Content-Type': 'text/plain' } }, 'Registration refused: the orchestrator answered with the status 500'],
+      ['a body that is not JSON', { status: 200, body: '<html>welcome</html>', headers: { 'Content-Type': 'text/html' } }, expect.stringMatching(/^SyntaxError: /)],
+      ['a redirect', { status: 307, body: '', headers: { Location: '/e2e/register' } }, expect.stringMatching(/^TypeError: /)],
+      ['an answer that is not an object', { status: 200, json: [validAnswer()] }, expect.stringMatching(/^Registration refused: /)],
+      ['no e2e_orchestrator_id', { status: 200, json: without('e2e_orchestrator_id') }, expect.stringMatching(/^Registration refused: /)],
+      ['a negative e2e_orchestrator_id', { status: 200, json: validAnswer({ e2e_orchestrator_id: -1 }) }, expect.stringMatching(/^Registration refused: /)],
+      ['an e2e_orchestrator_id past 32 bits', { status: 200, json: validAnswer({ e2e_orchestrator_id: 4294967296 }) }, expect.stringMatching(/^Registration refused: /)],
+      ['a fractional e2e_orchestrator_id', { status: 200, json: validAnswer({ e2e_orchestrator_id: 1.5 }) }, expect.stringMatching(/^Registration refused: /)],
+      ['an e2e_orchestrator_id as a text', { status: 200, json: validAnswer({ e2e_orchestrator_id: '17' }) }, expect.stringMatching(/^Registration refused: /)],
+      ['no uuid', { status: 200, json: without('uuid') }, expect.stringMatching(/^Registration refused: /)],
+      ['an empty uuid', { status: 200, json: validAnswer({ uuid: '--' }) }, expect.stringMatching(/^Registration refused: /)],
+      ['a uuid that is not hexadecimal', { status: 200, json: validAnswer({ uuid: 'trustee-one' }) }, expect.stringMatching(/^Registration refused: /)],
+      ['a name that is not a text', { status: 200, json: validAnswer({ name: 5 }) }, expect.stringMatching(/^Registration refused: /)],
+      ['an email that is not a text', { status: 200, json: validAnswer({ email: { address: 'a@b' } }) }, expect.stringMatching(/^Registration refused: /)],
+      ['no cableToken', { status: 200, json: without('cableToken') }, expect.stringMatching(/^Registration refused: /)],
+      ['an empty cableToken', { status: 200, json: validAnswer({ cableToken: '' }) }, expect.stringMatching(/^Registration refused: /)],
+      ['a cableToken that is not a text', { status: 200, json: validAnswer({ cableToken: 7 }) }, expect.stringMatching(/^Registration refused: /)],
+    ])('refuses %s', async (_, answer, expected) => {
       await orchestrator.queueRegistrationAnswer(answer);
       await connection.register(invitation());
 
@@ -133,7 +133,7 @@ describe('the connection store', { timeout: 30000 }, () => {
       // What the flow decides on stays: the address, the curve and the key pair.
       expect(user.orchestratorAuthority).toBe(`${orchestrator.url}/e2e/register`);
       expect(user.publicKey).not.toBe('');
-      expect(logged(5)).toEqual([expect.stringMatching(/^Registration refused: /)]);
+      expect(logged(5)).toEqual([expected]);
       expect((await orchestrator.log()).requests).toHaveLength(1);
     });
 

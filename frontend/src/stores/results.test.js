@@ -193,6 +193,17 @@ describe('the results store', { timeout: 30000 }, () => {
     expect((await actionsSoFar()).at(-1)).toEqual({ id: 9, error: text, action });
   });
 
+  it('ends the task and reports the failure when the progress listener cannot be registered', async () => {
+    native.handle('plugin:event|listen', () => {
+      throw new Error('no event plug-in');
+    });
+    results.handleMessage({ type: 'mix', package: requestPackage() });
+    await until(() => expect(results.tasks).toEqual([]));
+    expect(pending).toEqual([]);
+    expect((await actionsSoFar()).map((action) => action.action)).toEqual(['confirm_start_mixing', 'submit_mixing_failed']);
+    expect(useErrorStore().errors).toMatchObject([{ message: t('error_messages.general_error') }]);
+  });
+
   it.each([
     ['mix', 'no election public key', () => { useUserStore().electionPublicKey = null; }, {}, 'Missing election public key'],
     ['mix', 'no curve', () => { useUserStore().curveName = undefined; }, {}, 'Missing curve name'],
