@@ -18,6 +18,9 @@ describe('start-up', () => {
 
   it('mounts the root view and takes the system language', async () => {
     const { i18n } = await import('./services/locale.js');
+    await vi.waitFor(() => expect(document.querySelector('#app > main .ViewRoot')).not.toBeNull());
+    await native.settle();
+    expect(document.querySelector('.ViewRoot h1').textContent).toBe(i18n.global.t('app.header_line_1'));
     expect(document.querySelector('#app > main.h-100.d-flex.flex-column')).not.toBeNull();
     expect(document.querySelector('#app > #fullscreenToast')).not.toBeNull();
     expect(native.callsOf('plugin:os|locale')).toEqual([{}]);

@@ -16,8 +16,9 @@
 // payload) queues an event that the native side sends in the same batch as the answer, right
 // after it. A command without a handler is refused with the shell's own text.
 //
-// The event plug-in, the log plug-in and the locale query have defaults (listen gives ids 1, 2,
-// ...; log takes the record; the locale is "en-US") that the table may replace.
+// The event plug-in, the log plug-in, the locale query and the app version have defaults
+// (listen gives ids 1, 2, ...; log takes the record; the locale is "en-US"; the version
+// "4.0.0") that the table may replace.
 
 function defaultHandlers(stub) {
   let nextListenerId = 1;
@@ -33,6 +34,7 @@ function defaultHandlers(stub) {
     },
     'plugin:log|log': () => null,
     'plugin:os|locale': () => 'en-US',
+    'plugin:app|version': () => '4.0.0',
   };
 }
 
