@@ -1,0 +1,354 @@
+// @vitest-environment jsdom
+import { flushPromises, mount } from '@vue/test-utils';
+import { createPinia, setActivePinia } from 'pinia';
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import { nextTick } from 'vue';
+import KXPlugin from '../../kit/index.js';
+import { messages } from '../../locales/index.js';
+import { i18n } from '../../services/locale.js';
+import { useElectionStore } from '../../stores/election.js';
+import { useResultsStore } from '../../stores/results.js';
+import { useUserStore } from '../../stores/user.js';
+import CollapsibleItem from './CollapsibleItem.vue';
+import ResultOrchestrator from './ResultOrchestrator.vue';
+import ToastMaster from './ToastMaster.vue';
+import ViewVotingRound from './ViewVotingRound.vue';
+import ViewVotingRounds from './ViewVotingRounds.vue';
+import VotingRoundReport from './VotingRoundReport.vue';
+
+let pinia;
+beforeEach(() => {
+  pinia = createPinia();
+  setActivePinia(pinia);
+  i18n.global.locale.value = 'en';
+});
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+function render(component, props = {}) {
+  return mount(component, { props, global: { plugins: [pinia, i18n, [KXPlugin, i18n]] } });
+}
+
+const NOW = new Date('2026-12-16T12:00:00Z');
+const minutes = (n) => new Date(NOW.getTime() + n * 60_000).toISOString();
+const round = (extra = {}) => ({
+  reference: 'vr1',
+  title: { en: 'Spring vote' },
+  status: 'open',
+  contestReferences: ['c1', 'c2'],
+  createdAt: minutes(-100),
+  ...extra,
+});
+const cardTitles = (wrapper) => wrapper.findAll('.KXVintraContestCard--contest-title').map((title) => title.text());
+
+function setElection(state) {
+  const store = useElectionStore();
+  Object.assign(store, { election: { title: { en: 'City election' } }, ...state });
+  return store;
+}
+
+describe('VotingRoundReport', () => {
+  const report = (id, extra = {}) => ({ id, votingRoundReference: 'vr1', status: 'mixing', ...extra });
+  const orchestrator = (id, contestReference, reportId) => ({
+    id,
+    contestReference,
+    votingRoundReportId: reportId,
+    status: 'mixing',
+    createdAt: minutes(-5),
+  });
+  const contests = [
+    { reference: 'c1', title: { en: 'Mayor' } },
+    { reference: 'c2', title: { en: 'Council' } },
+  ];
+
+  test.each([
+    ['open, no report', round(), [], [], ['Voting is in progress']],
+    ['open, report but no ongoing results', round(), [report(1)], [orchestrator(1, 'c1', 1)], ['Voting is in progress']],
+    ['open, ongoing, no cards', round({ ongoingResults: true }), [report(1)], [], ['Result ceremony starting...']],
+    ['closed, no report', round({ status: 'closed' }), [], [], ['Voting is not in progress']],
+    ['closed, report, no cards', round({ status: 'closed' }), [report(1)], [], ['Result ceremony starting...']],
+    [
+      'closed, cards in the round’s contest order from the latest report',
+      round({ status: 'closed' }),
+      [report(2), report(1)],
+      [orchestrator(3, 'c1', 2), orchestrator(1, 'c1', 1), orchestrator(4, 'c2', 2)],
+      ['Mayor', 'Council'],
+    ],
+    ['scheduled, ahead', round({ status: 'scheduled', schedule: { from: minutes(1), to: minutes(60) } }), [], [], ['Voting is not in progress']],
+    ['scheduled, within', round({ status: 'scheduled', schedule: { from: minutes(-1), to: minutes(60) } }), [], [], ['Voting is in progress']],
+    ['scheduled, past', round({ status: 'scheduled', schedule: { from: minutes(-60), to: minutes(-1) } }), [], [], ['Voting is not in progress']],
+  ])('%s', (_, votingRound, votingRoundReports, resultOrchestrators, titles) => {
+    vi.useFakeTimers({ now: NOW });
+    setElection({ votingRounds: [votingRound], votingRoundReports, resultOrchestrators, contests });
+    const wrapper = render(VotingRoundReport, { votingRound });
+    expect(cardTitles(wrapper)).toEqual(titles);
+    wrapper.unmount();
+  });
+
+  test('a scheduled round turns active at its start without any message, and its timer ends with it', async () => {
+    vi.useFakeTimers({ now: NOW });
+    const votingRound = round({ status: 'scheduled', schedule: { from: minutes(1), to: minutes(60) } });
+    setElection({ votingRounds: [votingRound], contests });
+    const wrapper = render(VotingRoundReport, { votingRound });
+    expect(cardTitles(wrapper)).toEqual(['Voting is not in progress']);
+    vi.advanceTimersByTime(61_000);
+    await nextTick();
+    expect(cardTitles(wrapper)).toEqual(['Voting is in progress']);
+    wrapper.unmount();
+    expect(vi.getTimerCount()).toBe(0);
+  });
+});
+
+describe('ResultOrchestrator', () => {
+  const trustees = [{ uuid: 'me' }, { uuid: 'b' }, { uuid: 'c' }];
+  const base = { id: 5, contestReference: 'c1', votingRoundReportId: 1, status: 'decrypting', overallProgress: 0.4 };
+
+  function renderCard(resultOrchestrator, { contest = {}, report = {}, isPublished = false, packages = {} } = {}) {
+    setElection({
+      trustees,
+      contests: [{ reference: 'c1', title: { en: 'Mayor' }, ...contest }],
+      votingRoundReports: [{ id: 1, votingRoundReference: 'vr1', ...report }],
+      mixingPackages: packages.mixing ?? [],
+      decryptionPackages: packages.decryption ?? [],
+    });
+    useUserStore().uuid = 'me';
+    return render(ResultOrchestrator, { resultOrchestrator, votingRound: round(), isPublished });
+  }
+
+  test('while computing: progress, role and package counts', () => {
+    const wrapper = renderCard(
+      { ...base, createdAt: minutes(-1) },
+      {
+        packages: {
+          mixing: [
+            { resultOrchestratorId: 5, trusteeUUID: 'me', status: 'done', packageValidation: {} },
+            { resultOrchestratorId: 5, trusteeUUID: 'b', status: 'cancelled' },
+            { resultOrchestratorId: 6, trusteeUUID: 'c', status: 'done', packageValidation: {} },
+          ],
+        },
+      },
+    );
+    expect(cardTitles(wrapper)).toEqual(['Mayor']);
+    expect(wrapper.find('.KXVintraContestCard--voting-round-title').text()).toBe('Spring vote');
+    const content = wrapper.findComponent({ name: 'KXCalculateResultContent' });
+    expect(content.props()).toMatchObject({
+      id: 'result_for_c1',
+      progress: 40,
+      status: 'decrypting',
+      role: 'all',
+      mixes: [1, 1],
+      decryptions: [0, 3],
+      elapsed: '00:00:00',
+    });
+  });
+
+  test('an already finished card shows the time at its first second and keeps it', async () => {
+    vi.useFakeTimers({ now: NOW });
+    const wrapper = renderCard({ ...base, status: 'finished', createdAt: '2026-12-16T10:58:55Z' });
+    const elapsed = () => wrapper.find('.KXCalculateResultContent--elapsed .KXCalculateResultContent--value').text();
+    expect(elapsed()).toBe('00:00:00');
+    vi.advanceTimersByTime(1000);
+    await nextTick();
+    expect(elapsed()).toBe('01:01:06');
+    vi.advanceTimersByTime(5000);
+    await nextTick();
+    expect(elapsed()).toBe('01:01:06');
+    expect(vi.getTimerCount()).toBe(0);
+  });
+
+  test('a running card counts until its status turns finished', async () => {
+    vi.useFakeTimers({ now: NOW });
+    const resultOrchestrator = { ...base, createdAt: minutes(-1) };
+    const wrapper = renderCard(resultOrchestrator);
+    vi.advanceTimersByTime(2000);
+    await nextTick();
+    expect(wrapper.findComponent({ name: 'KXCalculateResultContent' }).props('elapsed')).toBe('00:01:02');
+    await wrapper.setProps({ resultOrchestrator: { ...resultOrchestrator, status: 'finished' } });
+    expect(vi.getTimerCount()).toBe(0);
+  });
+
+  const options = [
+    { reference: 'a', title: { en: 'Ann' }, count: 6, elected: true, rounds: [{ count: 6, elected: true }] },
+    { reference: 'blank', title: { en: 'Blank' }, count: 2, rounds: [{ count: 2 }] },
+  ];
+  const result = {
+    resultData: { optionCounts: { a: 6, blank: 2 }, distributionNo: 3, rounds: [], quota: 4, totalVotes: 8, exclusiveOptionCounts: { blank: 2 } },
+    resultDataForDisplay: options,
+    voterCounts: { excludedCount: 1 },
+  };
+
+  test.each([
+    ['majority', {}, 'KXNormalSummary', { totalCount: 8, hidePercentage: true, hideElected: true, hideTied: true, disregardBlank: false }],
+    [
+      'majority',
+      { resultPercentages: true, disregardBlankVotes: true },
+      'KXNormalSummary',
+      { totalCount: 6, hidePercentage: false, disregardBlank: true },
+    ],
+    ['prioritization', { seats: 2 }, 'KXRankedSummary', { seats: 2, distributionNumber: 3, hideElected: false, hideTied: true }],
+    ['dhondt_ap', {}, 'KXDhondtAPSummary', { seats: 1, totalCount: 8 }],
+    ['instant_runoff', {}, 'KXInstantRunoffSummary', { seatNumber: 1, quota: 4, totalVotes: 8, blankVotes: 2, votesNotIncluded: null }],
+  ])('published %s %j shows %s', (resultMethod, contest, summary, props) => {
+    const wrapper = renderCard(
+      { ...base, status: 'finished', result },
+      { contest: { resultMethod, ...contest }, report: { colorElected: resultMethod === 'prioritization' }, isPublished: true },
+    );
+    expect(wrapper.findComponent({ name: 'KXCalculateResultContent' }).exists()).toBe(false);
+    const shown = wrapper.findComponent({ name: summary });
+    expect(shown.exists()).toBe(true);
+    expect(shown.props()).toMatchObject({ voteCounts: { excludedCount: 1 }, ...props });
+  });
+
+  test('published multi-seat instant runoff shows one summary per seat', () => {
+    const seat = (quota) => ({ rounds: [], quota, totalVotes: 9, exclusiveOptionCounts: { blank: quota } });
+    const wrapper = renderCard(
+      {
+        ...base,
+        status: 'finished',
+        result: {
+          resultData: { optionCounts: {}, seatsData: [seat(3), seat(2)] },
+          resultDataForDisplay: [
+            { sortedResult: options, votesNotIncluded: 0 },
+            { sortedResult: options.slice(0, 1), votesNotIncluded: 4 },
+          ],
+          voterCounts: {},
+        },
+      },
+      { contest: { resultMethod: 'multi_seat_instant_runoff' }, isPublished: true },
+    );
+    const seats = wrapper.findAllComponents({ name: 'KXInstantRunoffSummary' }).map((entry) => entry.props());
+    expect(seats.map(({ seatNumber, quota, blankVotes, votesNotIncluded }) => [seatNumber, quota, blankVotes, votesNotIncluded])).toEqual([
+      [1, 3, 3, 0],
+      [2, 2, 2, 4],
+    ]);
+    expect(wrapper.findAll('.KXInstantRunoffSummary--seat').map((heading) => heading.text())).toEqual(['Seat 1', 'Seat 2']);
+  });
+});
+
+describe('ToastMaster', () => {
+  const task = (id, type, progress) => ({ id, type, progress: { eta: 0, message: 'initialising', ...progress } });
+
+  test('shows two toasts and counts the rest', () => {
+    useResultsStore().tasks = [
+      task('a', 'mixing', { message: 'mix/mixing', length: 10, position: 4, eta: 65 }),
+      task('b', 'decrypting', { length: 10, position: 0 }),
+      task('c', 'decrypting', { message: 'partially_decrypt/proving', eta: 3600 }),
+    ];
+    const wrapper = render(ToastMaster);
+    const toasts = wrapper.findAll('.toast');
+    expect(toasts).toHaveLength(3);
+    expect(toasts.map((toast) => toast.find('.ToastMaster--title').exists() && toast.find('.ToastMaster--title').text())).toEqual([
+      'Mixing',
+      'Validating decryption',
+      false,
+    ]);
+    expect(toasts.map((toast) => toast.find('.ToastMaster--progress-text').exists() && toast.find('.ToastMaster--progress-text').text())).toEqual([
+      '01:05',
+      '01:00:00',
+      false,
+    ]);
+    expect(toasts[0].find('svg').attributes('data-icon')).toBe('shuffle');
+    expect(toasts[1].find('svg').attributes('data-icon')).toBe('key');
+    expect(toasts[0].find('.progress-bar-striped').element.style.width).toBe('40%');
+    expect(toasts[1].find('.progress-bar-loading').exists()).toBe(true);
+    expect(toasts[2].text()).toBe('And 1 more tasks running...');
+  });
+
+  test.each([
+    [{ length: 10, position: 0 }, true],
+    [{ position: 3 }, true],
+    [{ length: 10, position: 3 }, false],
+  ])('progress %j is indeterminate: %s', (progress, indeterminate) => {
+    useResultsStore().tasks = [task('a', 'mixing', progress)];
+    const bar = render(ToastMaster).find('[role="progressbar"]');
+    expect(bar.find('.progress-bar-loading').exists()).toBe(indeterminate);
+    expect(bar.attributes('aria-valuemin')).toBe('0');
+  });
+
+  test('in Italian the progress bar keeps its English label and the rest is Italian', () => {
+    i18n.global.locale.value = 'it';
+    useResultsStore().tasks = [task('a', 'mixing', {})];
+    const wrapper = render(ToastMaster);
+    expect(wrapper.find('[role="progressbar"]').attributes('aria-label')).toBe('Task progress');
+    expect(wrapper.find('.ToastMaster--progress-text').text()).toBe(messages.it.toasts.waiting);
+    expect(wrapper.find('.ToastMaster--title').text()).toBe(messages.it.toasts.progress.mixing);
+  });
+
+  test('no task, no toast', () => {
+    expect(render(ToastMaster).findAll('.toast')).toHaveLength(0);
+  });
+});
+
+describe('ViewVotingRounds', () => {
+  test('trustees present, then the rounds that are not archived, newest first', () => {
+    vi.useFakeTimers({ now: NOW });
+    setElection({
+      trustees: [
+        { uuid: 'a', name: 'Ada', connected: true },
+        { uuid: 'b', name: 'Bo', connected: false },
+      ],
+      votingRounds: [
+        round({ reference: 'old', title: { en: 'Old' }, createdAt: minutes(-300) }),
+        round({ reference: 'new', title: { en: 'New' }, createdAt: minutes(-10) }),
+        round({ reference: 'gone', title: { en: 'Gone' }, archived: true }),
+      ],
+    });
+    const wrapper = render(ViewVotingRounds);
+    const titles = wrapper.findAll('.collapsible-button').map((button) => button.text());
+    expect(titles).toEqual(['1/2 Trustees are currently present', 'New', 'Old']);
+    expect(wrapper.findAll('.StatusCard--text').map((card) => card.text())).toEqual(['Ada', 'Bo']);
+    expect(wrapper.find('#collapsible-content-trustees').classes()).toContain('show');
+    wrapper.unmount();
+  });
+
+  test('waits for the election', () => {
+    setElection({ election: undefined });
+    const wrapper = render(ViewVotingRounds);
+    expect(wrapper.find('.collapsible-item').exists()).toBe(false);
+    expect(wrapper.find('[role="status"]').exists()).toBe(true);
+  });
+});
+
+describe('ViewVotingRound', () => {
+  test.each([
+    ['vr1', 'Spring vote', ['Voting is in progress']],
+    ['unknown', null, []],
+  ])('reference %s', (votingRoundReference, title, cards) => {
+    vi.useFakeTimers({ now: NOW });
+    setElection({ votingRounds: [round()] });
+    const wrapper = render(ViewVotingRound, { votingRoundReference });
+    expect(wrapper.find('h2').text()).toBe('City election');
+    expect(wrapper.find('p.fs-4').exists() && wrapper.find('p.fs-4').text()).toBe(title ?? false);
+    expect(cardTitles(wrapper)).toEqual(cards);
+    wrapper.unmount();
+  });
+});
+
+describe('CollapsibleItem', () => {
+  test.each([
+    [false, false, true],
+    [true, true, false],
+  ])('collapsed at first: %s', async (startCollapsed, buttonCollapsed, shown) => {
+    const wrapper = mount(CollapsibleItem, {
+      props: { id: 'voting-round-x_2e_y', startCollapsed },
+      slots: { title: 'Title', content: '<p>Body</p>' },
+      global: { plugins: [KXPlugin] },
+      attachTo: document.body,
+    });
+    const button = wrapper.find('button');
+    expect(button.attributes()).toMatchObject({
+      'data-bs-toggle': 'collapse',
+      'data-bs-target': '#collapsible-content-voting-round-x_2e_y',
+      'aria-controls': 'collapsible-content-voting-round-x_2e_y',
+      type: 'button',
+    });
+    expect(button.classes().includes('collapsed')).toBe(buttonCollapsed);
+    const content = wrapper.find('#collapsible-content-voting-round-x_2e_y');
+    expect(content.classes().includes('show')).toBe(shown);
+    await button.trigger('click');
+    await flushPromises();
+    await vi.waitFor(() => expect(button.classes().includes('collapsed')).toBe(!buttonCollapsed));
+    wrapper.unmount();
+  });
+});
