@@ -61,14 +61,7 @@ function postRegistration(url, token, publicKey) {
 }
 
 function describeChannel(channel, type) {
-  if (!channel) return null;
-  let connected = false;
-  try {
-    connected = channel.connected === true;
-  } catch {
-    connected = false;
-  }
-  return { type, connected };
+  return channel ? { type, connected: channel.connected === true } : null;
 }
 
 // The trustee channel's messages: the result ceremony's first, then the key ceremony's steps,
