@@ -3,7 +3,7 @@ export default {
     connection_issue: 'Yhteysongelma',
     connection_lost: 'Yhteys katkesi, yritetään muodostaa uudelleen...',
     app: {
-      logo_alt: 'Teknologia: Veso Global',
+      logo_alt: 'Teknologian tarjoaa Veso Global',
       header_line_1: 'Korvel',
       header_line_2: 'Application',
       flow: {
