@@ -282,7 +282,7 @@ module TestOrchestrator
       c.logger = logger
       c.connection_class = -> { Connection }
       c.allowed_request_origins = [APP_ORIGIN, *options[:origins]]
-      c.worker_pool_size = 2
+      c.worker_pool_size = 4
     end
 
     server = Puma::Server.new(App.new(options[:origins]), Puma::Events.null, { min_threads: 1, max_threads: 8 })

@@ -28,6 +28,10 @@ function recordingHandlers() {
   };
 }
 
+// The client sends a subscription again when its confirmation is slow to come; the server
+// ignores the repetition, and so do these tests.
+const distinct = (frames) => [...new Set(frames.map((frame) => frame.data))];
+
 const subscribeFrame = (identifier) => JSON.stringify({ command: 'subscribe', identifier: JSON.stringify(identifier) });
 
 describe('orchestrator URLs', () => {
@@ -129,7 +133,7 @@ describe('channels against the test orchestrator', { timeout: 30000 }, () => {
       origin: 'korvel://localhost',
       protocol: 'actioncable-v1-json',
     }]);
-    expect(log.frames.map((frame) => frame.data)).toEqual([
+    expect(distinct(log.frames)).toEqual([
       subscribeFrame({ channel: 'TrusteeChannel' }),
       subscribeFrame({ channel: 'CeremonyChannel', orchestrator_id: 17 }),
     ]);
@@ -168,7 +172,7 @@ describe('channels against the test orchestrator', { timeout: 30000 }, () => {
     new CeremonyChannel(authority, trustee.cableToken, undefined, ceremonySide.handlers);
     await until(() => expect(ceremonySide.seen.rejected).toBe(1));
     const { frames } = await orchestrator.log();
-    expect(frames[0].data).toBe(subscribeFrame({ channel: 'CeremonyChannel' }));
+    expect(distinct(frames)).toEqual([subscribeFrame({ channel: 'CeremonyChannel' })]);
   });
 
   it('sends every action with its exact payload', async () => {
@@ -215,8 +219,9 @@ describe('channels against the test orchestrator', { timeout: 30000 }, () => {
       data: '{"action":"status"}',
     }));
 
-    const log = await orchestrator.waitFor(({ frames }) => frames.length >= 2 + expected.length);
-    expect(log.frames.slice(2).map((frame) => frame.data)).toEqual(expected);
+    const isAction = (frame) => JSON.parse(frame.data).command === 'message';
+    const log = await orchestrator.waitFor(({ frames }) => frames.filter(isAction).length >= expected.length);
+    expect(log.frames.filter(isAction).map((frame) => frame.data)).toEqual(expected);
   });
 
   it('hands every received message of either channel to its handler', async () => {
@@ -225,6 +230,7 @@ describe('channels against the test orchestrator', { timeout: 30000 }, () => {
     const ceremonySide = recordingHandlers();
     new TrusteeChannel(authority, trustee.cableToken, trusteeSide.handlers);
     new CeremonyChannel(authority, trustee.cableToken, 17, ceremonySide.handlers);
+    await until(() => expect([trusteeSide.seen.connected, ceremonySide.seen.connected]).toEqual([1, 1]));
     await until(() => expect(ceremonySide.seen.received).toHaveLength(1));
 
     const trusteeMessages = [

@@ -242,7 +242,7 @@ describe('the connection store', { timeout: 30000 }, () => {
       await registered();
       await connection.subscribeToTrusteeChannel();
       await connection.subscribeToCeremonyChannel();
-      await until(() => expect(connection.generateSnapshot().ceremonySubscription.connected).toBe(true));
+      await until(() => expect(logged(3)).toEqual(expect.arrayContaining(['TrusteeChannel connected', 'CeremonyChannel connected'])));
       const previous = { orchestratorAuthority: user.orchestratorAuthority, cableToken: user.cableToken };
       const consumer = getConsumerFor(previous.orchestratorAuthority, previous.cableToken);
       useErrorStore().pushConnectionError('lost');
@@ -256,7 +256,10 @@ describe('the connection store', { timeout: 30000 }, () => {
       expect(useErrorStore().errors).toEqual([]);
       expect(connection.generateSnapshot()).toEqual({ subscription: null, ceremonySubscription: null, connectionErrors: [] });
       const log = await orchestrator.waitFor(({ frames }) => frames.filter((f) => f.data.includes('unsubscribe')).length === 2);
-      expect(log.frames.map((frame) => JSON.parse(frame.data).command)).toEqual(['subscribe', 'subscribe', 'unsubscribe', 'unsubscribe']);
+      // Unsubscribed before the socket closed (a subscription may have been sent twice).
+      const commands = log.frames.map((frame) => JSON.parse(frame.data).command);
+      expect(commands.slice(-2)).toEqual(['unsubscribe', 'unsubscribe']);
+      expect(new Set(commands.slice(0, -2))).toEqual(new Set(['subscribe']));
       await until(() => expect(consumer.connection.isState('closed')).toBe(true));
 
       await connection.subscribeToTrusteeChannel();

@@ -15,7 +15,7 @@ class AppOriginWebSocket extends WebSocket {
   }
 }
 
-export function useNodeCableClient({ staleThresholdSeconds = 1 } = {}) {
+export function useNodeCableClient({ staleThresholdSeconds = 2 } = {}) {
   adapters.WebSocket = AppOriginWebSocket;
   ConnectionMonitor.staleThreshold = staleThresholdSeconds;
 }
