@@ -104,3 +104,19 @@ export async function screenshot(page, name) {
   mkdirSync(screenshotDir, { recursive: true });
   await page.screenshot({ path: path.join(screenshotDir, `${name}.png`) });
 }
+
+// Visible texts that look like a catalogue key ("error_messages.general_error"): a lookup that
+// found no text shows its key.
+export function visibleCatalogueKeys(page) {
+  return page.evaluate(() => {
+    const keys = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const text = node.textContent.trim();
+      const element = node.parentElement;
+      if (!/^[a-z][a-z0-9_]*(\.[a-z][a-z0-9_]*)+$/i.test(text) || !element?.checkVisibility?.()) continue;
+      keys.push(text);
+    }
+    return keys;
+  });
+}

@@ -1,0 +1,74 @@
+// The application frame in the built front end: the start view's menu, the layout with its
+// sidebar, the alerts, and a language switch, without console errors or policy violations.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { launchBrowser, openApp, screenshot, serveFrontend, visibleCatalogueKeys } from './harness.js';
+
+describe('the application frame', () => {
+  let server;
+  let browser;
+  before(async () => {
+    server = await serveFrontend();
+    browser = await launchBrowser();
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+
+  it('opens the menu on the start view and switches the language', async () => {
+    const app = await openApp(browser, server.url);
+    try {
+      const { page } = app;
+      await page.waitForSelector('.ViewRoot');
+      await page.click('.AppMenu button');
+      await page.waitForSelector('#locale-switcher');
+      await screenshot(page, 'start-menu-en');
+      await page.selectOption('#locale-switcher', 'ar');
+      await page.waitForSelector('.AppMenu--list', { state: 'detached' });
+      assert.notEqual((await page.textContent('.btn-light')).trim(), 'Register as trustee');
+      await screenshot(page, 'start-ar');
+      assert.deepEqual(await visibleCatalogueKeys(page), []);
+      assert.deepEqual(app.problems(), []);
+    } finally {
+      await app.close();
+    }
+  });
+
+  it('shows the layout with its sidebar, expanded and collapsed', async () => {
+    const app = await openApp(browser, server.url, { 'plugin:os|locale': () => 'cy-GB' });
+    try {
+      const { page } = app;
+      await page.waitForSelector('.ViewRoot');
+      await page.click('.btn-outline-light');
+      await page.waitForSelector('.ComponentLayout--container .AppSidebar--container.opened');
+      await page.waitForFunction(() => document.querySelector('.AppSidebar--container small')?.textContent.trim() === 'v4.0.0');
+      await screenshot(page, 'layout-reconnect-cy');
+      assert.deepEqual(await visibleCatalogueKeys(page), []);
+      await page.click('.AppSidebar--collapse-button');
+      await page.waitForSelector('#sidebarLogo img');
+      await screenshot(page, 'layout-reconnect-collapsed-cy');
+      assert.deepEqual(app.problems(), []);
+    } finally {
+      await app.close();
+    }
+  });
+
+  it('shows an alert for an error that no caller caught, and dismisses it', async () => {
+    const app = await openApp(browser, server.url, { 'plugin:os|locale': () => Promise.reject('refused') });
+    try {
+      const { page } = app;
+      const alert = page.locator('#fullscreenToast [role="alert"]');
+      await alert.waitFor();
+      assert.match(await alert.textContent(), /An unexpected error occurred/);
+      await screenshot(page, 'start-alert-en');
+      await alert.locator('.btn-close').click();
+      await alert.waitFor({ state: 'detached' });
+      // The report itself writes the error to the console, and the browser counts it uncaught.
+      assert.ok(app.problems().length > 0);
+      assert.deepEqual(app.problems().filter((problem) => !problem.includes('refused')), []);
+    } finally {
+      await app.close();
+    }
+  });
+});
