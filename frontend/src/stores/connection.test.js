@@ -228,9 +228,17 @@ describe('the connection store', { timeout: 30000 }, () => {
       ]);
     });
 
-    it('sends the trustee to the rejection view, without an alert, when a channel is refused', async () => {
+    it.each([
+      ['a ceremony channel of another orchestrator', () => {
+        user.setCurrentUser({ orchestratorId: 99, uuid: user.uuid, name: user.name, email: user.email });
+      }],
+      ['a channel token the orchestrator does not know', () => {
+        user.setCurrentUser({ orchestratorId: user.orchestratorId, uuid: user.uuid, name: user.name, email: user.email, cableToken: 'expired' });
+      }],
+    ])('sends the trustee to the rejection view, without an alert, for %s', async (_, refuse) => {
+      await router.push({ name: 'root' });
       await registered();
-      user.setCurrentUser({ orchestratorId: 99, uuid: user.uuid, name: user.name, email: user.email });
+      refuse();
       await connection.subscribeToCeremonyChannel();
 
       await until(() => expect(router.currentRoute.value.name).toBe('connection_rejected'));
