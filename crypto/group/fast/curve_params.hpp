@@ -4,9 +4,11 @@
 // them against OpenSSL's. Each prime carries the addition chains of its inversion (p − 2)
 // and square root ((p + 1)/4); x_k below names the register holding a^(2^k − 1).
 #include <string_view>
+#include <type_traits>
 
 #include "group/curves.hpp"
 #include "group/fast/field.hpp"
+#include "group/fast/field_asm.hpp"
 #include "group/fast/field_p521.hpp"
 #include "group/fast/field_secp256k1.hpp"
 #include "group/fast/limbs.hpp"
@@ -55,6 +57,12 @@ struct P256Prime {
   // word itself, and of p's limbs (2^64 − 1, 2^32 − 1, 0, 2^64 − 2^32 + 1) the first only
   // carries that word up and the third is zero: two products per step instead of four.
   static constexpr Limbs<4> mul(const Limbs<4>& a, const Limbs<4>& b) {
+#ifdef KORVEL_FAST_ADX
+    if (!std::is_constant_evaluated() && use_adx) return p256_mul_adx(a, b);
+#endif
+    return mul_portable(a, b);
+  }
+  static constexpr Limbs<4> mul_portable(const Limbs<4>& a, const Limbs<4>& b) {
     constexpr std::uint64_t p1 = 0x00000000FFFFFFFF, p3 = 0xFFFFFFFF00000001;
     std::uint64_t t0 = 0, t1 = 0, t2 = 0, t3 = 0, t4 = 0;
 #pragma GCC unroll 4

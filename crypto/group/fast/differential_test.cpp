@@ -256,6 +256,30 @@ TYPED_TEST(DifferentialTest, SmallSumsAgreeWithTheReference) {
   }
 }
 
+// Terms that cancel: k·P + (n − k)·P, k·P + k·(−P), and a sum whose last term cancels all
+// the others, in the constant-time sum (where the accumulator meets the identity mid-way).
+TYPED_TEST(DifferentialTest, SecretSumsThatCancelGiveTheIdentity) {
+  using C = TypeParam;
+  const auto& known = KnownPoints<C>::get();
+  const CurvePoint<C> p = known.points[1], q = known.points[2];
+  const CurveScalar<C> k = scalar_pool<C>()[3], minus_k = ref::scalar_negate<C>(k);
+  const std::vector<std::pair<std::vector<CurvePoint<C>>, std::vector<CurveScalar<C>>>> cases = {
+      {{p, p}, {k, minus_k}},
+      {{p, ref::point_negate<C>(p)}, {k, k}},
+      {{q, p, q, p}, {small<C>(5), k, small<C>(3), minus_k}},  // leaves 8·q
+      {{p, q, ref::generator_mul<C>(ref::scalar_add<C>(ref::scalar_mul_mod_n<C>(k, known.logs[1]),
+                                                       ref::scalar_mul_mod_n<C>(k, known.logs[2])))},
+       {k, k, n_minus<C>(1)}},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto& [points, scalars] = cases[i];
+    EXPECT_EQ(fast_be::multi_scalar_mul_secret<C>(points, scalars, {}), ref::multi_scalar_mul<C>(points, scalars, {}))
+        << i;
+  }
+  EXPECT_TRUE(fast_be::multi_scalar_mul_secret<C>(cases[0].first, cases[0].second, {}).is_identity());
+  EXPECT_TRUE(fast_be::multi_scalar_mul_secret<C>(cases[3].first, cases[3].second, {}).is_identity());
+}
+
 TYPED_TEST(DifferentialTest, BucketSumsAgreeAtEveryWidth) {
   using C = TypeParam;
   using Points = fast::Points<C>;
