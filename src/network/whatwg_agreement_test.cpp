@@ -1,5 +1,6 @@
-// The URL and charset layers read addresses and bodies as browsers do; Node's WHATWG URL and
-// TextDecoder are the reference they are compared against here, on a corpus of orchestrator
+// The URL and charset layers read addresses and bodies as browsers do: the URL Standard's own
+// conformance cases (testdata/urltestdata.json) hold for the URL parser, and Node's WHATWG URL
+// and TextDecoder are the reference both are compared against on a corpus of orchestrator
 // addresses and board bodies.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -213,6 +216,85 @@ class WhatwgAgreement : public ::testing::Test {
   static json answer_;
 };
 json WhatwgAgreement::answer_;
+
+std::string testdata_path(std::string_view file) {
+  const std::string reference = KORVEL_WHATWG_REFERENCE;
+  return reference.substr(0, reference.rfind('/') + 1) + std::string(file);
+}
+
+bool is_high_surrogate(unsigned v) { return v >= 0xD800 && v <= 0xDBFF; }
+bool is_low_surrogate(unsigned v) { return v >= 0xDC00 && v <= 0xDFFF; }
+
+// Script strings reach a URL parser as USV strings: a lone surrogate is U+FFFD there. The JSON
+// reader refuses lone surrogate escapes, so they are replaced before it reads the text.
+std::string without_lone_surrogates(const std::string& text) {
+  const auto escape_at = [&](std::size_t i) -> std::optional<unsigned> {
+    if (i + 6 > text.size() || text[i] != '\\' || text[i + 1] != 'u') return std::nullopt;
+    return static_cast<unsigned>(std::stoul(text.substr(i + 2, 4), nullptr, 16));
+  };
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += text[i];
+      continue;
+    }
+    const auto unit = escape_at(i);
+    if (!unit || !(is_high_surrogate(*unit) || is_low_surrogate(*unit))) {
+      out.append(text, i, 2);  // any other escape, an escaped backslash included, stays whole
+      ++i;
+      continue;
+    }
+    const auto next = escape_at(i + 6);
+    if (is_high_surrogate(*unit) && next && is_low_surrogate(*next)) {
+      out.append(text, i, 12);
+      i += 11;
+    } else {
+      out += "\\uFFFD";
+      i += 5;
+    }
+  }
+  return out;
+}
+
+json standard_cases() {
+  std::ifstream file(testdata_path("urltestdata.json"));
+  std::stringstream text;
+  text << file.rdbuf();
+  json cases = json::array();
+  for (json& entry : json::parse(without_lone_surrogates(text.str())))
+    if (entry.is_object()) cases.push_back(std::move(entry));  // the strings are comments
+  return cases;
+}
+
+std::string describe(const json& c) {
+  return "[" + c["input"].get<std::string>() + "] against [" + (c["base"].is_null() ? "" : c["base"].get<std::string>()) +
+         "]";
+}
+
+TEST(UrlStandardCases, EveryCaseParsesOrFailsAsTheStandardSays) {
+  const json cases = standard_cases();
+  ASSERT_EQ(cases.size(), 601u);
+  std::size_t passed = 0;
+  for (const json& c : cases) {
+    const std::string input = c["input"];
+    std::optional<Url> url;
+    if (c["base"].is_null()) {
+      if (auto parsed = Url::parse(input)) url = std::move(parsed).value();
+    } else if (auto base = Url::parse(c["base"].get<std::string>())) {
+      url = resolve_reference(base.value(), input);
+    }
+    if (c.contains("failure")) {
+      EXPECT_FALSE(url.has_value()) << describe(c) << " must fail, we read " << url->href();
+      passed += !url.has_value();
+      continue;
+    }
+    EXPECT_TRUE(url.has_value()) << describe(c) << " must give " << c["href"];
+    if (!url) continue;
+    EXPECT_EQ(url->href(), c["href"].get<std::string>()) << describe(c);
+    passed += url->href() == c["href"].get<std::string>();
+  }
+  EXPECT_EQ(passed, cases.size());
+}
 
 TEST_F(WhatwgAgreement, AddressesParseAndTakeANewPathAsNodeDoes) {
   for (std::size_t i = 0; i < address_corpus.size(); ++i) {
