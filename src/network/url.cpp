@@ -1,7 +1,6 @@
 #include "network/url.hpp"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <unicode/uidna.h>
 
 #include <algorithm>
@@ -93,26 +92,23 @@ std::optional<std::uint16_t> default_port(std::string_view scheme) {
   return std::nullopt;
 }
 
-// The length of the scheme when `input` starts with one followed by ":".
-std::optional<std::size_t> scheme_length(std::string_view input) {
-  if (input.empty() || !is_ascii_alpha(input[0])) return std::nullopt;
-  std::size_t i = 1;
-  while (i < input.size() && (is_ascii_alpha(input[i]) || is_ascii_digit(input[i]) || input[i] == '+' ||
-                              input[i] == '-' || input[i] == '.'))
-    ++i;
-  if (i == input.size() || input[i] != ':') return std::nullopt;
-  return i;
-}
-
-// Leading and trailing C0 controls and spaces go, and so do tabs and newlines anywhere.
-std::string clean_input(std::string_view raw) {
+// What the parser reads of a text: leading and trailing C0 controls and spaces go (not for a
+// setter), and so do tabs and newlines anywhere. `origin`, when asked for, receives where each
+// kept byte stood in `raw`.
+std::string clean_input(std::string_view raw, bool trim, std::vector<std::size_t>* origin = nullptr) {
   const auto c0_or_space = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-  while (!raw.empty() && c0_or_space(raw.front())) raw.remove_prefix(1);
-  while (!raw.empty() && c0_or_space(raw.back())) raw.remove_suffix(1);
+  std::size_t begin = 0, end = raw.size();
+  if (trim) {
+    while (begin < end && c0_or_space(raw[begin])) ++begin;
+    while (end > begin && c0_or_space(raw[end - 1])) --end;
+  }
   std::string out;
-  out.reserve(raw.size());
-  for (const char c : raw)
-    if (c != '\t' && c != '\n' && c != '\r') out += c;
+  out.reserve(end - begin);
+  for (std::size_t i = begin; i < end; ++i) {
+    if (raw[i] == '\t' || raw[i] == '\n' || raw[i] == '\r') continue;
+    out += raw[i];
+    if (origin != nullptr) origin->push_back(i);
+  }
   return out;
 }
 
@@ -287,137 +283,503 @@ bool is_double_dot(std::string_view s) {
   return lower == ".." || lower == ".%2e" || lower == "%2e." || lower == "%2e%2e";
 }
 
-std::vector<std::string> parse_path(std::string_view text, bool special) {
-  std::vector<std::string> segments;
-  if (text.empty()) {
-    if (special) segments.emplace_back();
-    return segments;
-  }
-  if (text.front() == '/') text.remove_prefix(1);
-  const std::vector<std::string_view> parts = split(text, '/');
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const bool last = i + 1 == parts.size();
-    if (is_double_dot(parts[i])) {
-      if (!segments.empty()) segments.pop_back();
-      if (last) segments.emplace_back();
-    } else if (is_single_dot(parts[i])) {
-      if (last) segments.emplace_back();
-    } else {
-      segments.push_back(percent_encode(parts[i], EncodeSet::path));
-    }
-  }
-  return segments;
+bool is_windows_drive_letter(std::string_view s) {
+  return s.size() == 2 && is_ascii_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
+}
+bool is_normalized_windows_drive_letter(std::string_view s) { return is_windows_drive_letter(s) && s[1] == ':'; }
+bool starts_with_windows_drive_letter(std::string_view s) {
+  if (s.size() < 2 || !is_windows_drive_letter(s.substr(0, 2))) return false;
+  return s.size() == 2 || s[2] == '/' || s[2] == '\\' || s[2] == '?' || s[2] == '#';
 }
 
-// "host[:port]" → host text and port text; the port's ":" is the first one outside brackets.
-std::pair<std::string_view, std::optional<std::string_view>> split_host_port(std::string_view hostport) {
-  bool inside_brackets = false;
-  for (std::size_t i = 0; i < hostport.size(); ++i) {
-    if (hostport[i] == '[') inside_brackets = true;
-    if (hostport[i] == ']') inside_brackets = false;
-    if (hostport[i] == ':' && !inside_brackets) return {hostport.substr(0, i), hostport.substr(i + 1)};
+void append_encoded(std::string& out, char c, EncodeSet set) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  const auto u = static_cast<unsigned char>(c);
+  if (!in_encode_set(set, u)) {
+    out += c;
+    return;
   }
-  return {hostport, std::nullopt};
+  out += '%';
+  out += digits[u >> 4];
+  out += digits[u & 0xF];
 }
 
-Expected<std::optional<std::uint16_t>, UrlError> parse_port(std::string_view text, std::string_view scheme) {
-  if (text.empty()) return std::optional<std::uint16_t>();
-  if (!std::all_of(text.begin(), text.end(), is_ascii_digit)) return UrlError::InvalidPort;
-  std::uint32_t value = 0;
-  for (const char c : text) {
-    value = value * 10 + static_cast<std::uint32_t>(c - '0');
-    if (value > 65535) return UrlError::InvalidPort;
-  }
-  const auto port = static_cast<std::uint16_t>(value);
-  if (default_port(scheme) == port) return std::optional<std::uint16_t>();
-  return std::optional<std::uint16_t>(port);
-}
+constexpr int eof = -1;
 
 }  // namespace
 
-Expected<Url, UrlError> Url::parse(std::string_view raw) {
-  if (raw.size() > std::numeric_limits<std::uint32_t>::max()) return UrlError::Overflow;
-  const std::string input = clean_input(raw);
-  const auto scheme_end = scheme_length(input);
-  if (!scheme_end) return UrlError::RelativeUrlWithoutBase;
+// The standard's basic URL parser, one member function per state. `pointer` runs over the
+// cleaned input; "decrease the pointer" re-reads the same byte in the next state.
+struct Url::Parser {
+  enum class State {
+    scheme_start, scheme, no_scheme, special_relative_or_authority, path_or_authority, relative,
+    relative_slash, special_authority_slashes, special_authority_ignore_slashes, authority, host,
+    port, file, file_slash, file_host, path_start, path, opaque_path, query, fragment,
+  };
 
-  Url url;
-  url.scheme_ = ascii_lowercase(std::string_view(input).substr(0, *scheme_end));
-  const bool special = is_special(url.scheme_);
-  std::string rest = input.substr(*scheme_end + 1);
-  url.take_query_and_fragment(rest);
-  if (special) std::replace(rest.begin(), rest.end(), '\\', '/');
+  Parser(Url& url, std::string_view input, const Url* base, State start)
+      : url(url), input(input), base(base), state(start), setter(start == State::path_start) {}
 
-  // What stands between "scheme:" and the path: any number of slashes and the authority for
-  // the special schemes, "//" and the authority for the others.
-  std::string_view structure = rest;
-  std::optional<std::string_view> authority;
-  if (special && url.scheme_ != "file") {
-    while (!structure.empty() && structure.front() == '/') structure.remove_prefix(1);
-    authority = structure.substr(0, structure.find('/'));
-  } else if (structure.substr(0, 2) == "//") {
-    structure.remove_prefix(2);
-    authority = structure.substr(0, structure.find('/'));
-  } else if (url.scheme_ == "file") {
+  Url& url;
+  std::string_view input;
+  const Url* base;
+  State state;
+  const bool setter;  // the pathname setter: no query or fragment, no trimming
+  std::string buffer;
+  bool at_sign_seen = false;
+  bool inside_brackets = false;
+  bool password_token_seen = false;
+  std::ptrdiff_t pointer = 0;
+  // Where the authority started and where its last "@" stood, once one was read: the span of
+  // the user information, kept even when the parse fails later (for redaction).
+  std::optional<std::size_t> authority_begin;
+  std::optional<std::size_t> last_at;
+
+  int c() const {
+    return pointer >= 0 && static_cast<std::size_t>(pointer) < input.size() ? static_cast<unsigned char>(input[pointer])
+                                                                            : eof;
+  }
+  std::string_view remaining() const {
+    const auto next = static_cast<std::size_t>(pointer + 1);
+    return next <= input.size() ? input.substr(next) : std::string_view();
+  }
+  std::string_view from_pointer() const {
+    const auto here = static_cast<std::size_t>(pointer);
+    return here <= input.size() ? input.substr(here) : std::string_view();
+  }
+  bool special() const { return is_special(url.scheme_); }
+  bool is_slash(int ch) const { return ch == '/' || (special() && ch == '\\'); }
+  bool ends_authority(int ch) const { return ch == eof || ch == '?' || ch == '#' || is_slash(ch); }
+
+  std::optional<UrlError> run() {
+    while (true) {
+      if (const auto failure = step()) return failure;
+      if (pointer >= 0 && static_cast<std::size_t>(pointer) >= input.size()) return std::nullopt;
+      ++pointer;
+    }
+  }
+
+  std::optional<UrlError> step() {
+    switch (state) {
+      case State::scheme_start: return scheme_start();
+      case State::scheme: return scheme();
+      case State::no_scheme: return no_scheme();
+      case State::special_relative_or_authority: return special_relative_or_authority();
+      case State::path_or_authority: return path_or_authority();
+      case State::relative: return relative();
+      case State::relative_slash: return relative_slash();
+      case State::special_authority_slashes: return special_authority_slashes();
+      case State::special_authority_ignore_slashes: return special_authority_ignore_slashes();
+      case State::authority: return authority();
+      case State::host: return host();
+      case State::port: return port();
+      case State::file: return file();
+      case State::file_slash: return file_slash();
+      case State::file_host: return file_host();
+      case State::path_start: return path_start();
+      case State::path: return path();
+      case State::opaque_path: return opaque_path();
+      case State::query: return query();
+      case State::fragment: return fragment();
+    }
+    return std::nullopt;
+  }
+
+  void go(State next, bool reread = false) {
+    state = next;
+    if (reread) --pointer;
+  }
+
+  std::optional<UrlError> scheme_start() {
+    if (c() != eof && is_ascii_alpha(static_cast<char>(c()))) {
+      buffer += ascii_lower(static_cast<char>(c()));
+      go(State::scheme);
+    } else {
+      go(State::no_scheme, true);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<UrlError> scheme() {
+    const int ch = c();
+    if (ch != eof && (is_ascii_alpha(static_cast<char>(ch)) || is_ascii_digit(static_cast<char>(ch)) || ch == '+' ||
+                      ch == '-' || ch == '.')) {
+      buffer += ascii_lower(static_cast<char>(ch));
+    } else if (ch == ':') {
+      url.scheme_ = std::move(buffer);
+      buffer.clear();
+      if (url.scheme_ == "file") {
+        go(State::file);
+      } else if (special() && base != nullptr && base->scheme_ == url.scheme_) {
+        go(State::special_relative_or_authority);
+      } else if (special()) {
+        go(State::special_authority_slashes);
+      } else if (remaining().starts_with('/')) {
+        go(State::path_or_authority);
+        ++pointer;
+      } else {
+        url.opaque_path_.emplace();
+        go(State::opaque_path);
+      }
+    } else {
+      // Not a scheme after all: read the whole input again as a reference.
+      buffer.clear();
+      state = State::no_scheme;
+      pointer = -1;
+    }
+    return std::nullopt;
+  }
+
+  std::optional<UrlError> no_scheme() {
+    if (base == nullptr) return UrlError::RelativeUrlWithoutBase;
+    if (base->opaque_path_ && c() != '#') return UrlError::RelativeUrlWithCannotBeABaseBase;
+    if (base->opaque_path_) {
+      url.scheme_ = base->scheme_;
+      url.opaque_path_ = base->opaque_path_;
+      url.query_ = base->query_;
+      url.fragment_.emplace();
+      go(State::fragment);
+    } else {
+      go(base->scheme_ == "file" ? State::file : State::relative, true);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<UrlError> special_relative_or_authority() {
+    if (c() == '/' && remaining().starts_with('/')) {
+      go(State::special_authority_ignore_slashes);
+      ++pointer;
+    } else {
+      go(State::relative, true);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<UrlError> path_or_authority() {
+    if (c() == '/') {
+      go(State::authority);
+    } else {
+      go(State::path, true);
+    }
+    return std::nullopt;
+  }
+
+  void take_base_authority() {
+    url.username_ = base->username_;
+    url.password_ = base->password_;
+    url.host_ = base->host_;
+    url.port_ = base->port_;
+  }
+
+  std::optional<UrlError> relative() {
+    url.scheme_ = base->scheme_;
+    if (is_slash(c())) {
+      go(State::relative_slash);
+      return std::nullopt;
+    }
+    take_base_authority();
+    url.path_ = base->path_;
+    url.query_ = base->query_;
+    if (c() == '?') {
+      url.query_.emplace();
+      go(State::query);
+    } else if (c() == '#') {
+      url.fragment_.emplace();
+      go(State::fragment);
+    } else if (c() != eof) {
+      url.query_.reset();
+      shorten_path();
+      go(State::path, true);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<UrlError> relative_slash() {
+    if (special() && is_slash(c())) {
+      go(State::special_authority_ignore_slashes);
+    } else if (c() == '/') {
+      go(State::authority);
+    } else {
+      take_base_authority();
+      go(State::path, true);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<UrlError> special_authority_slashes() {
+    if (c() == '/' && remaining().starts_with('/')) {
+      go(State::special_authority_ignore_slashes);
+      ++pointer;
+    } else {
+      go(State::special_authority_ignore_slashes, true);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<UrlError> special_authority_ignore_slashes() {
+    if (c() != '/' && c() != '\\') go(State::authority, true);
+    return std::nullopt;
+  }
+
+  std::optional<UrlError> authority() {
+    if (!authority_begin) authority_begin = static_cast<std::size_t>(pointer);
+    const int ch = c();
+    if (ch == '@') {
+      if (at_sign_seen) buffer.insert(0, "%40");
+      at_sign_seen = true;
+      last_at = static_cast<std::size_t>(pointer);
+      for (const char b : buffer) {
+        if (b == ':' && !password_token_seen) {
+          password_token_seen = true;
+          continue;
+        }
+        append_encoded(password_token_seen ? url.password_ : url.username_, b, EncodeSet::userinfo);
+      }
+      buffer.clear();
+    } else if (ends_authority(ch)) {
+      if (at_sign_seen && buffer.empty()) return UrlError::EmptyHost;
+      pointer -= static_cast<std::ptrdiff_t>(buffer.size()) + 1;
+      buffer.clear();
+      go(State::host);
+    } else {
+      buffer += static_cast<char>(ch);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<UrlError> host() {
+    const int ch = c();
+    if (ch == ':' && !inside_brackets) {
+      if (buffer.empty()) return UrlError::EmptyHost;
+      if (const auto failure = take_host(!special())) return failure;
+      go(State::port);
+    } else if (ends_authority(ch)) {
+      --pointer;
+      if (special() && buffer.empty()) return UrlError::EmptyHost;
+      if (const auto failure = take_host(!special())) return failure;
+      go(State::path_start);
+    } else {
+      if (ch == '[') inside_brackets = true;
+      if (ch == ']') inside_brackets = false;
+      buffer += static_cast<char>(ch);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<UrlError> take_host(bool opaque) {
+    auto parsed = parse_host(buffer, !opaque);
+    if (!parsed) return parsed.error();
+    url.host_ = std::move(parsed).value();
+    buffer.clear();
+    return std::nullopt;
+  }
+
+  std::optional<UrlError> port() {
+    const int ch = c();
+    if (ch != eof && is_ascii_digit(static_cast<char>(ch))) {
+      buffer += static_cast<char>(ch);
+      return std::nullopt;
+    }
+    if (!ends_authority(ch)) return UrlError::InvalidPort;
+    if (!buffer.empty()) {
+      std::uint32_t value = 0;
+      for (const char digit : buffer) {
+        value = value * 10 + static_cast<std::uint32_t>(digit - '0');
+        if (value > 65535) return UrlError::InvalidPort;
+      }
+      const auto number = static_cast<std::uint16_t>(value);
+      if (default_port(url.scheme_) == number) {
+        url.port_.reset();
+      } else {
+        url.port_ = number;
+      }
+      buffer.clear();
+    }
+    go(State::path_start, true);
+    return std::nullopt;
+  }
+
+  std::optional<UrlError> file() {
+    url.scheme_ = "file";
     url.host_ = "";
-  } else if (structure.empty() || structure.front() != '/') {
-    url.opaque_path_ = percent_encode(structure, EncodeSet::c0_control);
-    url.serialize();
-    return url;
+    const int ch = c();
+    if (ch == '/' || ch == '\\') {
+      go(State::file_slash);
+    } else if (base != nullptr && base->scheme_ == "file") {
+      url.host_ = base->host_;
+      url.path_ = base->path_;
+      url.query_ = base->query_;
+      if (ch == '?') {
+        url.query_.emplace();
+        go(State::query);
+      } else if (ch == '#') {
+        url.fragment_.emplace();
+        go(State::fragment);
+      } else if (ch != eof) {
+        url.query_.reset();
+        if (!starts_with_windows_drive_letter(from_pointer())) {
+          shorten_path();
+        } else {
+          url.path_.clear();
+        }
+        go(State::path, true);
+      }
+    } else {
+      go(State::path, true);
+    }
+    return std::nullopt;
   }
-  if (authority) {
-    structure.remove_prefix(authority->size());
-    const auto failure = url.scheme_ == "file" ? url.read_file_host(*authority) : url.read_authority(*authority, special);
-    if (failure) return *failure;
+
+  std::optional<UrlError> file_slash() {
+    const int ch = c();
+    if (ch == '/' || ch == '\\') {
+      go(State::file_host);
+      return std::nullopt;
+    }
+    if (base != nullptr && base->scheme_ == "file") {
+      url.host_ = base->host_;
+      if (!starts_with_windows_drive_letter(from_pointer()) && !base->path_.empty() &&
+          is_normalized_windows_drive_letter(base->path_.front()))
+        url.path_.push_back(base->path_.front());
+    }
+    go(State::path, true);
+    return std::nullopt;
   }
-  url.path_ = parse_path(structure, special);
+
+  std::optional<UrlError> file_host() {
+    const int ch = c();
+    if (!(ch == eof || ch == '/' || ch == '\\' || ch == '?' || ch == '#')) {
+      buffer += static_cast<char>(ch);
+      return std::nullopt;
+    }
+    --pointer;
+    if (is_windows_drive_letter(buffer)) {
+      // The drive letter stays in the buffer: it is the path's first segment.
+      go(State::path);
+    } else if (buffer.empty()) {
+      url.host_ = "";
+      go(State::path_start);
+    } else {
+      if (const auto failure = take_host(false)) return failure;
+      if (url.host_ == "localhost") url.host_ = "";
+      go(State::path_start);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<UrlError> path_start() {
+    const int ch = c();
+    if (special()) {
+      go(State::path, ch != '/' && ch != '\\');
+    } else if (!setter && ch == '?') {
+      url.query_.emplace();
+      go(State::query);
+    } else if (!setter && ch == '#') {
+      url.fragment_.emplace();
+      go(State::fragment);
+    } else if (ch != eof) {
+      go(State::path, ch != '/');
+    } else if (setter && !url.host_) {
+      url.path_.emplace_back();
+    }
+    return std::nullopt;
+  }
+
+  std::optional<UrlError> path() {
+    const int ch = c();
+    if (!(ch == eof || is_slash(ch) || (!setter && (ch == '?' || ch == '#')))) {
+      append_encoded(buffer, static_cast<char>(ch), EncodeSet::path);
+      return std::nullopt;
+    }
+    const bool slash = is_slash(ch);
+    if (is_double_dot(buffer)) {
+      shorten_path();
+      if (!slash) url.path_.emplace_back();
+    } else if (is_single_dot(buffer)) {
+      if (!slash) url.path_.emplace_back();
+    } else {
+      if (url.scheme_ == "file" && url.path_.empty() && is_windows_drive_letter(buffer)) buffer[1] = ':';
+      url.path_.push_back(std::move(buffer));
+    }
+    buffer.clear();
+    if (ch == '?') {
+      url.query_.emplace();
+      go(State::query);
+    } else if (ch == '#') {
+      url.fragment_.emplace();
+      go(State::fragment);
+    }
+    return std::nullopt;
+  }
+
+  void shorten_path() {
+    if (url.scheme_ == "file" && url.path_.size() == 1 && is_normalized_windows_drive_letter(url.path_.front())) return;
+    if (!url.path_.empty()) url.path_.pop_back();
+  }
+
+  std::optional<UrlError> opaque_path() {
+    const int ch = c();
+    if (ch == '?') {
+      url.query_.emplace();
+      go(State::query);
+    } else if (ch == '#') {
+      url.fragment_.emplace();
+      go(State::fragment);
+    } else if (ch != eof) {
+      append_encoded(*url.opaque_path_, static_cast<char>(ch), EncodeSet::c0_control);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<UrlError> query() {
+    const int ch = c();
+    if (ch == '#' || ch == eof) {
+      *url.query_ += percent_encode(buffer, special() ? EncodeSet::special_query : EncodeSet::query);
+      buffer.clear();
+      if (ch == '#') {
+        url.fragment_.emplace();
+        go(State::fragment);
+      }
+    } else {
+      buffer += static_cast<char>(ch);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<UrlError> fragment() {
+    if (c() != eof) append_encoded(*url.fragment_, static_cast<char>(c()), EncodeSet::fragment);
+    return std::nullopt;
+  }
+};
+
+Expected<Url, UrlError> Url::parse(std::string_view input) { return parse_with(input, nullptr, nullptr); }
+
+Expected<Url, UrlError> Url::parse(std::string_view input, const Url& base) { return parse_with(input, &base, nullptr); }
+
+Expected<Url, UrlError> Url::parse_with(std::string_view raw, const Url* base, std::optional<Span>* userinfo) {
+  if (raw.size() > std::numeric_limits<std::uint32_t>::max()) return UrlError::Overflow;
+  std::vector<std::size_t> origin;
+  const std::string input = clean_input(raw, true, userinfo != nullptr ? &origin : nullptr);
+  Url url;
+  Parser parser(url, input, base, Parser::State::scheme_start);
+  const auto failure = parser.run();
+  if (userinfo != nullptr && parser.last_at && *parser.last_at > *parser.authority_begin) {
+    // Back to where these bytes stood in the raw text: the span covers any tabs and line
+    // feeds that the parser dropped inside it.
+    *userinfo = Span{origin[*parser.authority_begin], origin[*parser.last_at]};
+  }
+  if (failure) return *failure;
   url.serialize();
   return url;
 }
 
-void Url::take_query_and_fragment(std::string& rest) {
-  if (const std::size_t hash = rest.find('#'); hash != rest.npos) {
-    fragment_ = percent_encode(std::string_view(rest).substr(hash + 1), EncodeSet::fragment);
-    rest.resize(hash);
-  }
-  if (const std::size_t question = rest.find('?'); question != rest.npos) {
-    query_ = percent_encode(std::string_view(rest).substr(question + 1),
-                            is_special(scheme_) ? EncodeSet::special_query : EncodeSet::query);
-    rest.resize(question);
-  }
-}
-
-std::optional<UrlError> Url::read_authority(std::string_view authority, bool special) {
-  std::string_view hostport = authority;
-  // The last "@" ends the user information; earlier ones belong to it.
-  if (const std::size_t at = hostport.rfind('@'); at != hostport.npos) {
-    const std::string_view userinfo = hostport.substr(0, at);
-    hostport.remove_prefix(at + 1);
-    if (hostport.empty()) return UrlError::EmptyHost;
-    const std::size_t colon = userinfo.find(':');
-    username_ = percent_encode(userinfo.substr(0, colon), EncodeSet::userinfo);
-    if (colon != userinfo.npos) password_ = percent_encode(userinfo.substr(colon + 1), EncodeSet::userinfo);
-  }
-  const auto [host_text, port_text] = split_host_port(hostport);
-  if (host_text.empty() && (special || port_text)) return UrlError::EmptyHost;
-  auto host = parse_host(host_text, special);
-  if (!host) return host.error();
-  host_ = std::move(host).value();
-  if (port_text) {
-    auto port = parse_port(*port_text, scheme_);
-    if (!port) return port.error();
-    port_ = port.value();
-  }
-  return std::nullopt;
-}
-
-std::optional<UrlError> Url::read_file_host(std::string_view authority) {
-  host_ = "";
-  if (authority.empty()) return std::nullopt;
-  auto host = parse_host(authority, true);
-  if (!host) return host.error();
-  if (host.value() != "localhost") host_ = std::move(host).value();
-  return std::nullopt;
+std::string Url::redacted_href() const {
+  if (username_.empty() && password_.empty()) return href_;
+  Url copy = *this;
+  copy.username_ = "***";
+  copy.password_.clear();
+  copy.serialize();
+  return copy.href_;
 }
 
 const std::string& Url::host() const {
@@ -427,9 +789,20 @@ const std::string& Url::host() const {
 
 std::optional<std::uint16_t> Url::port_or_default() const { return port_ ? port_ : default_port(scheme_); }
 
+std::string Url::pathname() const {
+  if (opaque_path_) return *opaque_path_;
+  std::string out;
+  for (const std::string& segment : path_) out += "/" + segment;
+  return out;
+}
+
 void Url::set_path(std::string_view path) {
   if (opaque_path_) return;
-  path_ = parse_path(path, is_special(scheme_));
+  path_.clear();
+  const std::string input = clean_input(path, false);
+  Parser parser(*this, input, nullptr, Parser::State::path_start);
+  // From the path start state nothing can fail.
+  require(!parser.run().has_value(), "the path setter failed");
   serialize();
 }
 
@@ -449,38 +822,44 @@ void Url::serialize() {
     href_ += *host_;
     if (port_) href_ += ":" + std::to_string(*port_);
   }
-  if (opaque_path_) {
-    href_ += *opaque_path_;
-  } else {
-    // A path that starts with an empty segment needs "/." when there is no host, or it
-    // would read as an authority.
-    if (!host_ && path_.size() > 1 && path_.front().empty()) href_ += "/.";
-    for (const std::string& segment : path_) href_ += "/" + segment;
-  }
+  // A path that starts with an empty segment needs "/." when there is no host, or it would
+  // read as an authority.
+  if (!host_ && !opaque_path_ && path_.size() > 1 && path_.front().empty()) href_ += "/.";
+  href_ += pathname();
   if (query_) href_ += "?" + *query_;
   if (fragment_) href_ += "#" + *fragment_;
 }
 
 std::optional<Url> resolve_reference(const Url& base, std::string_view reference) {
-  if (auto absolute = Url::parse(reference)) return std::move(absolute).value();
-  struct Cleanup {
-    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
-  };
-  const std::unique_ptr<CURLU, Cleanup> handle(curl_url());
-  if (!handle) return std::nullopt;
-  const std::string reference_text(reference);
-  char* resolved = nullptr;
-  if (curl_url_set(handle.get(), CURLUPART_URL, base.href().c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK ||
-      curl_url_set(handle.get(), CURLUPART_URL, reference_text.c_str(),
-                   CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE | CURLU_ALLOW_SPACE) != CURLUE_OK ||
-      curl_url_get(handle.get(), CURLUPART_URL, &resolved, 0) != CURLUE_OK) {
-    return std::nullopt;
-  }
-  const std::string text(resolved);
-  curl_free(resolved);
-  auto url = Url::parse(text);
+  auto url = Url::parse(reference, base);
   if (!url) return std::nullopt;
   return std::move(url).value();
+}
+
+namespace {
+
+// The user information of a scheme-relative text ("//user:password@host/..."), which no
+// parse without a base reaches: up to the last "@" before the authority ends.
+std::optional<std::pair<std::size_t, std::size_t>> scheme_relative_userinfo(std::string_view raw) {
+  std::vector<std::size_t> origin;
+  const std::string text = clean_input(raw, true, &origin);
+  const auto slash = [](char c) { return c == '/' || c == '\\'; };
+  if (text.size() < 2 || !slash(text[0]) || !slash(text[1])) return std::nullopt;
+  const std::size_t begin = text.find_first_not_of("/\\");
+  if (begin == std::string::npos) return std::nullopt;
+  const std::size_t end = std::min(text.find_first_of("/\\?#", begin), text.size());
+  const std::size_t at = std::string_view(text).substr(begin, end - begin).rfind('@');
+  if (at == std::string_view::npos || at == 0) return std::nullopt;
+  return std::pair{origin[begin], origin[begin + at]};
+}
+
+}  // namespace
+
+std::string redacted_url_text(std::string_view text) {
+  std::optional<std::pair<std::size_t, std::size_t>> userinfo;
+  if (!Url::parse_with(text, nullptr, &userinfo) && !userinfo) userinfo = scheme_relative_userinfo(text);
+  if (!userinfo) return std::string(text);
+  return std::string(text.substr(0, userinfo->first)) + "***" + std::string(text.substr(userinfo->second));
 }
 
 }  // namespace korvel::network

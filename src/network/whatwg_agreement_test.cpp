@@ -271,6 +271,25 @@ std::string describe(const json& c) {
          "]";
 }
 
+// The URL's parts as a script's URL object shows them.
+json parts_of(const Url& url) {
+  const std::string port = url.port() ? std::to_string(*url.port()) : "";
+  const std::string hostname = url.has_host() ? url.host() : "";
+  const auto prefixed = [](const std::optional<std::string>& part, const char* mark) {
+    return part && !part->empty() ? mark + *part : "";
+  };
+  return {{"href", url.href()},
+          {"protocol", url.scheme() + ":"},
+          {"username", url.username()},
+          {"password", url.password()},
+          {"host", port.empty() ? hostname : hostname + ":" + port},
+          {"hostname", hostname},
+          {"port", port},
+          {"pathname", url.pathname()},
+          {"search", prefixed(url.query(), "?")},
+          {"hash", prefixed(url.fragment(), "#")}};
+}
+
 TEST(UrlStandardCases, EveryCaseParsesOrFailsAsTheStandardSays) {
   const json cases = standard_cases();
   ASSERT_EQ(cases.size(), 601u);
@@ -281,7 +300,7 @@ TEST(UrlStandardCases, EveryCaseParsesOrFailsAsTheStandardSays) {
     if (c["base"].is_null()) {
       if (auto parsed = Url::parse(input)) url = std::move(parsed).value();
     } else if (auto base = Url::parse(c["base"].get<std::string>())) {
-      url = resolve_reference(base.value(), input);
+      if (auto parsed = Url::parse(input, base.value())) url = std::move(parsed).value();
     }
     if (c.contains("failure")) {
       EXPECT_FALSE(url.has_value()) << describe(c) << " must fail, we read " << url->href();
@@ -290,10 +309,30 @@ TEST(UrlStandardCases, EveryCaseParsesOrFailsAsTheStandardSays) {
     }
     EXPECT_TRUE(url.has_value()) << describe(c) << " must give " << c["href"];
     if (!url) continue;
-    EXPECT_EQ(url->href(), c["href"].get<std::string>()) << describe(c);
-    passed += url->href() == c["href"].get<std::string>();
+    const json ours = parts_of(*url);
+    bool all_equal = true;
+    for (const auto& [part, value] : ours.items()) {
+      EXPECT_EQ(value, c[part]) << describe(c) << " " << part;
+      all_equal = all_equal && value == c[part];
+    }
+    passed += all_equal;
   }
   EXPECT_EQ(passed, cases.size());
+}
+
+// Parsing the serialization gives the same URL again, and resolving a reference agrees with
+// parsing it against the same base.
+TEST(UrlStandardCases, SerializationsParseBackToThemselves) {
+  for (const json& c : standard_cases()) {
+    if (c.contains("failure")) continue;
+    const auto url = Url::parse(c["href"].get<std::string>());
+    ASSERT_TRUE(url.ok()) << c["href"];
+    EXPECT_EQ(url->href(), c["href"].get<std::string>());
+    if (c["base"].is_null()) continue;
+    const auto resolved = resolve_reference(Url::parse(c["base"].get<std::string>()).value(), c["input"].get<std::string>());
+    ASSERT_TRUE(resolved.has_value()) << describe(c);
+    EXPECT_EQ(resolved->href(), c["href"].get<std::string>()) << describe(c);
+  }
 }
 
 TEST_F(WhatwgAgreement, AddressesParseAndTakeANewPathAsNodeDoes) {
