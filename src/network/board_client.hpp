@@ -28,8 +28,9 @@ struct DecryptionSubmission {
 
 // GET `board_url` with "Authorization: token"; the body decoded in the charset its answer
 // declares (UTF-8 by default). A status from 400 to 599 is BadStatus; a body larger than
-// 1 GiB, cut short or stalled is FailedToRead. Logs "Fetching board from " and the URL (its
-// user information redacted) at Debug, target "app_lib::network".
+// 1 GiB, cut short or stalled is FailedToRead. Logs "Fetching board from " and the URL as given
+// (the user information that the URL parser reads in it redacted, controls escaped) at Debug,
+// target "app_lib::network".
 Expected<std::string, FetchBoardError> fetch_board(std::string_view board_url, std::string_view token, Logger& logger);
 
 // POST the package to `orchestrator_authority` with its path replaced by "/e2e/submit_mixing"

@@ -239,6 +239,35 @@ TEST_F(BoardClient, UserInformationNeverAppearsInTextsOrLogLines) {
   EXPECT_EQ(lines[0].message, "Fetching board from " + redacted);
 }
 
+// However the text spells them, the name and password the parser reads (and sends) reach no
+// log line and no error text.
+TEST_F(BoardClient, UserInformationInAnySpellingIsRedacted) {
+  const std::string host = "127.0.0.1:" + std::to_string(fake().port("http"));
+  fake().route({{"method", "GET"}, {"path", "/moved"}, {"status", 302}, {"headers", {{"Location", "//alice:s3cret@/x"}}}});
+  const struct {
+    std::string url, error_text;
+  } cases[] = {
+      {" http://alice:s3cret@" + host + "/missing", "HTTP status client error (404 Not Found) for url (http://***@" + host + "/missing)"},
+      {"\x01http://alice:s3cret@" + host + "/missing", "HTTP status client error (404 Not Found) for url (http://***@" + host + "/missing)"},
+      {"ht\ttp://alice:s3cret@" + host + "/missing", "HTTP status client error (404 Not Found) for url (http://***@" + host + "/missing)"},
+      {"http:\n//alice:s3cret@" + host + "/missing", "HTTP status client error (404 Not Found) for url (http://***@" + host + "/missing)"},
+      {"http:\\\\alice:s3\tcret@" + host + "\\missing", "HTTP status client error (404 Not Found) for url (http://***@" + host + "/missing)"},
+      {"foo://alice\\:s3cret@" + host + "/x", "builder error for url (foo://***@" + host + "/x)"},
+      {"http://alice:s3cret@/x", "builder error"},
+      {"http://" + host + "/moved", "error following redirect for url (//***@/x)"},
+  };
+  for (const auto& c : cases) {
+    korvel::testing::RecordingLogger case_logger;
+    const auto board = fetch_board(c.url, "board-token", case_logger);
+    EXPECT_EQ(failure_text(board), c.error_text) << c.url;
+    const auto lines = case_logger.lines();
+    ASSERT_EQ(lines.size(), 1u) << c.url;
+    EXPECT_TRUE(lines[0].message.starts_with("Fetching board from ")) << lines[0].message;
+    for (const char* secret : {"alice", "s3cret", "s3\tcret"})
+      EXPECT_EQ(lines[0].message.find(secret), std::string::npos) << lines[0].message;
+  }
+}
+
 const MixingSubmission mixing{7, "[\n  [\n    \"02ab,03cd\"\n  ]\n]", "{\n  \"a\": \"\xC3\xA9/\x01\"\n}", "aa,bb"};
 const std::string mixing_body =
     R"({"package":{"id":7,"mixed_cryptograms":"[\n  [\n    \"02ab,03cd\"\n  ]\n]",)"

@@ -283,7 +283,8 @@ struct HopRequest {
 // One request and its answer's head (and body, where wanted).
 Expected<Hop, HttpError> perform_hop(CURL* easy, const HttpClient::Shared& shared, const HopRequest& hop_request) {
   const HttpRequest& request = hop_request.request;
-  const std::string& href = hop_request.url.href();
+  // Error texts carry the URL without its user information.
+  const std::string href = hop_request.url.redacted_href();
   const auto refused = [&](std::string cause) {
     return hop_request.first ? HttpError::builder(href) : HttpError::redirect(href, std::move(cause));
   };
@@ -327,7 +328,7 @@ Expected<HttpResponse, HttpError> HttpClient::send(const HttpRequest& request) c
   if (!shared_->built) return HttpError::client_unavailable();
   const Url& first = request.url;
   if ((first.scheme() != "http" && first.scheme() != "https") || !first.has_host() || first.host().empty())
-    return HttpError::builder(first.href());
+    return HttpError::builder(first.redacted_href());
   if (!is_valid_header_value(request.authorization)) return HttpError::builder();
 
   const Lease easy(*shared_);
@@ -340,13 +341,14 @@ Expected<HttpResponse, HttpError> HttpClient::send(const HttpRequest& request) c
       return HttpResponse{hop->status, std::move(hop->reason), current.href(), std::move(hop->content_type),
                           std::move(hop->body)};
     }
+    // The Location is read against the URL that answered, by the same parser as any URL.
     auto next = resolve_reference(current, *hop->location);
-    if (!next) return HttpError::redirect(*hop->location, "the Location names no URL");
+    if (!next) return HttpError::redirect(redacted_url_text(*hop->location), "the Location names no URL");
     if (next->scheme() != "http" && next->scheme() != "https")
-      return HttpError::redirect(next->href(), "a redirect leaves http and https");
+      return HttpError::redirect(next->redacted_href(), "a redirect leaves http and https");
     if (current.scheme() == "https" && next->scheme() == "http")
-      return HttpError::redirect(next->href(), "a redirect from https to http");
-    if (redirects == max_redirects) return HttpError::redirect(next->href(), "too many redirects");
+      return HttpError::redirect(next->redacted_href(), "a redirect from https to http");
+    if (redirects == max_redirects) return HttpError::redirect(next->redacted_href(), "too many redirects");
     current = std::move(*next);
   }
 }
