@@ -30,7 +30,7 @@ export class UnhandledVueError extends DisplayedError {
 const GENERAL_ERROR = 'general_error';
 
 // A value as one text where String() would only say "[object Object]".
-function describe(value) {
+function valueText(value) {
   if (value === undefined || value === null) return `no error value (${value})`;
   if (typeof value === 'string') return value;
   if (typeof value === 'object') {
@@ -64,7 +64,7 @@ function isFrontendErrorRecord(value) {
 export function toDisplayedError(value) {
   if (value instanceof DisplayedError && typeof value.code === 'string' && value.code !== '') return value;
   if (isFrontendErrorRecord(value)) {
-    const details = typeof value.details === 'string' ? value.details : describe(value.details ?? '');
+    const details = typeof value.details === 'string' ? value.details : valueText(value.details ?? '');
     return new DisplayedError(value.code, details);
   }
   if (value instanceof Error) {
@@ -72,7 +72,7 @@ export function toDisplayedError(value) {
     displayed.cause = value;
     return displayed;
   }
-  return new DisplayedError(GENERAL_ERROR, describe(value));
+  return new DisplayedError(GENERAL_ERROR, valueText(value));
 }
 
 // A reported value for the log: the value as text (a record as JSON), or an error's "Name: message" followed by
@@ -83,7 +83,7 @@ export function errorText(value) {
 }
 
 function textOf(value, indent, seen) {
-  if (!(value instanceof Error)) return value !== null && typeof value === 'object' ? describe(value) : String(value);
+  if (!(value instanceof Error)) return value !== null && typeof value === 'object' ? valueText(value) : String(value);
   if (seen.has(value)) throw new TypeError('The error refers to itself');
   seen.add(value);
   const head = Error.prototype.toString.call(value);
@@ -108,7 +108,7 @@ export function fallbackErrorText(value) {
     // A throwing name or message getter: say so below.
   }
   if (value instanceof Error) return 'An error that cannot be written as text';
-  return describe(value);
+  return valueText(value);
 }
 
 // The name of a component for the log: declared, compiled, from its file, or a placeholder.
@@ -141,6 +141,6 @@ export function installErrorHooks(app, errorStore, target = globalThis.window) {
     errorStore.reportError(APPLICATION, asError(event.error, event.message));
   });
   target?.addEventListener('unhandledrejection', (event) => {
-    errorStore.reportError(APPLICATION, asError(event.reason, describe(event.reason)));
+    errorStore.reportError(APPLICATION, asError(event.reason, valueText(event.reason)));
   });
 }
