@@ -1,0 +1,246 @@
+// A walk through every view state of the built front end, as a trustee meets them: the native
+// side stubbed at the bridge, the channels against the test orchestrator. At each state: no
+// console error, no policy violation, no visible text that looks like a catalogue key, and a
+// screenshot for review (English everywhere, Arabic, German and Welsh for some states).
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { startTestOrchestrator } from '../test_orchestrator/server.js';
+import { launchBrowser, openApp, screenshot, serveFrontend, visibleCatalogueKeys } from './harness.js';
+import { keyCeremonyState, keyFileRecord, resultCeremonyState, TRUSTEES } from './states.js';
+
+const KEY_FILE = '/home/trustee/Desktop/city-council.trustee-key';
+const fileHandlers = {
+  'plugin:path|resolve_directory': () => '/home/trustee/Desktop',
+  'plugin:fs|write_text_file': () => null,
+};
+
+// Checks the page as it stands and saves it as walk-NAME-LOCALE. `app.expected`: the problems
+// that the state itself causes.
+async function shoot(app, name, locale = 'en') {
+  assert.deepEqual(await visibleCatalogueKeys(app.page), [], `catalogue keys on ${name} (${locale})`);
+  const unexpected = app.problems().filter((problem) => !app.expected?.some((pattern) => pattern.test(problem)));
+  assert.deepEqual(unexpected, [], `problems on ${name} (${locale})`);
+  await screenshot(app.page, `walk-${name}-${locale}`);
+}
+
+async function switchLocale(page, code) {
+  await page.click('.AppMenu button');
+  await page.selectOption('#locale-switcher', code);
+  await page.waitForSelector('.AppMenu--list', { state: 'detached' });
+}
+
+// The state in English, then in each of `locales`, and back to English.
+async function shootInLocales(app, name, locales = []) {
+  await shoot(app, name);
+  for (const locale of locales) {
+    await switchLocale(app.page, locale);
+    assert.deepEqual(await app.page.evaluate(() => [document.documentElement.lang, document.documentElement.dir]), ['en', 'ltr']);
+    await shoot(app, name, locale);
+  }
+  if (locales.length > 0) await switchLocale(app.page, 'en');
+}
+
+const texts = (page, selector) => page.$$eval(selector, (nodes) => nodes.map((node) => node.textContent.trim()));
+
+async function waitForTexts(page, selector, expected) {
+  await page.waitForFunction(
+    ([css, wanted]) => JSON.stringify([...document.querySelectorAll(css)].map((node) => node.textContent.trim())) === JSON.stringify(wanted),
+    [selector, expected],
+    { timeout: 10000 },
+  ).catch(async (error) => {
+    throw new Error(`${selector} shows ${JSON.stringify(await texts(page, selector))}, not ${JSON.stringify(expected)}`, { cause: error });
+  });
+}
+
+function invitationCode(orchestratorUrl) {
+  const invitation = { token: 'invitation-7c41', orchestratorAuthority: orchestratorUrl, curveName: 'secp256k1' };
+  return Buffer.from(JSON.stringify(invitation)).toString('base64');
+}
+
+describe('a walk through the views', () => {
+  let server;
+  let browser;
+  let orchestrator;
+  before(async () => {
+    server = await serveFrontend();
+    [browser, orchestrator] = await Promise.all([
+      launchBrowser(),
+      startTestOrchestrator({ origins: [new URL(server.url).origin] }),
+    ]);
+  });
+  after(async () => {
+    await browser?.close();
+    await orchestrator?.close();
+    await server?.close();
+  });
+
+  it('a new trustee: start, registration, trustees, key computation, ceremony successful', async () => {
+    const trustee = await orchestrator.addTrustee({ orchestratorId: 17, ...TRUSTEES[0] });
+    await orchestrator.setFullState(trustee.cableToken, keyCeremonyState(17));
+    await orchestrator.queueRegistrationAnswer({
+      status: 201,
+      json: { e2e_orchestrator_id: 17, uuid: trustee.uuid, name: trustee.name, email: trustee.email, cableToken: trustee.cableToken },
+    });
+    const app = await openApp(browser, server.url, { ...fileHandlers, 'plugin:dialog|save': () => KEY_FILE });
+    const { page } = app;
+    const ceremony = (message) => orchestrator.transmit('CeremonyChannel', trustee.cableToken, message);
+    try {
+      await page.clock.install();
+      await page.waitForSelector('.ViewRoot');
+      await shootInLocales(app, 'start');
+
+      await page.click('.ViewRoot .btn-light');
+      await page.waitForSelector('#election_lump');
+      await shootInLocales(app, 'registration', ['ar', 'de', 'cy']);
+
+      await page.fill('#election_lump', 'this is no invitation');
+      await page.waitForSelector('#election_lump + .alert.bg-danger');
+      assert.ok(await page.isDisabled('#actions_bar .KXAsyncButton'));
+      await shoot(app, 'registration-error');
+
+      await page.fill('#election_lump', invitationCode(orchestrator.url));
+      await page.click('#actions_bar .KXAsyncButton:not([disabled])');
+      await waitForTexts(page, '.StatusCard--text', TRUSTEES.map((entry) => entry.name));
+      assert.equal(await page.locator('.StatusCard .StatusCard--success').count(), 1);
+      const [request] = (await orchestrator.log()).requests;
+      assert.equal(JSON.parse(request.body).trustee.token, 'invitation-7c41');
+      await shootInLocales(app, 'trustees', ['de']);
+
+      await ceremony({ type: 'update_item', path: { type: 'trustee', id: TRUSTEES[1].uuid }, changes: { connected: true } });
+      await page.waitForFunction(() => document.querySelectorAll('.StatusCard .StatusCard--success').length === 2);
+
+      await ceremony({ type: 'update_item', path: { type: 'orchestrator' }, changes: { workflowState: 'partial_secrets' } });
+      await page.waitForSelector('.CeremonyStep hr');
+      assert.equal(await page.locator('.StatusCard .StatusCard--success').count(), 1);
+      assert.equal(await page.locator('.StatusCard [role="status"]').count(), 2);
+      await shootInLocales(app, 'compute-keys', ['ar']);
+
+      // The success layer stays for a second: the page's clock stands still while it is shot.
+      const { now } = await page.evaluate(() => ({ now: Date.now() }));
+      await page.clock.pauseAt(now + 50);
+      await ceremony({ type: 'update_item', path: { type: 'orchestrator' }, changes: { workflowState: 'ceremony_finished' } });
+      await page.waitForSelector('.CeremonySuccessfulToast--background');
+      await page.clock.runFor(300);
+      await page.waitForFunction(() => getComputedStyle(document.querySelector('.CeremonySuccessfulToast--background')).opacity === '1');
+      await shoot(app, 'ceremony-successful-layer');
+      await page.click('.CeremonySuccessfulToast--background');
+      await page.clock.runFor(300);
+      await page.waitForSelector('.CeremonySuccessfulToast--background', { state: 'detached' });
+      await page.clock.resume();
+
+      assert.equal((await page.textContent('.ViewStep4TakeBackup code')).trim(), KEY_FILE);
+      await shootInLocales(app, 'ceremony-successful', ['ar', 'de', 'cy']);
+      assert.ok(app.native.callsOf('plugin:fs|write_text_file').every((call) => call.path === KEY_FILE));
+    } finally {
+      await app.close();
+    }
+  });
+
+  it('a returning trustee: reconnect, voting rounds with running and finished tasks, a round with results', async () => {
+    const trustee = await orchestrator.addTrustee({ orchestratorId: 18, ...TRUSTEES[0] });
+    const now = new Date();
+    await orchestrator.setFullState(trustee.cableToken, resultCeremonyState(18, now));
+    const running = new Map();
+    const task = (args) => new Promise((resolve) => running.set(args.id, resolve));
+    const app = await openApp(browser, server.url, {
+      ...fileHandlers,
+      'plugin:dialog|open': () => KEY_FILE,
+      read_local_file_content: () => keyFileRecord(trustee, orchestrator.url),
+      mix: task,
+      decrypt: task,
+    });
+    const { page, native } = app;
+    const trusteeChannel = (message) => orchestrator.transmit('TrusteeChannel', trustee.cableToken, message);
+    const progress = (id, taskType, values) => native.emit('progress_update', { id, taskType, ...values });
+    try {
+      await page.waitForSelector('.ViewRoot');
+      await page.click('.ViewRoot .btn-outline-light');
+      await page.waitForSelector('.CeremonyStep .KXAsyncButton');
+      await shootInLocales(app, 'reconnect', ['cy']);
+
+      await page.click('.CeremonyStep .KXAsyncButton');
+      await page.waitForSelector('.CeremonyStep code');
+      assert.deepEqual(native.callsOf('read_local_file_content'), [{ filePath: KEY_FILE }]);
+      await shoot(app, 'reconnect-file-chosen');
+
+      await page.click('#actions_bar .KXAsyncButton:not([disabled])');
+      await page.waitForSelector('.ViewVotingRounds');
+      await waitForTexts(page, '.ViewVotingRounds .KXVintraContestCard--contest-title', ['Voting is not in progress', 'Mayor', 'City council', 'Mayor', 'City council']);
+      const roundTitles = await texts(page, '.SidebarNavigation .KXVerticalStep--title');
+      assert.deepEqual(roundTitles.slice(1), ['Winter by-election', 'Autumn round', 'Spring round']);
+      await shootInLocales(app, 'voting-rounds', ['ar', 'de', 'cy']);
+
+      const board = (id) => ({ id, token: `board-token-${id}`, cryptogramsUrl: `${orchestrator.url}/boards/${id}` });
+      await trusteeChannel({ type: 'mix', package: board(501) });
+      await trusteeChannel({ type: 'decrypt', package: board(502) });
+      await trusteeChannel({ type: 'mix', package: board(503) });
+      await waitUntil(() => running.size === 3 && native.listeners.some((entry) => entry.event === 'progress_update'));
+      await progress(501, 'mixing', { length: 1200, position: 480, eta: 125, message: 'mix/mixing' });
+      await progress(502, 'decrypting', { length: 1200, position: 0, eta: 0, message: 'partially_decrypt/decrypting' });
+      await waitForTexts(page, '.ToastMaster .ToastMaster--progress-text', ['02:05', 'Waiting']);
+      assert.equal(await page.locator('.ToastMaster .toast').count(), 3);
+      await shootInLocales(app, 'voting-rounds-tasks', ['de']);
+
+      // One task ends, and a result orchestrator finishes.
+      await progress(501, 'mixing', { length: 1200, position: 1200, eta: 0, message: 'task_complete' });
+      running.get(501)(null);
+      await orchestrator.transmit('CeremonyChannel', trustee.cableToken, {
+        type: 'update_item',
+        path: { type: 'resultOrchestrator', id: 32 },
+        changes: { status: 'finished', overallProgress: 1 },
+      });
+      await page.waitForFunction(() => document.querySelectorAll('.ToastMaster .toast').length === 2);
+      await shootInLocales(app, 'voting-rounds-finished-task');
+      running.get(502)(null);
+      running.get(503)(null);
+      await page.waitForSelector('.ToastMaster .toast', { state: 'detached' });
+
+      await page.click('.SidebarNavigation .step-button >> text=Spring round');
+      await page.waitForSelector('.KXNormalSummary');
+      await page.waitForSelector('.KXRankedSummary');
+      await shootInLocales(app, 'voting-round-results', ['ar', 'de', 'cy']);
+
+      await page.click('.AppSidebar--collapse-button');
+      await page.waitForSelector('#sidebarLogo img');
+      await shoot(app, 'voting-round-results-collapsed');
+    } finally {
+      await app.close();
+    }
+  });
+
+  it('a rejected connection', async () => {
+    const stranger = { orchestratorId: 19, uuid: TRUSTEES[2].uuid, name: TRUSTEES[2].name, email: '', cableToken: 'revoked-token' };
+    const app = await openApp(browser, server.url, {
+      ...fileHandlers,
+      'plugin:dialog|open': () => KEY_FILE,
+      read_local_file_content: () => keyFileRecord(stranger, orchestrator.url),
+    });
+    const { page } = app;
+    // The error store writes every error it reports to the console, the refusal of each channel too.
+    app.expected = [/^console: Error: Connection rejected by server\n/];
+    try {
+      await page.waitForSelector('.ViewRoot');
+      await page.click('.ViewRoot .btn-outline-light');
+      await page.click('.CeremonyStep .KXAsyncButton');
+      await page.waitForSelector('.CeremonyStep code');
+      await page.click('#actions_bar .KXAsyncButton:not([disabled])');
+      await page.waitForSelector('.text-primary-30');
+      await shootInLocales(app, 'connection-rejected', ['ar', 'de', 'cy']);
+
+      await page.click('#actions_bar .btn-brand-dark');
+      await page.waitForSelector('.CeremonyStep .KXAsyncButton');
+      assert.equal(app.problems().length, 2);
+      await shoot(app, 'connection-retried');
+    } finally {
+      await app.close();
+    }
+  });
+});
+
+async function waitUntil(condition, timeoutMs = 10000) {
+  const deadline = Date.now() + timeoutMs;
+  while (!condition()) {
+    if (Date.now() > deadline) throw new Error('timed out waiting for the native side');
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
