@@ -29,15 +29,38 @@ async function switchLocale(page, code) {
   await page.waitForSelector('.AppMenu--list', { state: 'detached' });
 }
 
-// The state in English, then in each of `locales`, and back to English.
-async function shootInLocales(app, name, locales = []) {
+// The state in English, then in each of `locales`, and back to English. `check(locale)` runs
+// in each language before the shot.
+async function shootInLocales(app, name, locales = [], check = async () => {}) {
+  await check('en');
   await shoot(app, name);
   for (const locale of locales) {
     await switchLocale(app.page, locale);
     assert.deepEqual(await app.page.evaluate(() => [document.documentElement.lang, document.documentElement.dir]), ['en', 'ltr']);
+    await check(locale);
     await shoot(app, name, locale);
   }
   if (locales.length > 0) await switchLocale(app.page, 'en');
+}
+
+// Scrolls the layout's content so that the collapsible item titled `title` is at the top.
+async function scrollToItem(page, title) {
+  await page.locator('.collapsible-item', { hasText: title }).first().evaluate((item) => item.scrollIntoView({ block: 'start' }));
+}
+
+// Whether the first letter of the element's text stands right of its last one on the screen.
+function readsRightToLeft(page, selector) {
+  return page.$eval(selector, (element) => {
+    const text = element.firstChild;
+    const letter = (offset) => {
+      const range = document.createRange();
+      range.setStart(text, offset);
+      range.setEnd(text, offset + 1);
+      return range.getBoundingClientRect();
+    };
+    const content = text.textContent.trimEnd();
+    return letter(content.search(/\S/)).left > letter(content.length - 1).left;
+  });
 }
 
 const texts = (page, selector) => page.$$eval(selector, (nodes) => nodes.map((node) => node.textContent.trim()));
@@ -129,7 +152,11 @@ describe('a walk through the views', () => {
       await page.clock.resume();
 
       assert.equal((await page.textContent('.ViewStep4TakeBackup code')).trim(), KEY_FILE);
-      await shootInLocales(app, 'ceremony-successful', ['ar', 'de', 'cy']);
+      // A sentence that holds a Latin word and ends with a full stop.
+      const backupAdvice = '.ViewStep4TakeBackup .jumbo-card p.fs-6';
+      await shootInLocales(app, 'ceremony-successful', ['ar', 'de', 'cy'], async (locale) => {
+        assert.equal(await readsRightToLeft(page, backupAdvice), locale === 'ar', locale);
+      });
       assert.ok(app.native.callsOf('plugin:fs|write_text_file').every((call) => call.path === KEY_FILE));
     } finally {
       await app.close();
@@ -169,6 +196,12 @@ describe('a walk through the views', () => {
       const roundTitles = await texts(page, '.SidebarNavigation .KXVerticalStep--title');
       assert.deepEqual(roundTitles.slice(1), ['Winter by-election', 'Autumn round', 'Spring round']);
       await shootInLocales(app, 'voting-rounds', ['ar', 'de', 'cy']);
+      await scrollToItem(page, 'Autumn round');
+      // The badges count up to their value.
+      await waitForTexts(page, '.KXProgressBar--badge', ['70%', '25%']);
+      assert.deepEqual(await texts(page, '.KXCalculateResultContent--mixes .KXCalculateResultContent--value'), ['2/2', '1/2']);
+      assert.deepEqual(await texts(page, '.KXCalculateResultContent--decryptions .KXCalculateResultContent--value'), ['1/2', '0/3']);
+      await shootInLocales(app, 'voting-rounds-computing', ['ar']);
 
       const board = (id) => ({ id, token: `board-token-${id}`, cryptogramsUrl: `${orchestrator.url}/boards/${id}` });
       await trusteeChannel({ type: 'mix', package: board(501) });
@@ -190,6 +223,8 @@ describe('a walk through the views', () => {
         changes: { status: 'finished', overallProgress: 1 },
       });
       await page.waitForFunction(() => document.querySelectorAll('.ToastMaster .toast').length === 2);
+      await page.waitForSelector('.KXCalculateResultContent--status .text-success');
+      await waitForTexts(page, '.KXProgressBar--badge', ['70%', '100%']);
       await shootInLocales(app, 'voting-rounds-finished-task');
       running.get(502)(null);
       running.get(503)(null);
@@ -199,6 +234,8 @@ describe('a walk through the views', () => {
       await page.waitForSelector('.KXNormalSummary');
       await page.waitForSelector('.KXRankedSummary');
       await shootInLocales(app, 'voting-round-results', ['ar', 'de', 'cy']);
+      await page.locator('.KXRankedSummary').evaluate((summary) => summary.scrollIntoView({ block: 'end' }));
+      await shootInLocales(app, 'voting-round-results-ranked', ['ar']);
 
       await page.click('.AppSidebar--collapse-button');
       await page.waitForSelector('#sidebarLogo img');

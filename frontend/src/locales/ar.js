@@ -119,7 +119,8 @@ export default {
         title: 'أنشئ نسخة احتياطية',
         subtitle: 'انسخ مفتاح الأمين إلى وحدة USB واحتفظ بها في مكان آمن.',
         location: 'يمكنك العثور عليه هنا: ',
-        suggestion: 'حافظ على سرية ملفات .trustee-key، حتى بعد انتهاء الانتخابات.',
+        // The file extension is isolated so that it reads left to right within the sentence.
+        suggestion: 'حافظ على سرية ملفات \u2066.trustee-key\u2069، حتى بعد انتهاء الانتخابات.',
       },
       actions: {
         close_app: 'انتهيت وأنا مستعد لإغلاق التطبيق',
@@ -184,7 +185,7 @@ export default {
       MissingToken: 'الرمز المميز مفقود في رمز الاتصال.',
       ConnectionRefused: 'رفض الخادم الاتصال.',
       InvalidUrl: 'عنوان URL الخاص بالانتخابات مفقود في رمز الاتصال.',
-      FileIncorrect: 'الملف الذي اخترته ليس ملف .trustee-key.',
+      FileIncorrect: 'الملف الذي اخترته ليس ملف \u2066.trustee-key\u2069.',
       FileEmpty: 'المفتاح الذي اخترته فارغ.',
       FileCorrupted: 'المفتاح الذي اخترته تالف.',
       FileIncomplete: 'المفتاح الذي اخترته تنقصه معلومات.',
