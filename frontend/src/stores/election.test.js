@@ -1,14 +1,17 @@
 // @vitest-environment jsdom
 import { createPinia, setActivePinia } from 'pinia';
 import { nextTick } from 'vue';
-import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installNativeStub } from '../bridge/testing/native_stub.js';
 import { navigate, router } from '../router/index.js';
+import { preloadViews } from '../router/testing/preload_views.js';
 import { useElectionStore } from './election.js';
 
 let native;
 let navigations = [];
 const stopRecording = router.beforeEach((to) => { navigations.push(to.name); });
+
+beforeAll(preloadViews);
 
 beforeEach(async () => {
   native = installNativeStub();

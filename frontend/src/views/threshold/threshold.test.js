@@ -3,10 +3,11 @@ import { flushPromises, mount } from '@vue/test-utils';
 import { createPinia, setActivePinia } from 'pinia';
 import { h, nextTick } from 'vue';
 import { RouterView } from 'vue-router';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installNativeStub } from '../../bridge/testing/native_stub.js';
 import KXPlugin from '../../kit/index.js';
 import { navigate, router } from '../../router/index.js';
+import { preloadViews } from '../../router/testing/preload_views.js';
 import { i18n } from '../../services/locale.js';
 import { useConnectionStore } from '../../stores/connection.js';
 import { useElectionStore } from '../../stores/election.js';
@@ -43,6 +44,8 @@ function mountAlone(component, props, slots) {
 
 const actionBar = () => document.querySelector('#actions_bar');
 const buttonNamed = (text) => [...document.querySelectorAll('button')].find((button) => button.textContent.trim() === text);
+
+beforeAll(preloadViews);
 
 beforeEach(() => {
   native = installNativeStub({ 'plugin:app|version': () => '1.4.0' });
