@@ -7,6 +7,7 @@ import {
   randomScalar, scalarText, trusteeIdOf,
 } from '../../kx_crypto/test_support/reference.js';
 import { installNativeStub } from '../bridge/testing/native_stub.js';
+import { actionsUpToMarker } from '../channels/testing/actions_up_to_marker.js';
 import { TEST_BEAT_INTERVAL_SECONDS, useNodeCableClient } from '../channels/testing/node_cable.js';
 import { i18n } from '../services/locale.js';
 import { useConnectionStore } from '../stores/connection.js';
@@ -39,16 +40,11 @@ describe('the key ceremony of three trustees, two of them independent code', { t
   const send = (message) => orchestrator.transmit('TrusteeChannel', trustee.cableToken, message);
 
   // The answers received so far, up to a marker sent last on the same socket.
-  async function answersSoFar() {
-    useConnectionStore().subscription.confirmStartMixing('marker');
-    const actions = await vi.waitFor(async () => {
-      const received = (await orchestrator.actions()).map((action) => action.data);
-      expect(received.at(-1)).toEqual({ id: 'marker', action: 'confirm_start_mixing' });
-      return received;
-    }, { timeout: 20000, interval: 20 });
-    await orchestrator.clearLog();
-    return actions.slice(0, -1);
-  }
+  const answersSoFar = () => actionsUpToMarker(
+    orchestrator,
+    () => useConnectionStore().subscription.confirmStartMixing('marker'),
+    { id: 'marker', action: 'confirm_start_mixing' },
+  );
 
   async function nextAnswer(action) {
     const found = await vi.waitFor(async () => {

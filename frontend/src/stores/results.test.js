@@ -3,6 +3,7 @@ import { createPinia, setActivePinia } from 'pinia';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { startTestOrchestrator } from '../../../tests/test_orchestrator/server.js';
 import { installNativeStub } from '../bridge/testing/native_stub.js';
+import { actionsUpToMarker } from '../channels/testing/actions_up_to_marker.js';
 import { TEST_BEAT_INTERVAL_SECONDS, useNodeCableClient } from '../channels/testing/node_cable.js';
 import { i18n } from '../services/locale.js';
 import { useConnectionStore } from './connection.js';
@@ -45,16 +46,11 @@ describe('the results store', { timeout: 30000 }, () => {
 
   // The actions the orchestrator received, up to a marker sent last on the same socket, so that
   // what was not sent is known not to have been sent.
-  async function actionsSoFar() {
-    connection.subscription.submitValidationResult('marker');
-    const actions = await vi.waitFor(async () => {
-      const received = (await orchestrator.actions()).map((action) => action.data);
-      expect(received.at(-1)).toEqual({ validationResult: 'marker', action: 'submit_validation_result' });
-      return received;
-    }, { timeout: 15000, interval: 20 });
-    await orchestrator.clearLog();
-    return actions.slice(0, -1);
-  }
+  const actionsSoFar = () => actionsUpToMarker(
+    orchestrator,
+    () => connection.subscription.submitValidationResult('marker'),
+    { validationResult: 'marker', action: 'submit_validation_result' },
+  );
 
   beforeAll(async () => {
     useNodeCableClient();
