@@ -43,6 +43,14 @@ async function shootInLocales(app, name, locales = [], check = async () => {}) {
   if (locales.length > 0) await switchLocale(app.page, 'en');
 }
 
+// Resolves once nothing under `selector` is in a transition or a finite animation.
+async function waitForTransitions(page, selector) {
+  await page.waitForFunction((css) => {
+    const element = document.querySelector(css);
+    return element && element.getAnimations({ subtree: true }).every((animation) => animation.effect.getTiming().iterations === Infinity);
+  }, selector);
+}
+
 // Scrolls the layout's content so that the collapsible item titled `title` is at the top.
 async function scrollToItem(page, title) {
   await page.locator('.collapsible-item', { hasText: title }).first().evaluate((item) => item.scrollIntoView({ block: 'start' }));
@@ -115,6 +123,12 @@ describe('a walk through the views', () => {
       await page.click('.ViewRoot .btn-light');
       await page.waitForSelector('#election_lump');
       await shootInLocales(app, 'registration', ['ar', 'de', 'cy']);
+      await switchLocale(page, 'ar');
+      await page.click('.AppMenu button');
+      await waitForTransitions(page, '.AppMenu');
+      await shoot(app, 'registration-menu', 'ar');
+      await page.selectOption('#locale-switcher', 'en');
+      await page.waitForSelector('.AppMenu--list', { state: 'detached' });
 
       await page.fill('#election_lump', 'this is no invitation');
       await page.waitForSelector('#election_lump + .alert.bg-danger');
@@ -239,6 +253,11 @@ describe('a walk through the views', () => {
 
       await page.click('.AppSidebar--collapse-button');
       await page.waitForSelector('#sidebarLogo img');
+      // The sidebar narrows once its texts have faded.
+      await page.waitForFunction(() => {
+        const sidebar = document.querySelector('.AppSidebar--container');
+        return sidebar.getBoundingClientRect().width === parseFloat(getComputedStyle(document.documentElement).fontSize) * 5;
+      });
       await shoot(app, 'voting-round-results-collapsed');
     } finally {
       await app.close();
