@@ -1,9 +1,16 @@
+import { availableParallelism } from 'node:os';
 import vue from '@vitejs/plugin-vue';
 import { defineConfig } from 'vite';
+import { sassOptions } from './src/styles/sass_options.js';
 
 // The page is served as korvel://localhost/index.html with its files under /assets/.
 export default defineConfig({
   plugins: [vue()],
+  css: {
+    preprocessorOptions: {
+      scss: sassOptions,
+    },
+  },
   build: {
     outDir: 'dist',
     assetsDir: 'assets',
@@ -12,5 +19,13 @@ export default defineConfig({
     include: ['**/*.test.js'],
     exclude: ['**/node_modules/**', '**/dist/**'],
     environment: 'node',
+    // Against a hang only: every wait on a condition has its own limit, and the cryptography
+    // tests compute for seconds on a busy two-core machine.
+    testTimeout: 60_000,
+    hookTimeout: 60_000,
+    // Two files at once at the least: many tests spend their time waiting on the test
+    // orchestrator, a native tool or a real pause, and one less than the cores (the default)
+    // would leave a two-core machine a single worker.
+    maxWorkers: Math.max(2, availableParallelism() - 1),
   },
 });

@@ -1,6 +1,7 @@
 import { fileURLToPath } from 'node:url';
 import * as sass from 'sass';
 import { beforeAll, describe, expect, test } from 'vitest';
+import { sassOptions } from './sass_options.js';
 
 // The stylesheet as the build compiles it, Bootstrap's own deprecation notices aside.
 let css;
@@ -8,8 +9,7 @@ beforeAll(() => {
   const entry = fileURLToPath(new URL('./index.scss', import.meta.url));
   css = sass.compile(entry, {
     loadPaths: [fileURLToPath(new URL('../../node_modules', import.meta.url))],
-    quietDeps: true,
-    silenceDeprecations: ['import', 'global-builtin', 'color-functions', 'if-function'],
+    ...sassOptions,
     logger: sass.Logger.silent,
   }).css;
 }, 60_000);
