@@ -125,6 +125,13 @@ inline constexpr ChainStep kP384Base[] = {{1, 0, 1, 0},  {2, 1, 1, 0},  {3, 2, 3
 struct P384Prime {
   static constexpr Limbs<6> value = from_hex<6>(
       "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffeffffffff0000000000000000ffffffff");
+  // The Montgomery product, in assembly where the processor has mulx and adx.
+  static constexpr Limbs<6> mul(const Limbs<6>& a, const Limbs<6>& b) {
+#ifdef KORVEL_FAST_ADX
+    if (!std::is_constant_evaluated() && use_adx) return mont6_mul_adx(a, b, value, Montgomery<P384Prime>::m_inv);
+#endif
+    return Montgomery<P384Prime>::mul(a, b);
+  }
   static constexpr std::array<ChainStep, 14> inverse_chain = {{
       kP384Base[0], kP384Base[1], kP384Base[2], kP384Base[3], kP384Base[4], kP384Base[5], kP384Base[6],
       kP384Base[7], kP384Base[8], kP384Base[9], kP384Base[10], {12, 10, 33, 11}, {12, 12, 94, 6}, {12, 12, 2, 0}}};
