@@ -2,8 +2,9 @@
 //
 //   korvel-bench OP --curve NAME --rows N --width W [--backend fast|openssl] [--threads T] [--out DIR]
 //
-// OP is mix (mix_board), decrypt (partially_decrypt) or reencrypt (the re-encryption alone, the
-// floor a mix cannot go below). Prints one JSON line; with --out it also writes the board, the
+// OP is mix (mix_board), decrypt (partially_decrypt), decryptions (the decryptions alone, x·r
+// per cryptogram on the pool as partially_decrypt makes them, without the proof: the floor of a
+// decryption) or reencrypt (the re-encryption alone, the floor a mix cannot go below). Prints one JSON line; with --out it also writes the board, the
 // keys and the outputs exactly as the commands would submit them.
 #include <sys/resource.h>
 #include <tbb/global_control.h>
@@ -18,6 +19,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "discrete_logarithm/scheme.hpp"
 #include "el_gamal/board.hpp"
@@ -44,7 +46,7 @@ struct Options {
 
 [[noreturn]] void usage(const std::string& why) {
   std::cerr << "korvel-bench: " << why << "\n"
-            << "usage: korvel-bench mix|decrypt|reencrypt --curve NAME --rows N --width W "
+            << "usage: korvel-bench mix|decrypt|decryptions|reencrypt --curve NAME --rows N --width W "
                "[--backend fast|openssl] [--threads T] [--out DIR]\n";
   std::exit(2);
 }
@@ -53,7 +55,7 @@ Options parse(int argc, char** argv) {
   if (argc < 2) usage("missing operation");
   Options o;
   o.op = argv[1];
-  if (o.op != "mix" && o.op != "decrypt" && o.op != "reencrypt") usage("unknown operation " + o.op);
+  if (o.op != "mix" && o.op != "decrypt" && o.op != "decryptions" && o.op != "reencrypt") usage("unknown operation " + o.op);
   for (int i = 2; i < argc; i += 2) {
     const std::string flag = argv[i];
     if (i + 1 >= argc) usage("missing value for " + flag);
@@ -124,6 +126,12 @@ void run(const Options& o) {
       write_file(*o.out / "decryptions.json", decryptions_to_json(result.decryptions));
       write_file(*o.out / "proof.txt", fmt_proof(result.proof));
     }
+  } else if (o.op == "decryptions") {
+    std::vector<std::vector<CurvePoint<C>>> decryptions(board.size());
+    parallel_for_each_index(board.size(), [&](std::size_t i) {
+      decryptions[i].reserve(board[i].size());
+      for (const auto& cryptogram : board[i]) decryptions[i].push_back(point_mul(cryptogram.r, keys.k));
+    });
   } else {
     // What a mix does before it proves: draw the pairs and re-encrypt in the mix's own way.
     const auto pairs = random_exponent_matrix<C>(o.rows, o.width);
