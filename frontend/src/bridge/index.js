@@ -62,13 +62,13 @@ function receive(messages) {
 
 const receiver = Object.freeze({ receive });
 
-function installReceiver() {
-  if (globalThis.window && globalThis.window.__korvelBridge !== receiver) {
-    globalThis.window.__korvelBridge = receiver;
-  }
-}
+if (globalThis.window) globalThis.window.__korvelBridge = receiver;
 
-installReceiver();
+// Before a call, for a window made after load (tests outside a page). A receiver already in
+// place stays: a page may wrap it to watch what arrives.
+function installReceiver() {
+  if (globalThis.window && !globalThis.window.__korvelBridge) globalThis.window.__korvelBridge = receiver;
+}
 
 function call(cmd, args, onAnswer) {
   return new Promise((resolve, reject) => {
