@@ -253,11 +253,9 @@ describe('a walk through the views', () => {
 
       await page.click('.AppSidebar--collapse-button');
       await page.waitForSelector('#sidebarLogo img');
-      // The sidebar narrows once its texts have faded.
-      await page.waitForFunction(() => {
-        const sidebar = document.querySelector('.AppSidebar--container');
-        return sidebar.getBoundingClientRect().width === parseFloat(getComputedStyle(document.documentElement).fontSize) * 5;
-      });
+      // The sidebar narrows to 5rem while its texts fade.
+      await page.waitForFunction(() => document.querySelector('.AppSidebar--container').getBoundingClientRect().width === 80);
+      await waitForTransitions(page, '.ComponentLayout--container');
       await shoot(app, 'voting-round-results-collapsed');
     } finally {
       await app.close();
