@@ -144,8 +144,9 @@ export class TestOrchestrator {
     return this.#control('POST', 'full_state', { cableToken, state });
   }
 
-  // Sends `message` to every subscription of `channel` ("TrusteeChannel" or "CeremonyChannel")
-  // on connections with the channel token.
+  // Sends `message` to every confirmed subscription of `channel` ("TrusteeChannel" or
+  // "CeremonyChannel") on connections with the channel token; written to the sockets by the
+  // time the call resolves, so messages sent one after another arrive in that order.
   transmit(channel, cableToken, message) {
     return this.#control('POST', 'transmit', { channel, cableToken, message });
   }

@@ -249,9 +249,21 @@ module TestOrchestrator
       end
     end
 
+    # Written to the confirmed subscriptions on this request's thread, not broadcast: a broadcast
+    # passes through thread pools that keep no order, and tests send messages one after another
+    # and expect them in that order, each on the socket before the answer.
     def transmit(input)
-      stream = { "TrusteeChannel" => "trustee", "CeremonyChannel" => "ceremony" }.fetch(input.fetch("channel"))
-      ActionCable.server.broadcast("#{stream}:#{input.fetch('cableToken')}", input.fetch("message"))
+      channel = { "TrusteeChannel" => TrusteeChannel, "CeremonyChannel" => CeremonyChannel }.fetch(input.fetch("channel"))
+      token = input.fetch("cableToken")
+      ActionCable.server.connections.dup.each do |connection|
+        next unless connection.cable_token == token
+
+        connection.subscriptions.send(:subscriptions).values.each do |subscription|
+          next unless subscription.is_a?(channel) && subscription.send(:subscription_confirmation_sent?)
+
+          subscription.send(:transmit, input.fetch("message"))
+        end
+      end
       json(200, {})
     end
 
