@@ -247,6 +247,8 @@ describe('a walk through the views', () => {
       await page.click('.SidebarNavigation .step-button >> text=Spring round');
       await page.waitForSelector('.KXNormalSummary');
       await page.waitForSelector('.KXRankedSummary');
+      // The overview was scrolled down; the round is read from its top.
+      assert.equal(await page.$eval('.ComponentLayout--content', (content) => content.scrollTop), 0);
       await shootInLocales(app, 'voting-round-results', ['ar', 'de', 'cy']);
       await page.locator('.KXRankedSummary').evaluate((summary) => summary.scrollIntoView({ block: 'end' }));
       await shootInLocales(app, 'voting-round-results-ranked', ['ar']);
