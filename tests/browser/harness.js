@@ -57,6 +57,7 @@ export async function serveFrontend(root = frontendDist) {
     response.writeHead(200, {
       'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream',
       'Content-Security-Policy': policy,
+      'X-Content-Type-Options': 'nosniff',
     });
     createReadStream(file).pipe(response);
   });

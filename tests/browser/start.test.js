@@ -31,6 +31,9 @@ describe('the built front end', () => {
         assert.equal(await page.title(), 'Korvel App');
         assert.deepEqual(await page.evaluate(() => [document.documentElement.lang, document.documentElement.dir]), ['en', 'ltr']);
         assert.deepEqual(native.callsOf('plugin:os|locale'), [{}]);
+        // The stylesheet applies: its page rules and fonts are in force.
+        assert.ok(await page.evaluate(() => [...document.styleSheets].some((sheet) => sheet.cssRules.length > 0)));
+        assert.match(await page.evaluate(() => getComputedStyle(document.body).fontFamily), /Open Sans/);
         await screenshot(page, `start-${lang}`);
         assert.deepEqual(app.problems(), []);
       } finally {
