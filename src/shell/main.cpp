@@ -6,8 +6,8 @@
 
 const korvel::app::AssetTableData& frontend_assets();
 
-int main() {
-  korvel::shell::run(frontend_assets());
+int main(int argc, char** argv) {
+  korvel::shell::run(frontend_assets(), {}, korvel::shell::started_by_web_driver(argc, argv));
   // Task threads may still be running: end without running destructors under them.
   std::fflush(nullptr);
   _exit(0);

@@ -1,6 +1,7 @@
 #include "shell/shell.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -48,6 +49,7 @@ struct Window {
   AssetServer server;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
+  WebKitApplicationInfo* app_info = nullptr;
 };
 
 void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
@@ -105,12 +107,31 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
   webkit_web_view_reload(view);
 }
 
+// The driver's session drives the one window's view; it never gets a view of its own.
+WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer data) {
+  return static_cast<Window*>(data)->view;
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  auto* window = static_cast<Window*>(data);
+  webkit_automation_session_set_application_info(session, window->app_info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view), window);
+}
+
+void allow_automation(WebKitWebContext* context, Window& window) {
+  window.app_info = webkit_application_info_new();
+  webkit_application_info_set_name(window.app_info, window.app->context.identifier.c_str());
+  webkit_web_context_set_automation_allowed(context, TRUE);
+  g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), &window);
+  log::warn(log_target, "started by a WebDriver: the window may be driven remotely");
+}
+
 GdkPixbuf* window_icon(const app::WindowIcon& icon) {
   return gdk_pixbuf_new_from_data(icon.data(), GDK_COLORSPACE_RGB, TRUE, 8, app::window_icon_size,
                                   app::window_icon_size, app::window_icon_size * 4, nullptr, nullptr);
 }
 
-void show_window(app::Application& app, GtkShellServices& services, const TestHooks& hooks) {
+void show_window(app::Application& app, GtkShellServices& services, const TestHooks& hooks, bool automation) {
   // The web view keeps its own data in the folders named after the program.
   g_set_prgname(app.context.identifier.c_str());
   g_set_application_name(app.context.product_name.c_str());
@@ -120,6 +141,7 @@ void show_window(app::Application& app, GtkShellServices& services, const TestHo
 
   WebKitWebContext* context = webkit_web_context_get_default();
   register_asset_scheme(context, window.server);
+  if (automation) allow_automation(context, window);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   for (const auto& script : hooks.user_scripts) {
@@ -133,7 +155,7 @@ void show_window(app::Application& app, GtkShellServices& services, const TestHo
   webkit_user_content_manager_register_script_message_handler(content, message_handler);
 
   window.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                             content, nullptr));
+                                             content, "is-controlled-by-automation", automation, nullptr));
   g_object_unref(content);
   WebKitSettings* settings = webkit_web_view_get_settings(window.view);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -173,15 +195,26 @@ void show_window(app::Application& app, GtkShellServices& services, const TestHo
   if (config.focus) gtk_window_present(gtk_window);
   gtk_main();
   services.channel_->attach(nullptr);
+  if (window.app_info) webkit_application_info_unref(window.app_info);
 }
 
 }  // namespace
 
-void run(const app::AssetTableData& assets, const TestHooks& hooks) {
+bool started_by_web_driver(int argc, char** argv) {
+  // The driver names the loopback address it listens on; anything else is not our driver.
+  const char* inspector = std::getenv("WEBKIT_INSPECTOR_SERVER");
+  if (inspector == nullptr || !g_str_has_prefix(inspector, "127.0.0.1:")) return false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--automation") == 0) return true;
+  }
+  return false;
+}
+
+void run(const app::AssetTableData& assets, const TestHooks& hooks, bool automation) {
   GtkShellServices services;
   app::RunOptions options{hooks.extra_commands};
   app::run(services, std::make_shared<const app::EmbeddedAssets>(assets),
-           [&](app::Application& app) { show_window(app, services, hooks); }, options);
+           [&](app::Application& app) { show_window(app, services, hooks, automation); }, options);
 }
 
 }  // namespace korvel::shell

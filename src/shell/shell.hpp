@@ -19,7 +19,13 @@ struct TestHooks {
   std::function<void(app::CommandTable&)> extra_commands;
 };
 
-// Start-up and the main loop; returns when the window has closed.
-void run(const app::AssetTableData& assets, const TestHooks& hooks = {});
+// Whether WebKitGTK's WebDriver started the program: the driver names its loopback inspector
+// address, and the session's capabilities pass "--automation". Only then may the web view be
+// driven remotely.
+bool started_by_web_driver(int argc, char** argv);
+
+// Start-up and the main loop; returns when the window has closed. `automation` lets a WebDriver
+// session drive the window's web view; a normal start passes false.
+void run(const app::AssetTableData& assets, const TestHooks& hooks = {}, bool automation = false);
 
 }  // namespace korvel::shell
