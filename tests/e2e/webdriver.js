@@ -1,0 +1,165 @@
+// A small W3C WebDriver client for WebKitGTK's driver (WebKitWebDriver): the driver starts the
+// application itself (with "--automation"), and the session drives the window's web view.
+import { spawn } from 'node:child_process';
+import { createServer } from 'node:net';
+
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+const DRIVER_START_LIMIT_MS = 20000;
+const COMMAND_LIMIT_MS = 60000;
+
+export async function freePort() {
+  const server = createServer();
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address();
+  await new Promise((resolve) => server.close(resolve));
+  return port;
+}
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Resolves with the value once `probe()` gives a truthy one; throws with `what` at the limit.
+export async function until(what, probe, { limitMs = 20000, intervalMs = 100 } = {}) {
+  const deadline = Date.now() + limitMs;
+  let lastError;
+  for (;;) {
+    try {
+      const value = await probe();
+      if (value) return value;
+    } catch (error) {
+      lastError = error;
+    }
+    if (Date.now() > deadline) {
+      throw new Error(`Timed out waiting for ${what}${lastError ? `: ${lastError.message}` : ''}`);
+    }
+    await sleep(intervalMs);
+  }
+}
+
+export class WebDriverError extends Error {
+  constructor(status, value) {
+    super(`${value?.error ?? status}: ${value?.message ?? ''}`);
+    this.code = value?.error;
+  }
+}
+
+export class Driver {
+  #child;
+  #stderr = '';
+
+  constructor(child, port) {
+    this.#child = child;
+    this.url = `http://127.0.0.1:${port}`;
+  }
+
+  static async start({ executable = 'WebKitWebDriver', env }) {
+    const port = await freePort();
+    const child = spawn(executable, [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+    const driver = new Driver(child, port);
+    child.stderr.on('data', (chunk) => { driver.#stderr += chunk; });
+    child.stdout.on('data', () => {});
+    await until('the WebDriver to listen', async () => (await fetch(`${driver.url}/status`)).ok,
+      { limitMs: DRIVER_START_LIMIT_MS });
+    return driver;
+  }
+
+  get stderr() {
+    return this.#stderr;
+  }
+
+  // Every command is bounded: a driver that never answers fails the step instead of the run.
+  async request(method, path, body) {
+    const response = await fetch(`${this.url}${path}`, {
+      method,
+      signal: AbortSignal.timeout(COMMAND_LIMIT_MS),
+      headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const answer = await response.json();
+    if (!response.ok) throw new WebDriverError(response.status, answer.value);
+    return answer.value;
+  }
+
+  // A session starts the application; "--automation" lets it be driven (it reads no other argument).
+  async newSession(binary) {
+    const value = await this.request('POST', '/session', {
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
+    });
+    return new Session(this, value.sessionId);
+  }
+
+  async stop() {
+    const child = this.#child;
+    if (child.exitCode !== null || child.signalCode !== null) return;
+    const ended = new Promise((resolve) => child.once('exit', resolve));
+    child.kill('SIGTERM');
+    const timer = setTimeout(() => child.kill('SIGKILL'), 5000);
+    await ended;
+    clearTimeout(timer);
+  }
+}
+
+export class Session {
+  constructor(driver, id) {
+    this.driver = driver;
+    this.id = id;
+  }
+
+  command(method, path, body) {
+    return this.driver.request(method, `/session/${this.id}${path}`, body);
+  }
+
+  // The first element matching `selector` now, or null.
+  async find(selector) {
+    try {
+      const value = await this.command('POST', '/element', { using: 'css selector', value: selector });
+      return value[ELEMENT];
+    } catch (error) {
+      if (error.code === 'no such element') return null;
+      throw error;
+    }
+  }
+
+  async findAll(selector) {
+    const values = await this.command('POST', '/elements', { using: 'css selector', value: selector });
+    return values.map((value) => value[ELEMENT]);
+  }
+
+  // Waits for an element that matches `selector` and is shown (and enabled, when asked).
+  async waitFor(selector, { limitMs = 20000, enabled = false } = {}) {
+    return until(`the element ${selector}`, async () => {
+      const element = await this.find(selector);
+      if (!element) return null;
+      if (!(await this.command('GET', `/element/${element}/displayed`))) return null;
+      if (enabled && !(await this.command('GET', `/element/${element}/enabled`))) return null;
+      return element;
+    }, { limitMs });
+  }
+
+  async click(selector, options) {
+    const element = await this.waitFor(selector, { enabled: true, ...options });
+    await this.command('POST', `/element/${element}/click`, {});
+  }
+
+  async type(selector, text) {
+    const element = await this.waitFor(selector);
+    await this.command('POST', `/element/${element}/value`, { text });
+  }
+
+  async text(selector) {
+    const element = await this.find(selector);
+    return element ? this.command('GET', `/element/${element}/text`) : null;
+  }
+
+  async attribute(selector, name) {
+    const element = await this.find(selector);
+    return element ? this.command('GET', `/element/${element}/attribute/${name}`) : null;
+  }
+
+  execute(script, args = []) {
+    return this.command('POST', '/execute/sync', { script, args });
+  }
+
+  async end() {
+    await this.command('DELETE', '');
+  }
+}
