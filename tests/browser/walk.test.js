@@ -17,6 +17,7 @@ const fileHandlers = {
 // Checks the page as it stands and saves it as walk-NAME-LOCALE. `app.expected`: the problems
 // that the state itself causes.
 async function shoot(app, name, locale = 'en') {
+  await waitForTransitions(app.page, 'body');
   assert.deepEqual(await visibleCatalogueKeys(app.page), [], `catalogue keys on ${name} (${locale})`);
   const unexpected = app.problems().filter((problem) => !app.expected?.some((pattern) => pattern.test(problem)));
   assert.deepEqual(unexpected, [], `problems on ${name} (${locale})`);
