@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the front end and the application, then starts it.
+# Builds the front end and the application (only what it needs; the test command builds the
+# tests), then starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -7,9 +8,5 @@ if [ -f frontend/package.json ]; then
   (cd frontend && npm run build)
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)"
-if [ ! -x build/bin/korvel-app ]; then
-  echo "build/bin/korvel-app was not built" >&2
-  exit 1
-fi
+cmake --build build -j "$(nproc)" --target korvel-app
 exec build/bin/korvel-app

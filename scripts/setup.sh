@@ -15,6 +15,7 @@ debian_packages=(
   chromium
   ruby-actioncable puma
   python3 openssl
+  clang libclang-rt-14-dev
 )
 
 # Node.js 20 with its npm comes with the machine; Debian's own npm package conflicts with it.
