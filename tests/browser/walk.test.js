@@ -9,6 +9,9 @@ import { launchBrowser, openApp, screenshot, serveFrontend, visibleCatalogueKeys
 import { keyCeremonyState, keyFileRecord, resultCeremonyState, TRUSTEES } from './states.js';
 
 const KEY_FILE = '/home/trustee/Desktop/city-council.trustee-key';
+// The window's size when it opens, and the smallest it can be made.
+const WINDOW = { viewport: { width: 1024, height: 768 } };
+const SMALLEST_WINDOW = { width: 800, height: 600 };
 const fileHandlers = {
   'plugin:path|resolve_directory': () => '/home/trustee/Desktop',
   'plugin:fs|write_text_file': () => null,
@@ -113,7 +116,7 @@ describe('a walk through the views', () => {
       status: 201,
       json: { e2e_orchestrator_id: 17, uuid: trustee.uuid, name: trustee.name, email: trustee.email, cableToken: trustee.cableToken },
     });
-    const app = await openApp(browser, server.url, { ...fileHandlers, 'plugin:dialog|save': () => KEY_FILE });
+    const app = await openApp(browser, server.url, { ...fileHandlers, 'plugin:dialog|save': () => KEY_FILE }, WINDOW);
     const { page } = app;
     const ceremony = (message) => orchestrator.transmit('CeremonyChannel', trustee.cableToken, message);
     try {
@@ -190,7 +193,7 @@ describe('a walk through the views', () => {
       read_local_file_content: () => keyFileRecord(trustee, orchestrator.url),
       mix: task,
       decrypt: task,
-    });
+    }, WINDOW);
     const { page, native } = app;
     const trusteeChannel = (message) => orchestrator.transmit('TrusteeChannel', trustee.cableToken, message);
     const progress = (id, taskType, values) => native.emit('progress_update', { id, taskType, ...values });
@@ -217,6 +220,10 @@ describe('a walk through the views', () => {
       assert.deepEqual(await texts(page, '.KXCalculateResultContent--mixes .KXCalculateResultContent--value'), ['2/2', '1/2']);
       assert.deepEqual(await texts(page, '.KXCalculateResultContent--decryptions .KXCalculateResultContent--value'), ['1/2', '0/3']);
       await shootInLocales(app, 'voting-rounds-computing', ['ar']);
+      await page.setViewportSize(SMALLEST_WINDOW);
+      await shootInLocales(app, 'voting-rounds-computing-smallest', ['de']);
+      await page.setViewportSize(WINDOW.viewport);
+      await scrollToItem(page, 'Autumn round');
 
       const board = (id) => ({ id, token: `board-token-${id}`, cryptogramsUrl: `${orchestrator.url}/boards/${id}` });
       await trusteeChannel({ type: 'mix', package: board(501) });
@@ -271,7 +278,7 @@ describe('a walk through the views', () => {
       ...fileHandlers,
       'plugin:dialog|open': () => KEY_FILE,
       read_local_file_content: () => keyFileRecord(stranger, orchestrator.url),
-    });
+    }, WINDOW);
     const { page } = app;
     // The error store writes every error it reports to the console, the refusal of each channel too.
     app.expected = [/^console: Error: Connection rejected by server\n/];
