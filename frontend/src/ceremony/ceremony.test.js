@@ -1,14 +1,13 @@
 // @vitest-environment jsdom
 import { createPinia, setActivePinia } from 'pinia';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { startTestOrchestrator } from '../../../tests/test_orchestrator/server.js';
 import {
   REFERENCE_CURVES, ReferenceTrustee, decryptText, encryptText, lagrangeAtZero, multiply, parsePoint, pointText,
   randomScalar, scalarText, trusteeIdOf,
 } from '../../kx_crypto/test_support/reference.js';
 import { installNativeStub } from '../bridge/testing/native_stub.js';
 import { actionsUpToMarker } from '../channels/testing/actions_up_to_marker.js';
-import { TEST_BEAT_INTERVAL_SECONDS, useNodeCableClient } from '../channels/testing/node_cable.js';
+import { startCableTestOrchestrator } from '../channels/testing/node_cable.js';
 import { i18n } from '../services/locale.js';
 import { useConnectionStore } from '../stores/connection.js';
 import { useErrorStore } from '../stores/error.js';
@@ -81,8 +80,7 @@ describe('the key ceremony of three trustees, two of them independent code', { t
   }
 
   beforeAll(async () => {
-    useNodeCableClient();
-    orchestrator = await startTestOrchestrator({ beatIntervalSeconds: TEST_BEAT_INTERVAL_SECONDS });
+    orchestrator = await startCableTestOrchestrator();
   });
 
   afterAll(async () => {

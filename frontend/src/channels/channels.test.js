@@ -1,13 +1,12 @@
 // @vitest-environment jsdom
 import { createPinia, setActivePinia } from 'pinia';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { startTestOrchestrator } from '../../../tests/test_orchestrator/server.js';
 import { installNativeStub } from '../bridge/testing/native_stub.js';
 import { useErrorStore } from '../stores/error.js';
 import { CeremonyChannel } from './ceremony_channel.js';
 import { disconnectConsumer, getConsumerFor } from './consumers.js';
 import { cableUrl, registrationUrl } from './orchestrator_address.js';
-import { TEST_BEAT_INTERVAL_SECONDS, useNodeCableClient } from './testing/node_cable.js';
+import { startCableTestOrchestrator } from './testing/node_cable.js';
 import { TrusteeChannel } from './trustee_channel.js';
 
 const until = (check) => vi.waitFor(check, { timeout: 15000, interval: 20 });
@@ -85,8 +84,7 @@ describe('channels against the test orchestrator', { timeout: 30000 }, () => {
   const opened = [];
 
   beforeAll(async () => {
-    useNodeCableClient();
-    orchestrator = await startTestOrchestrator({ beatIntervalSeconds: TEST_BEAT_INTERVAL_SECONDS });
+    orchestrator = await startCableTestOrchestrator();
   });
 
   afterAll(async () => {

@@ -2,9 +2,8 @@
 import { createPinia, setActivePinia } from 'pinia';
 import { nextTick } from 'vue';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { startTestOrchestrator } from '../../../tests/test_orchestrator/server.js';
 import { installNativeStub } from '../bridge/testing/native_stub.js';
-import { useNodeCableClient } from '../channels/testing/node_cable.js';
+import { startCableTestOrchestrator } from '../channels/testing/node_cable.js';
 import { navigate, router } from '../router/index.js';
 import { useConnectionStore } from '../stores/connection.js';
 import { useElectionStore } from '../stores/election.js';
@@ -29,8 +28,7 @@ let native;
 let written;
 
 beforeAll(async () => {
-  useNodeCableClient();
-  orchestrator = await startTestOrchestrator();
+  orchestrator = await startCableTestOrchestrator();
 });
 afterAll(() => orchestrator?.close());
 

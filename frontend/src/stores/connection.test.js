@@ -2,10 +2,9 @@
 import { createServer } from 'node:net';
 import { createPinia, setActivePinia } from 'pinia';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { startTestOrchestrator } from '../../../tests/test_orchestrator/server.js';
 import { installNativeStub } from '../bridge/testing/native_stub.js';
 import { getConsumerFor } from '../channels/consumers.js';
-import { TEST_BEAT_INTERVAL_SECONDS, useNodeCableClient } from '../channels/testing/node_cable.js';
+import { startCableTestOrchestrator } from '../channels/testing/node_cable.js';
 import { router } from '../router/index.js';
 import { useConnectionStore } from './connection.js';
 import { useElectionStore } from './election.js';
@@ -47,8 +46,7 @@ describe('the connection store', { timeout: 30000 }, () => {
   const invitation = (changes = {}) => ({ token: 'registration-token', orchestratorAuthority: orchestrator.url, curveName: 'secp256k1', ...changes });
 
   beforeAll(async () => {
-    useNodeCableClient();
-    orchestrator = await startTestOrchestrator({ beatIntervalSeconds: TEST_BEAT_INTERVAL_SECONDS });
+    orchestrator = await startCableTestOrchestrator();
   });
 
   afterAll(async () => {

@@ -1,10 +1,9 @@
 // @vitest-environment jsdom
 import { createPinia, setActivePinia } from 'pinia';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { startTestOrchestrator } from '../../../tests/test_orchestrator/server.js';
 import { installNativeStub } from '../bridge/testing/native_stub.js';
 import { actionsUpToMarker } from '../channels/testing/actions_up_to_marker.js';
-import { TEST_BEAT_INTERVAL_SECONDS, useNodeCableClient } from '../channels/testing/node_cable.js';
+import { startCableTestOrchestrator } from '../channels/testing/node_cable.js';
 import { i18n } from '../services/locale.js';
 import { useConnectionStore } from './connection.js';
 import { useErrorStore } from './error.js';
@@ -53,8 +52,7 @@ describe('the results store', { timeout: 30000 }, () => {
   );
 
   beforeAll(async () => {
-    useNodeCableClient();
-    orchestrator = await startTestOrchestrator({ beatIntervalSeconds: TEST_BEAT_INTERVAL_SECONDS });
+    orchestrator = await startCableTestOrchestrator();
   });
 
   afterAll(async () => {

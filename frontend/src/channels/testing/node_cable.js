@@ -3,6 +3,7 @@
 // reconnection. Pair it with a test orchestrator whose beat interval is shorter still.
 import WebSocket from 'ws';
 import { adapters, ConnectionMonitor } from '@rails/actioncable';
+import { startTestOrchestrator } from '../../../../tests/test_orchestrator/server.js';
 
 export const APP_ORIGIN = 'korvel://localhost';
 
@@ -18,4 +19,11 @@ class AppOriginWebSocket extends WebSocket {
 export function useNodeCableClient({ staleThresholdSeconds = 2 } = {}) {
   adapters.WebSocket = AppOriginWebSocket;
   ConnectionMonitor.staleThreshold = staleThresholdSeconds;
+}
+
+// The client set up as above and a test orchestrator that beats often enough for its stale
+// threshold (with the server's usual beat, the client would take a sound connection for dead).
+export async function startCableTestOrchestrator() {
+  useNodeCableClient();
+  return startTestOrchestrator({ beatIntervalSeconds: TEST_BEAT_INTERVAL_SECONDS });
 }
