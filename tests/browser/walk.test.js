@@ -18,11 +18,13 @@ const fileHandlers = {
 };
 
 // Checks the page as it stands and saves it as walk-NAME-LOCALE. `app.expected`: the problems
-// that the state itself causes.
+// that the state itself causes; `app.checked`: the number of problems already looked at.
 async function shoot(app, name, locale = 'en') {
   await waitForTransitions(app.page, 'body');
   assert.deepEqual(await visibleCatalogueKeys(app.page), [], `catalogue keys on ${name} (${locale})`);
-  const unexpected = app.problems().filter((problem) => !app.expected?.some((pattern) => pattern.test(problem)));
+  const unexpected = app.problems()
+    .slice(app.checked ?? 0)
+    .filter((problem) => !app.expected?.some((pattern) => pattern.test(problem)));
   assert.deepEqual(unexpected, [], `problems on ${name} (${locale})`);
   await screenshot(app.page, `walk-${name}-${locale}`);
 }
@@ -112,10 +114,6 @@ describe('a walk through the views', () => {
   it('a new trustee: start, registration, trustees, key computation, ceremony successful', async () => {
     const trustee = await orchestrator.addTrustee({ orchestratorId: 17, ...TRUSTEES[0] });
     await orchestrator.setFullState(trustee.cableToken, keyCeremonyState(17));
-    await orchestrator.queueRegistrationAnswer({
-      status: 201,
-      json: { e2e_orchestrator_id: 17, uuid: trustee.uuid, name: trustee.name, email: trustee.email, cableToken: trustee.cableToken },
-    });
     const app = await openApp(browser, server.url, { ...fileHandlers, 'plugin:dialog|save': () => KEY_FILE }, WINDOW);
     const { page } = app;
     const ceremony = (message) => orchestrator.transmit('CeremonyChannel', trustee.cableToken, message);
@@ -139,12 +137,30 @@ describe('a walk through the views', () => {
       assert.ok(await page.isDisabled('#actions_bar .KXAsyncButton'));
       await shoot(app, 'registration-error');
 
+      // The orchestrator refuses the invitation first: the browser and the connection store
+      // report the refusal in the console.
+      await orchestrator.queueRegistrationAnswer({ status: 422, json: { error: 'unknown registration token' } });
+      app.expected = [/status of 422/, /^console: (JSHandle@object|Response)/];
+      await page.fill('#election_lump', invitationCode(orchestrator.url));
+      await page.click('#actions_bar .KXAsyncButton:not([disabled])');
+      await waitForTexts(page, '#election_lump + .alert', ['The server has refused the connection.']);
+      await shootInLocales(app, 'registration-refused', ['cy']);
+      assert.equal(app.problems().length, 2);
+      app.expected = [];
+      app.checked = 2;
+
+      // A changed code clears the errors; the second answer is the trustee.
+      await orchestrator.queueRegistrationAnswer({
+        status: 201,
+        json: { e2e_orchestrator_id: 17, uuid: trustee.uuid, name: trustee.name, email: trustee.email, cableToken: trustee.cableToken },
+      });
+      await page.fill('#election_lump', '');
       await page.fill('#election_lump', invitationCode(orchestrator.url));
       await page.click('#actions_bar .KXAsyncButton:not([disabled])');
       await waitForTexts(page, '.StatusCard--text', TRUSTEES.map((entry) => entry.name));
       assert.equal(await page.locator('.StatusCard .StatusCard--success').count(), 1);
-      const [request] = (await orchestrator.log()).requests;
-      assert.equal(JSON.parse(request.body).trustee.token, 'invitation-7c41');
+      const registrations = (await orchestrator.log()).requests.filter((request) => request.method === 'POST');
+      assert.deepEqual(registrations.map((request) => JSON.parse(request.body).trustee.token), ['invitation-7c41', 'invitation-7c41']);
       await shootInLocales(app, 'trustees', ['de']);
 
       await ceremony({ type: 'update_item', path: { type: 'trustee', id: TRUSTEES[1].uuid }, changes: { connected: true } });
