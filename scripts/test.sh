@@ -36,7 +36,8 @@ stage_done
 
 # Only what this configuration runs is built here: the unit tests and the fuzz targets.
 stage "sanitizer build"
-CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON
+cmake -S . -B build-asan -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON
 cmake --build build-asan -j "$jobs" --target sanitized
 stage_done
 
