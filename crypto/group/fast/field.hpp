@@ -23,6 +23,7 @@
 #include <span>
 #include <string_view>
 
+#include "group/fast/field_asm.hpp"
 #include "group/fast/limbs.hpp"
 #include "group/fast/montgomery.hpp"
 
@@ -93,11 +94,39 @@ class MontgomeryField {
   }
   static void to_be(const Element& a, std::span<std::uint8_t, Width> out) { fast::to_be(mul(a, {Limbs<N>{1}}).v, out); }
 
-  static Element add(const Element& a, const Element& b) { return {Mont::add(a.v, b.v)}; }
-  static Element sub(const Element& a, const Element& b) { return {Mont::sub(a.v, b.v)}; }
+  // Sums and differences take as long as a product in the portable code (carries through
+  // __int128), so the assembly path has its own.
+  [[gnu::always_inline]] static Element add(const Element& a, const Element& b) {
+#ifdef KORVEL_FAST_ADX
+    if constexpr (N == 4 || N == 6) {
+      if (use_adx) {
+        if constexpr (N == 4) {
+          return {mod_add4_asm(a.v, b.v, prime)};
+        } else {
+          return {mod_add6_asm(a.v, b.v, prime)};
+        }
+      }
+    }
+#endif
+    return {Mont::add(a.v, b.v)};
+  }
+  [[gnu::always_inline]] static Element sub(const Element& a, const Element& b) {
+#ifdef KORVEL_FAST_ADX
+    if constexpr (N == 4 || N == 6) {
+      if (use_adx) {
+        if constexpr (N == 4) {
+          return {mod_sub4_asm(a.v, b.v, prime)};
+        } else {
+          return {mod_sub6_asm(a.v, b.v, prime)};
+        }
+      }
+    }
+#endif
+    return {Mont::sub(a.v, b.v)};
+  }
   static Element neg(const Element& a) { return {Mont::neg(a.v)}; }
   // A prime may bring a Montgomery product specialised to its shape (Prime::mul).
-  static constexpr Element mul(const Element& a, const Element& b) {
+  [[gnu::always_inline]] static constexpr Element mul(const Element& a, const Element& b) {
     if constexpr (requires { Prime::mul(a.v, b.v); }) {
       return {Prime::mul(a.v, b.v)};
     } else {

@@ -39,7 +39,7 @@ alignas(8) inline constexpr std::uint64_t kP256Limb3 = 0xFFFFFFFF00000001;
 // and 1 make q·2^32 at words 1 and 2 (shifts), limb 3 one mulx, limb 2 nothing. Rows rotate
 // the six accumulator registers instead of moving words. Branch-free: the last subtraction
 // of p is kept or dropped by cmov.
-inline Limbs<4> p256_mul_adx(const Limbs<4>& a, const Limbs<4>& b) {
+[[gnu::always_inline]] inline Limbs<4> p256_mul_adx(const Limbs<4>& a, const Limbs<4>& b) {
   std::uint64_t t0, t1, t2, t3, t4, t5, lo, hi, z;
   asm(
       "xorl %k[t0], %k[t0]\n\t"
@@ -188,7 +188,7 @@ alignas(8) inline constexpr std::uint64_t kZeroWord = 0;
 // reduced: the Montgomery product of montgomery.hpp in assembly, for P-384. Each row adds
 // a·b_i, then q·m for q = t0·m_inv, both with the two carry chains of adcx and adox, and the
 // eight accumulator registers rotate instead of moving words. Branch-free.
-inline Limbs<6> mont6_mul_adx(const Limbs<6>& a_in, const Limbs<6>& b_in, const Limbs<6>& m,
+[[gnu::always_inline]] inline Limbs<6> mont6_mul_adx(const Limbs<6>& a_in, const Limbs<6>& b_in, const Limbs<6>& m,
                               const std::uint64_t& m_inv) {
   std::uint64_t t0, t1, t2, t3, t4, t5, t6, t7, lo, hi;
   const std::uint64_t* a = a_in.data();
@@ -510,6 +510,165 @@ inline Limbs<6> mont6_mul_adx(const Limbs<6>& a_in, const Limbs<6>& b_in, const 
   (void)t4; (void)t5; (void)lo; (void)hi;
   return {t6, t7, t0, t1, t2, t3};
 }
+
+// (a + b) mod m for a, b < m (4 limbs): the sum, then the difference from m, replaced by
+// the sum (kept in s) by cmov where it borrowed.
+[[gnu::always_inline]] inline Limbs<4> mod_add4_asm(const Limbs<4>& a, const Limbs<4>& b, const Limbs<4>& m) {
+  std::uint64_t t0, t1, t2, t3, c;
+  std::uint64_t s[4];
+  asm(
+      "movq 0(%[a]), %[t0]\n\t"
+      "movq 8(%[a]), %[t1]\n\t"
+      "movq 16(%[a]), %[t2]\n\t"
+      "movq 24(%[a]), %[t3]\n\t"
+      "xorl %k[c], %k[c]\n\t"
+      "addq 0(%[b]), %[t0]\n\t"
+      "adcq 8(%[b]), %[t1]\n\t"
+      "adcq 16(%[b]), %[t2]\n\t"
+      "adcq 24(%[b]), %[t3]\n\t"
+      "adcq $0, %[c]\n\t"
+      "movq %[t0], 0+%[s]\n\t"
+      "movq %[t1], 8+%[s]\n\t"
+      "movq %[t2], 16+%[s]\n\t"
+      "movq %[t3], 24+%[s]\n\t"
+      "subq 0(%[m]), %[t0]\n\t"
+      "sbbq 8(%[m]), %[t1]\n\t"
+      "sbbq 16(%[m]), %[t2]\n\t"
+      "sbbq 24(%[m]), %[t3]\n\t"
+      "sbbq $0, %[c]\n\t"
+      "cmovcq 0+%[s], %[t0]\n\t"
+      "cmovcq 8+%[s], %[t1]\n\t"
+      "cmovcq 16+%[s], %[t2]\n\t"
+      "cmovcq 24+%[s], %[t3]\n\t"
+      : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [c] "=&r"(c), [s] "=m"(s)
+      : [a] "r"(a.data()), [b] "r"(b.data()), [m] "r"(m.data())
+      : "cc", "memory");
+  return {t0, t1, t2, t3};
+}
+
+// (a − b) mod m for a, b < m (4 limbs): the difference, then m added back, replaced by
+// the difference (kept in s) by cmov where it did not borrow.
+[[gnu::always_inline]] inline Limbs<4> mod_sub4_asm(const Limbs<4>& a, const Limbs<4>& b, const Limbs<4>& m) {
+  std::uint64_t t0, t1, t2, t3, c;
+  std::uint64_t s[4];
+  asm(
+      "movq 0(%[a]), %[t0]\n\t"
+      "movq 8(%[a]), %[t1]\n\t"
+      "movq 16(%[a]), %[t2]\n\t"
+      "movq 24(%[a]), %[t3]\n\t"
+      "subq 0(%[b]), %[t0]\n\t"
+      "sbbq 8(%[b]), %[t1]\n\t"
+      "sbbq 16(%[b]), %[t2]\n\t"
+      "sbbq 24(%[b]), %[t3]\n\t"
+      "sbbq %[c], %[c]\n\t"
+      "movq %[t0], 0+%[s]\n\t"
+      "movq %[t1], 8+%[s]\n\t"
+      "movq %[t2], 16+%[s]\n\t"
+      "movq %[t3], 24+%[s]\n\t"
+      "addq 0(%[m]), %[t0]\n\t"
+      "adcq 8(%[m]), %[t1]\n\t"
+      "adcq 16(%[m]), %[t2]\n\t"
+      "adcq 24(%[m]), %[t3]\n\t"
+      "testq %[c], %[c]\n\t"
+      "cmovzq 0+%[s], %[t0]\n\t"
+      "cmovzq 8+%[s], %[t1]\n\t"
+      "cmovzq 16+%[s], %[t2]\n\t"
+      "cmovzq 24+%[s], %[t3]\n\t"
+      : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [c] "=&r"(c), [s] "=m"(s)
+      : [a] "r"(a.data()), [b] "r"(b.data()), [m] "r"(m.data())
+      : "cc", "memory");
+  return {t0, t1, t2, t3};
+}
+
+// (a + b) mod m for a, b < m (6 limbs): the sum, then the difference from m, replaced by
+// the sum (kept in s) by cmov where it borrowed.
+[[gnu::always_inline]] inline Limbs<6> mod_add6_asm(const Limbs<6>& a, const Limbs<6>& b, const Limbs<6>& m) {
+  std::uint64_t t0, t1, t2, t3, t4, t5, c;
+  std::uint64_t s[6];
+  asm(
+      "movq 0(%[a]), %[t0]\n\t"
+      "movq 8(%[a]), %[t1]\n\t"
+      "movq 16(%[a]), %[t2]\n\t"
+      "movq 24(%[a]), %[t3]\n\t"
+      "movq 32(%[a]), %[t4]\n\t"
+      "movq 40(%[a]), %[t5]\n\t"
+      "xorl %k[c], %k[c]\n\t"
+      "addq 0(%[b]), %[t0]\n\t"
+      "adcq 8(%[b]), %[t1]\n\t"
+      "adcq 16(%[b]), %[t2]\n\t"
+      "adcq 24(%[b]), %[t3]\n\t"
+      "adcq 32(%[b]), %[t4]\n\t"
+      "adcq 40(%[b]), %[t5]\n\t"
+      "adcq $0, %[c]\n\t"
+      "movq %[t0], 0+%[s]\n\t"
+      "movq %[t1], 8+%[s]\n\t"
+      "movq %[t2], 16+%[s]\n\t"
+      "movq %[t3], 24+%[s]\n\t"
+      "movq %[t4], 32+%[s]\n\t"
+      "movq %[t5], 40+%[s]\n\t"
+      "subq 0(%[m]), %[t0]\n\t"
+      "sbbq 8(%[m]), %[t1]\n\t"
+      "sbbq 16(%[m]), %[t2]\n\t"
+      "sbbq 24(%[m]), %[t3]\n\t"
+      "sbbq 32(%[m]), %[t4]\n\t"
+      "sbbq 40(%[m]), %[t5]\n\t"
+      "sbbq $0, %[c]\n\t"
+      "cmovcq 0+%[s], %[t0]\n\t"
+      "cmovcq 8+%[s], %[t1]\n\t"
+      "cmovcq 16+%[s], %[t2]\n\t"
+      "cmovcq 24+%[s], %[t3]\n\t"
+      "cmovcq 32+%[s], %[t4]\n\t"
+      "cmovcq 40+%[s], %[t5]\n\t"
+      : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5), [c] "=&r"(c), [s] "=m"(s)
+      : [a] "r"(a.data()), [b] "r"(b.data()), [m] "r"(m.data())
+      : "cc", "memory");
+  return {t0, t1, t2, t3, t4, t5};
+}
+
+// (a − b) mod m for a, b < m (6 limbs): the difference, then m added back, replaced by
+// the difference (kept in s) by cmov where it did not borrow.
+[[gnu::always_inline]] inline Limbs<6> mod_sub6_asm(const Limbs<6>& a, const Limbs<6>& b, const Limbs<6>& m) {
+  std::uint64_t t0, t1, t2, t3, t4, t5, c;
+  std::uint64_t s[6];
+  asm(
+      "movq 0(%[a]), %[t0]\n\t"
+      "movq 8(%[a]), %[t1]\n\t"
+      "movq 16(%[a]), %[t2]\n\t"
+      "movq 24(%[a]), %[t3]\n\t"
+      "movq 32(%[a]), %[t4]\n\t"
+      "movq 40(%[a]), %[t5]\n\t"
+      "subq 0(%[b]), %[t0]\n\t"
+      "sbbq 8(%[b]), %[t1]\n\t"
+      "sbbq 16(%[b]), %[t2]\n\t"
+      "sbbq 24(%[b]), %[t3]\n\t"
+      "sbbq 32(%[b]), %[t4]\n\t"
+      "sbbq 40(%[b]), %[t5]\n\t"
+      "sbbq %[c], %[c]\n\t"
+      "movq %[t0], 0+%[s]\n\t"
+      "movq %[t1], 8+%[s]\n\t"
+      "movq %[t2], 16+%[s]\n\t"
+      "movq %[t3], 24+%[s]\n\t"
+      "movq %[t4], 32+%[s]\n\t"
+      "movq %[t5], 40+%[s]\n\t"
+      "addq 0(%[m]), %[t0]\n\t"
+      "adcq 8(%[m]), %[t1]\n\t"
+      "adcq 16(%[m]), %[t2]\n\t"
+      "adcq 24(%[m]), %[t3]\n\t"
+      "adcq 32(%[m]), %[t4]\n\t"
+      "adcq 40(%[m]), %[t5]\n\t"
+      "testq %[c], %[c]\n\t"
+      "cmovzq 0+%[s], %[t0]\n\t"
+      "cmovzq 8+%[s], %[t1]\n\t"
+      "cmovzq 16+%[s], %[t2]\n\t"
+      "cmovzq 24+%[s], %[t3]\n\t"
+      "cmovzq 32+%[s], %[t4]\n\t"
+      "cmovzq 40+%[s], %[t5]\n\t"
+      : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5), [c] "=&r"(c), [s] "=m"(s)
+      : [a] "r"(a.data()), [b] "r"(b.data()), [m] "r"(m.data())
+      : "cc", "memory");
+  return {t0, t1, t2, t3, t4, t5};
+}
+
 #endif
 
 }  // namespace korvel::crypto::fast
