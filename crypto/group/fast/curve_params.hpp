@@ -56,7 +56,7 @@ struct P256Prime {
   // a·b/2^256 mod p. As p = −1 mod 2^64, the Montgomery multiplier of each step is the low
   // word itself, and of p's limbs (2^64 − 1, 2^32 − 1, 0, 2^64 − 2^32 + 1) the first only
   // carries that word up and the third is zero: two products per step instead of four.
-  static constexpr Limbs<4> mul(const Limbs<4>& a, const Limbs<4>& b) {
+  [[gnu::always_inline]] static constexpr Limbs<4> mul(const Limbs<4>& a, const Limbs<4>& b) {
 #ifdef KORVEL_FAST_ADX
     if (!std::is_constant_evaluated() && use_adx) return p256_mul_adx(a, b);
 #endif
@@ -126,7 +126,7 @@ struct P384Prime {
   static constexpr Limbs<6> value = from_hex<6>(
       "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffeffffffff0000000000000000ffffffff");
   // The Montgomery product, in assembly where the processor has mulx and adx.
-  static constexpr Limbs<6> mul(const Limbs<6>& a, const Limbs<6>& b) {
+  [[gnu::always_inline]] static constexpr Limbs<6> mul(const Limbs<6>& a, const Limbs<6>& b) {
 #ifdef KORVEL_FAST_ADX
     if (!std::is_constant_evaluated() && use_adx) return mont6_mul_adx(a, b, value, Montgomery<P384Prime>::m_inv);
 #endif
