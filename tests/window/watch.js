@@ -19,6 +19,8 @@
         title: document.title,
         mounted: Boolean(app) && app.childElementCount > 0,
         scripts: [...document.scripts].map((script) => script.src),
+        // A stylesheet served with the wrong type loads but applies nothing.
+        styleRules: [...document.styleSheets].reduce((sum, sheet) => sum + sheet.cssRules.length, 0),
         violations,
         errors,
       };

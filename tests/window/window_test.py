@@ -182,6 +182,7 @@ def probe_window(args, config, out):
                   frontend.get("violations"))
             check("the front end runs without script errors", frontend.get("errors") == [], frontend.get("errors"))
             check("the front end mounted its application", frontend.get("mounted") is True, frontend)
+            check("the front end's stylesheet applies", frontend.get("styleRules", 0) > 0, frontend.get("styleRules"))
 
             window_id, info = find_window(window["title"])
             check("the window has the context's title", window_id is not None, "no window titled " + window["title"])
