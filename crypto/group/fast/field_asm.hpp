@@ -4,15 +4,21 @@
 // switch it to run the portable code on the same machine.
 #include <cstdint>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+#endif
+
 #include "group/fast/limbs.hpp"
 
 namespace korvel::crypto::fast {
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define KORVEL_FAST_ADX 1
+// CPUID leaf 7 directly: clang's __builtin_cpu_supports knows no "adx".
 inline bool detect_adx() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("adx");
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return false;
+  return (ebx & bit_BMI2) != 0 && (ebx & bit_ADX) != 0;
 }
 // Read on every field product; a well-predicted branch.
 inline bool use_adx = detect_adx();
