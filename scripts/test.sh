@@ -49,5 +49,11 @@ if [ -f frontend/package.json ]; then
   stage "front-end tests"
   (cd frontend && npm test)
   stage_done
+
+  # The built front end in headless Chromium under the shell's content-security policy, with
+  # the native side stubbed at the bridge; screenshots land in build/browser.
+  stage "browser tests"
+  (cd tests && node --test browser/)
+  stage_done
 fi
 echo "all tests passed in $SECONDS s"
