@@ -4,7 +4,9 @@
 #
 #   bench/goals.sh [BIN_DIR] [ROWS]        (defaults: build/bin, 10000)
 #
-# Width 1, eight threads unless the column says otherwise; wall seconds.
+# Width 1, eight threads unless the column says otherwise; wall seconds, with cpu seconds in
+# brackets (on a shared machine the wall times at eight threads say more about the other jobs
+# than about the mix). The raw JSON lines of korvel-bench follow the tables.
 set -euo pipefail
 bin=${1:-build/bin}
 rows=${2:-10000}
@@ -43,11 +45,16 @@ def w(label, c):
 def f(x, d=2):
     return "–" if x is None else f"{x:.{d}f}"
 print(f"\nMix, n = {rows}, w = 1 (wall seconds)\n")
+def cpu(label, c):
+    v = r.get(f"{label}/{c}")
+    return v["cpu_s"] if v else None
 print("| curve | mix, 8 threads | mix, 1 thread | threads 1 → 8 | reencrypt, 8 threads | mix / reencrypt | mix, openssl backend | fast vs openssl |")
 print("|---|---:|---:|---:|---:|---:|---:|---:|")
 for c in curves:
     m, m1, re, mo = w("mix", c), w("mix-1", c), w("reencrypt", c), w("mix-openssl", c)
-    print(f"| {c} | {f(m)} | {f(m1)} | {f(m1/m, 1)}× | {f(re)} | {f(m/re, 1)} | {f(mo)} | {f(mo/m, 1)}× |")
+    mc, rc, oc = cpu("mix", c), cpu("reencrypt", c), cpu("mix-openssl", c)
+    print(f"| {c} | {f(m)} ({f(mc, 1)}) | {f(m1)} | {f(m1/m, 1)}× | {f(re)} ({f(rc, 1)}) | {f(m/re, 1)} ({f(mc/rc, 1)}) "
+          f"| {f(mo)} ({f(oc, 1)}) | {f(mo/m, 1)}× ({f(oc/mc, 1)}×) |")
 print(f"\nDecryption, n = {rows}, w = 1, 8 threads (wall seconds; cpu seconds in brackets)\n")
 print("| curve | decrypt with proof | decryptions alone | ratio (wall) | ratio (cpu) |")
 print("|---|---:|---:|---:|---:|")
@@ -58,4 +65,8 @@ for c in curves:
               f"{f(d['wall_s']/da['wall_s'], 2)} | {f(d['cpu_s']/da['cpu_s'], 2)} |")
     else:
         print(f"| {c} | {f(d['wall_s'])} ({f(d['cpu_s'])}) | – | – | – |")
+print("\n```")
+for label, v in r.items():
+    print(label, json.dumps(v))
+print("```")
 PY

@@ -26,7 +26,7 @@ template <class C>
 struct ReferenceIsFaster {
   static constexpr bool point_mul = std::is_same_v<C, P256> || std::is_same_v<C, P521>;
   static constexpr bool generator_mul = std::is_same_v<C, P256>;
-  static constexpr bool point_add = std::is_same_v<C, P256>;
+  static constexpr bool point_add = false;  // ours is at least as fast on every curve now
 };
 
 #define KORVEL_DISPATCH(CALL) (active_backend() == Backend::fast ? fast_backend::CALL : openssl_backend::CALL)
