@@ -3,7 +3,7 @@
 
 #include <glib.h>
 
-#include "lib/plugins/plugins.hpp"
+#include "plugins/plugins.hpp"
 
 namespace korvel::app {
 

@@ -1,7 +1,7 @@
 #include <stdexcept>
 
-#include "lib/arguments.hpp"
-#include "lib/plugins/plugins.hpp"
+#include "bridge/arguments.hpp"
+#include "plugins/plugins.hpp"
 
 namespace korvel::app {
 namespace {

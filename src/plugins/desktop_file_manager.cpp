@@ -1,6 +1,6 @@
 #include <gio/gio.h>
 
-#include "lib/plugins/services.hpp"
+#include "plugins/services.hpp"
 
 namespace korvel::app {
 namespace {

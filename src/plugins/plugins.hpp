@@ -25,16 +25,22 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/app_context.hpp"
-#include "lib/event_hub.hpp"
-#include "lib/executor.hpp"
-#include "lib/paths.hpp"
-#include "lib/plugin_registry.hpp"
-#include "lib/plugins/services.hpp"
+#include "bridge/event_hub.hpp"
+#include "bridge/executor.hpp"
+#include "bridge/paths.hpp"
+#include "bridge/plugin_registry.hpp"
+#include "plugins/services.hpp"
 
 namespace korvel::app {
 
-void add_app_plugin(PluginRegistry& registry, const AppContext& context);
+// What plugin:app answers.
+struct AppIdentity {
+  std::string name;
+  std::string version;
+  std::string identifier;
+};
+
+void add_app_plugin(PluginRegistry& registry, const AppIdentity& identity);
 void add_event_plugin(PluginRegistry& registry, EventHub& events);
 void add_path_plugin(PluginRegistry& registry, const PathResolver& paths);
 void add_os_plugin(PluginRegistry& registry);

@@ -8,11 +8,11 @@
 
 #include <gio/gio.h>
 
-#include "lib/app_context.hpp"
-#include "lib/command_router.hpp"
-#include "lib/log_file.hpp"
-#include "lib/plugins/plugins.hpp"
-#include "lib/test_support.hpp"
+#include "app/app_context.hpp"
+#include "bridge/command_router.hpp"
+#include "log/log_file.hpp"
+#include "plugins/plugins.hpp"
+#include "testing/test_support.hpp"
 
 namespace korvel::app {
 namespace {
@@ -60,7 +60,7 @@ struct FakeFileManager : FileManager {
 class Plugins : public ::testing::Test {
  protected:
   Plugins() : paths("korvel-app", dir / "data", dir / "Desktop") {
-    add_app_plugin(registry, context);
+    add_app_plugin(registry, {context.package.name, context.package.version.text(), context.identifier});
     add_event_plugin(registry, events);
     add_path_plugin(registry, paths);
     add_os_plugin(registry);

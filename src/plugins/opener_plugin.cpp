@@ -1,14 +1,13 @@
-// Showing a file in the file manager, ending the process, and the front end's log records.
+// Showing a file in the file manager.
 #include <set>
 #include <stdexcept>
 #include <sys/stat.h>
 
 #include <glib.h>
 
-#include "lib/arguments.hpp"
-#include "lib/log.hpp"
-#include "lib/os_error.hpp"
-#include "lib/plugins/plugins.hpp"
+#include "bridge/arguments.hpp"
+#include "log/os_error.hpp"
+#include "plugins/plugins.hpp"
 
 namespace korvel::app {
 namespace {
@@ -19,17 +18,6 @@ std::string file_uri(const std::string& path) {
   std::string out(uri);
   g_free(uri);
   return out;
-}
-
-std::optional<log::Level> front_end_level(std::int64_t number) {
-  switch (number) {
-    case 1: return log::Level::Trace;
-    case 2: return log::Level::Debug;
-    case 3: return log::Level::Info;
-    case 4: return log::Level::Warn;
-    case 5: return log::Level::Error;
-    default: return std::nullopt;
-  }
 }
 
 }  // namespace
@@ -73,29 +61,6 @@ void add_opener_plugin(PluginRegistry& registry, FileManager& file_manager, Exec
       reply.resolve(Json(nullptr));
     });
   });
-}
-
-void add_process_plugin(PluginRegistry& registry, ProcessControl& process, Executor& worker) {
-  registry.add("plugin:process|exit", [&process, &worker](PluginCall call, Reply reply) {
-    const auto code = read_integer(call.request.args, "code", "plugin:process|exit", INT32_MIN, INT32_MAX);
-    worker.post([&process, code, reply] {
-      process.exit(static_cast<int>(code));
-      reply.resolve(Json(nullptr));  // reached only where exit returns (tests)
-    });
-  });
-}
-
-void add_log_plugin(PluginRegistry& registry) {
-  registry.add("plugin:log|log", immediate([](const PluginCall& call) {
-                 constexpr std::string_view command = "plugin:log|log";
-                 const auto& args = call.request.args;
-                 const auto level = front_end_level(read_integer(args, "level", command, 1, 5));
-                 const std::string message = read_text(args, "message", command);
-                 const auto location = read_optional_text(args, "location", command);
-                 const std::string target = location && !location->empty() ? "webview:" + *location : "webview";
-                 log::write(*level, target, message);
-                 return Json(nullptr);
-               }));
 }
 
 }  // namespace korvel::app
