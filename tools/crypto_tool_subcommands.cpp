@@ -1,4 +1,4 @@
-#include "tool/subcommands.hpp"
+#include "tools/crypto_tool_subcommands.hpp"
 
 #include "el_gamal/board.hpp"
 #include "group/arithmetic.hpp"

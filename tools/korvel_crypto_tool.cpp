@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "tool/subcommands.hpp"
+#include "tools/crypto_tool_subcommands.hpp"
 
 int main(int argc, char** argv) {
   using nlohmann::ordered_json;

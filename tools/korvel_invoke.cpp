@@ -21,10 +21,10 @@
 #include <mutex>
 #include <string>
 
-#include "lib/app_context.hpp"
-#include "lib/application_commands.hpp"
-#include "lib/invoke_handler.hpp"
-#include "lib/log.hpp"
+#include "app/app_context.hpp"
+#include "app/application_commands.hpp"
+#include "bridge/invoke_handler.hpp"
+#include "log/log.hpp"
 #include "network/testing/test_seam.hpp"
 
 namespace {

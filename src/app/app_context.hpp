@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "lib/access_control.hpp"
-#include "lib/asset_table.hpp"
-#include "lib/call.hpp"
+#include "bridge/access_control.hpp"
+#include "assets/asset_table.hpp"
+#include "bridge/call.hpp"
 
 namespace korvel::app {
 

@@ -8,7 +8,7 @@
 // korvel_tasks exists.
 #include <memory>
 
-#include "lib/command_table.hpp"
+#include "bridge/command_table.hpp"
 
 namespace korvel::app {
 

@@ -1,14 +1,14 @@
-#include "lib/startup.hpp"
+#include "app/startup.hpp"
 
 #include <cstdio>
 #include <cstring>
 #include <pthread.h>
 #include <unistd.h>
 
-#include "lib/application_commands.hpp"
-#include "lib/log_file.hpp"
-#include "lib/os_error.hpp"
-#include "lib/plugins/plugins.hpp"
+#include "app/application_commands.hpp"
+#include "log/log_file.hpp"
+#include "log/os_error.hpp"
+#include "plugins/plugins.hpp"
 
 namespace korvel::app {
 namespace {
@@ -78,7 +78,7 @@ std::unique_ptr<Application> ApplicationBuilder::build(AppContext context, Shell
   app->paths = std::make_shared<const PathResolver>(shell.paths(app->context.identifier));
   app->events = std::make_shared<EventHub>(shell.channel());
   app->worker = std::make_unique<SerialWorker>();
-  add_app_plugin(app->plugins, app->context);
+  add_app_plugin(app->plugins, {app->context.package.name, app->context.package.version.text(), app->context.identifier});
   add_event_plugin(app->plugins, *app->events);
   add_path_plugin(app->plugins, *app->paths);
   PluginSetup setup{*app, shell};

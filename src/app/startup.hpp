@@ -17,16 +17,16 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/app_context.hpp"
-#include "lib/app_state.hpp"
-#include "lib/command_router.hpp"
-#include "lib/event_hub.hpp"
-#include "lib/executor.hpp"
-#include "lib/invoke_handler.hpp"
-#include "lib/log.hpp"
-#include "lib/paths.hpp"
-#include "lib/plugin_registry.hpp"
-#include "lib/plugins/services.hpp"
+#include "app/app_context.hpp"
+#include "bridge/app_state.hpp"
+#include "bridge/command_router.hpp"
+#include "bridge/event_hub.hpp"
+#include "bridge/executor.hpp"
+#include "bridge/invoke_handler.hpp"
+#include "log/log.hpp"
+#include "bridge/paths.hpp"
+#include "bridge/plugin_registry.hpp"
+#include "plugins/services.hpp"
 
 namespace korvel::app {
 

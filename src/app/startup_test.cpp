@@ -4,8 +4,8 @@
 #include <pthread.h>
 #include <regex>
 
-#include "lib/startup.hpp"
-#include "lib/test_support.hpp"
+#include "app/startup.hpp"
+#include "testing/test_support.hpp"
 
 const korvel::app::AssetTableData& test_assets();
 

@@ -1,11 +1,11 @@
-#include "lib/asset_table.hpp"
+#include "assets/asset_table.hpp"
 
 #include <array>
 #include <utility>
 
 #include <brotli/decode.h>
 
-#include "lib/asset_hash.hpp"
+#include "assets/asset_hash.hpp"
 
 namespace korvel::app {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "lib/asset_table.hpp"
-#include "lib/test_support.hpp"
+#include "assets/asset_table.hpp"
+#include "testing/test_support.hpp"
 
 const korvel::app::AssetTableData& test_assets();
 

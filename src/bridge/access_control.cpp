@@ -1,4 +1,4 @@
-#include "lib/access_control.hpp"
+#include "bridge/access_control.hpp"
 
 #include <filesystem>
 #include <stdexcept>

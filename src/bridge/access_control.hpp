@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/call.hpp"
-#include "lib/glob.hpp"
+#include "bridge/call.hpp"
+#include "bridge/glob.hpp"
 
 namespace korvel::app {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "lib/access_control.hpp"
-#include "lib/app_context.hpp"
+#include "bridge/access_control.hpp"
+#include "app/app_context.hpp"
 
 namespace korvel::app {
 namespace {

@@ -3,8 +3,8 @@
 // where the application's folders are, and the process-wide log.
 #include <memory>
 
-#include "lib/event_emitter.hpp"
-#include "lib/paths.hpp"
+#include "bridge/event_emitter.hpp"
+#include "bridge/paths.hpp"
 #include "progress/logger.hpp"
 
 namespace korvel::app {

@@ -1,4 +1,4 @@
-#include "lib/app_state.hpp"
+#include "bridge/app_state.hpp"
 
 namespace korvel::app {
 

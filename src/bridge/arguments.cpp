@@ -1,4 +1,4 @@
-#include "lib/arguments.hpp"
+#include "bridge/arguments.hpp"
 
 #include <cctype>
 #include <cstring>

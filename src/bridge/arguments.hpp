@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "lib/call.hpp"
-#include "lib/command_table.hpp"
+#include "bridge/call.hpp"
+#include "bridge/command_table.hpp"
 
 namespace korvel::app {
 

@@ -1,11 +1,11 @@
 // How deeply nested call arguments are refused and released.
 #include <gtest/gtest.h>
 
-#include "lib/application_commands.hpp"
-#include "lib/arguments.hpp"
-#include "lib/bridge_channel.hpp"
-#include "lib/invoke_handler.hpp"
-#include "lib/test_support.hpp"
+#include "app/application_commands.hpp"
+#include "bridge/arguments.hpp"
+#include "bridge/bridge_channel.hpp"
+#include "bridge/invoke_handler.hpp"
+#include "testing/test_support.hpp"
 
 namespace korvel::app {
 namespace {

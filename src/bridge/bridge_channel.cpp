@@ -1,4 +1,4 @@
-#include "lib/bridge_channel.hpp"
+#include "bridge/bridge_channel.hpp"
 
 namespace korvel::app {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "lib/call.hpp"
+#include "bridge/call.hpp"
 
 namespace korvel::app {
 

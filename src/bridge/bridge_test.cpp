@@ -5,13 +5,13 @@
 #include <latch>
 #include <thread>
 
-#include "lib/app_context.hpp"
-#include "lib/application_commands.hpp"
-#include "lib/arguments.hpp"
-#include "lib/command_router.hpp"
-#include "lib/event_hub.hpp"
-#include "lib/invoke_handler.hpp"
-#include "lib/test_support.hpp"
+#include "app/app_context.hpp"
+#include "app/application_commands.hpp"
+#include "bridge/arguments.hpp"
+#include "bridge/command_router.hpp"
+#include "bridge/event_hub.hpp"
+#include "bridge/invoke_handler.hpp"
+#include "testing/test_support.hpp"
 
 namespace korvel::app {
 namespace {

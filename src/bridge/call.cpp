@@ -1,4 +1,4 @@
-#include "lib/call.hpp"
+#include "bridge/call.hpp"
 
 #include <atomic>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "lib/command_router.hpp"
+#include "bridge/command_router.hpp"
 
-#include "lib/arguments.hpp"
+#include "bridge/arguments.hpp"
 
 namespace korvel::app {
 

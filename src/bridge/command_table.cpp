@@ -1,4 +1,4 @@
-#include "lib/command_table.hpp"
+#include "bridge/command_table.hpp"
 
 #include <cstring>
 

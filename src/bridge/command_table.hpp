@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "errors/frontend_error.hpp"
-#include "lib/app_handle.hpp"
-#include "lib/app_state.hpp"
-#include "lib/call.hpp"
+#include "bridge/app_handle.hpp"
+#include "bridge/app_state.hpp"
+#include "bridge/call.hpp"
 
 namespace korvel::app {
 

@@ -1,4 +1,4 @@
-#include "lib/event_hub.hpp"
+#include "bridge/event_hub.hpp"
 
 #include <algorithm>
 #include <cctype>

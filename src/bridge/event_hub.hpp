@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "lib/bridge_channel.hpp"
-#include "lib/event_emitter.hpp"
+#include "bridge/bridge_channel.hpp"
+#include "bridge/event_emitter.hpp"
 
 namespace korvel::app {
 

@@ -1,4 +1,4 @@
-#include "lib/executor.hpp"
+#include "bridge/executor.hpp"
 
 namespace korvel::app {
 

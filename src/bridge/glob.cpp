@@ -1,4 +1,4 @@
-#include "lib/glob.hpp"
+#include "bridge/glob.hpp"
 
 #include <stdexcept>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "lib/invoke_handler.hpp"
+#include "bridge/invoke_handler.hpp"
 
 #include <system_error>
 #include <thread>
 
-#include "lib/arguments.hpp"
-#include "lib/log.hpp"
+#include "bridge/arguments.hpp"
+#include "log/log.hpp"
 
 namespace korvel::app {
 

@@ -6,9 +6,9 @@
 // exception escapes the command.
 #include <memory>
 
-#include "lib/call.hpp"
-#include "lib/command_table.hpp"
-#include "lib/executor.hpp"
+#include "bridge/call.hpp"
+#include "bridge/command_table.hpp"
+#include "bridge/executor.hpp"
 
 namespace korvel::app {
 

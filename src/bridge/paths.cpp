@@ -1,4 +1,4 @@
-#include "lib/paths.hpp"
+#include "bridge/paths.hpp"
 
 #include <cstdlib>
 #include <pwd.h>

@@ -1,4 +1,4 @@
-#include "lib/plugin_registry.hpp"
+#include "bridge/plugin_registry.hpp"
 
 #include "support/error.hpp"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "lib/access_control.hpp"
-#include "lib/call.hpp"
+#include "bridge/access_control.hpp"
+#include "bridge/call.hpp"
 
 namespace korvel::app {
 

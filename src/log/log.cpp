@@ -1,4 +1,4 @@
-#include "lib/log.hpp"
+#include "log/log.hpp"
 
 #include <ctime>
 #include <mutex>

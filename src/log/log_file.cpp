@@ -1,11 +1,11 @@
-#include "lib/log_file.hpp"
+#include "log/log_file.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "lib/os_error.hpp"
+#include "log/os_error.hpp"
 
 namespace korvel::log {
 

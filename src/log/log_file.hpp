@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "lib/log.hpp"
+#include "log/log.hpp"
 #include "support/result.hpp"
 
 namespace korvel::log {

@@ -3,8 +3,8 @@
 #include <ctime>
 #include <regex>
 
-#include "lib/log_file.hpp"
-#include "lib/test_support.hpp"
+#include "log/log_file.hpp"
+#include "testing/test_support.hpp"
 
 namespace korvel::log {
 namespace {

@@ -1,4 +1,4 @@
-#include "lib/os_error.hpp"
+#include "log/os_error.hpp"
 
 #include <cerrno>
 #include <cstring>

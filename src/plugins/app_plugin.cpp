@@ -4,12 +4,9 @@
 namespace korvel::app {
 
 void add_app_plugin(PluginRegistry& registry, const AppIdentity& identity) {
-  const std::string version = identity.version;
-  const std::string name = identity.name;
-  const std::string identifier = identity.identifier;
-  registry.add("plugin:app|version", immediate([version](const PluginCall&) { return Json(version); }));
-  registry.add("plugin:app|name", immediate([name](const PluginCall&) { return Json(name); }));
-  registry.add("plugin:app|identifier", immediate([identifier](const PluginCall&) { return Json(identifier); }));
+  registry.add("plugin:app|version", immediate([text = identity.version](const PluginCall&) { return Json(text); }));
+  registry.add("plugin:app|name", immediate([text = identity.name](const PluginCall&) { return Json(text); }));
+  registry.add("plugin:app|identifier", immediate([text = identity.identifier](const PluginCall&) { return Json(text); }));
 }
 
 }  // namespace korvel::app

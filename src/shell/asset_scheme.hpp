@@ -6,7 +6,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "lib/asset_table.hpp"
+#include "assets/asset_table.hpp"
 
 namespace korvel::shell {
 

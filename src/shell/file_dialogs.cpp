@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "lib/plugins/plugins.hpp"
+#include "plugins/plugins.hpp"
 
 namespace korvel::shell {
 namespace {

@@ -8,8 +8,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "lib/log.hpp"
-#include "lib/startup.hpp"
+#include "log/log.hpp"
+#include "app/startup.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/file_dialogs.hpp"
 #include "shell/gtk_bridge_channel.hpp"

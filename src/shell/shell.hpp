@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/asset_table.hpp"
-#include "lib/command_table.hpp"
+#include "assets/asset_table.hpp"
+#include "bridge/command_table.hpp"
 
 namespace korvel::shell {
 

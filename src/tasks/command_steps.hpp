@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "errors/frontend_error.hpp"
-#include "lib/call.hpp"
+#include "bridge/call.hpp"
 #include "progress/event_sink.hpp"
 #include "progress/logger.hpp"
 #include "progress/phase_events.hpp"

@@ -10,8 +10,8 @@
 
 #include "errors/expected.hpp"
 #include "errors/task_error.hpp"
-#include "lib/app_state.hpp"
-#include "lib/command_table.hpp"
+#include "bridge/app_state.hpp"
+#include "bridge/command_table.hpp"
 #include "tasks/secret_text.hpp"
 #include "tasks/task_bodies.hpp"
 #include "tasks/task_host.hpp"

@@ -1,6 +1,6 @@
 #include "tasks/task_host.hpp"
 
-#include "lib/log.hpp"
+#include "log/log.hpp"
 
 namespace korvel::tasks {
 namespace {

@@ -4,7 +4,7 @@
 // process-wide log.
 #include <memory>
 
-#include "lib/app_handle.hpp"
+#include "bridge/app_handle.hpp"
 #include "progress/event_sink.hpp"
 #include "progress/logger.hpp"
 

@@ -21,7 +21,7 @@
 
 #include "errors/expected.hpp"
 #include "errors/task_error.hpp"
-#include "lib/app_state.hpp"
+#include "bridge/app_state.hpp"
 #include "progress/event_sink.hpp"
 #include "progress/logger.hpp"
 #include "progress/progress_monitor.hpp"

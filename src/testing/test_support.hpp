@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/bridge_channel.hpp"
-#include "lib/call.hpp"
+#include "bridge/bridge_channel.hpp"
+#include "bridge/call.hpp"
 
 namespace korvel::app::testing {
 

@@ -1,15 +1,13 @@
-#include "lib/utility_commands.hpp"
+#include "utility_commands/utility_commands.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "lib/os_error.hpp"
+#include "log/os_error.hpp"
 
-#if KORVEL_HAVE_TRUSTEE_KEY_FILE
 #include "trustee_key_file/key_file.hpp"
-#endif
 
 namespace korvel::app {
 namespace {
@@ -67,22 +65,18 @@ Result<std::string> dump_state(const PathResolver& paths, const std::string& sta
   return "State dumped to: " + file.string();
 }
 
-#if KORVEL_HAVE_TRUSTEE_KEY_FILE
 Result<Json> read_local_file_content(const std::string& file_path) {
   auto record = trustee_key_file::load_key_file(file_path);
   if (!record.ok()) return record.error().context("Failed to read local file content");
   return Json(trustee_key_file::to_json(record.value()));
 }
-#endif
 
 void add_utility_commands(CommandTable& table) {
-#if KORVEL_HAVE_TRUSTEE_KEY_FILE
   table.add(CommandDefinition{
       CommandDescription{"read_local_file_content", false, {{"file_path", ArgumentType::text}}, "UserPrivateData"},
       [](const CommandContext&, CommandArguments args, Reply reply) {
         answer(reply, read_local_file_content(args.text("file_path")));
       }});
-#endif
   table.add(CommandDefinition{
       CommandDescription{"dump_state",
                          false,

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "lib/command_table.hpp"
-#include "lib/paths.hpp"
+#include "bridge/command_table.hpp"
+#include "bridge/paths.hpp"
 #include "support/result.hpp"
 
 namespace korvel::app {
@@ -22,10 +22,8 @@ Result<std::string> dump_state(const PathResolver& paths, const std::string& sta
 // The path of the written archive.
 Result<std::string> zip_logs(const PathResolver& paths);
 
-#if KORVEL_HAVE_TRUSTEE_KEY_FILE
 // The key file's record, as the JSON object of the key-file format.
 Result<Json> read_local_file_content(const std::string& file_path);
-#endif
 
 // Adds the utility commands to the table, in the table's order.
 void add_utility_commands(CommandTable& table);

@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "lib/application_commands.hpp"
-#include "lib/invoke_handler.hpp"
-#include "lib/test_support.hpp"
-#include "lib/utility_commands.hpp"
+#include "app/application_commands.hpp"
+#include "bridge/invoke_handler.hpp"
+#include "testing/test_support.hpp"
+#include "utility_commands/utility_commands.hpp"
 
 namespace korvel::app {
 namespace {
@@ -154,7 +154,6 @@ TEST_F(UtilityCommands, ZipLogsOfAnEmptyDirectoryIsAnEmptyArchive) {
   EXPECT_EQ(mode_of(logs / "logs.zip"), 0600u);
 }
 
-#if KORVEL_HAVE_TRUSTEE_KEY_FILE
 TEST_F(UtilityCommands, ReadLocalFileContentAnswersTheRecordOrWhyItCannot) {
   const auto key = dir / "k.trustee-key";
   write_file(key, R"({"orchestratorId":1,"uuid":"u","name":"n","email":"e","publicKey":"P","privateKey":"p","signature":"s"})");
@@ -174,7 +173,6 @@ TEST_F(UtilityCommands, ReadLocalFileContentAnswersTheRecordOrWhyItCannot) {
   EXPECT_EQ(no_path.value,
             "invalid args `filePath` for command `read_local_file_content`: missing required key filePath");
 }
-#endif
 
 }  // namespace
 }  // namespace korvel::app

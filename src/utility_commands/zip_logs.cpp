@@ -18,8 +18,8 @@
 #include <glib.h>
 #include <zip.h>
 
-#include "lib/os_error.hpp"
-#include "lib/utility_commands.hpp"
+#include "log/os_error.hpp"
+#include "utility_commands/utility_commands.hpp"
 
 namespace korvel::app {
 namespace {

@@ -13,7 +13,7 @@
 #include "fake_orchestrator/fake_orchestrator.hpp"
 #include "group/curves.hpp"
 #include "group/text.hpp"
-#include "lib/invoke_handler.hpp"
+#include "bridge/invoke_handler.hpp"
 #include "network/testing/test_seam.hpp"
 #include "progress/testing/recording_host.hpp"
 #include "tasks/task_commands.hpp"
