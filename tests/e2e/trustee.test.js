@@ -21,8 +21,8 @@ import { FrontDoor } from './front_door.js';
 import {
   CURVES, ReferenceTrustee, lagrangeAtZero, multiply, parsePoint, pointText, publicShareOf, trusteeIdOf,
 } from './trustees.js';
-import { Driver, until } from './webdriver.js';
-import { answerFileDialog, screenshot, waitForNoWindow } from './x_display.js';
+import { Driver, ELEMENT, until } from './webdriver.js';
+import { answerFileDialog, screenshot, waitForNoWindow, waitForWindow } from './x_display.js';
 
 const runTool = promisify(execFile);
 const APP = process.env.KORVEL_APP;
@@ -107,6 +107,37 @@ describe('a trustee through the real window', { timeout: 240000 }, () => {
     await chooseLanguage('ar');
     await screenshot(join(OUT, `${name}-ar.png`));
     await chooseLanguage('en');
+  }
+
+  // A click that should open a file dialog; clicked again while none shows (a click that lands
+  // during a view's entrance transition can miss; the buttons ignore a click while they wait).
+  async function openDialog(title, press) {
+    for (let attempt = 1; ; attempt++) {
+      await press();
+      try {
+        return await waitForWindow(title, { limitMs: 8000 });
+      } catch (error) {
+        if (attempt === 4) throw error;
+      }
+    }
+  }
+
+  async function doubleClick(selector) {
+    const element = await until(`a shown ${selector}`, async () => {
+      for (const candidate of await session.findAll(selector)) {
+        if (await session.command('GET', `/element/${candidate}/displayed`)) return candidate;
+      }
+      return null;
+    });
+    await session.execute('arguments[0].scrollIntoView({ block: "center" });', [{ [ELEMENT]: element }]);
+    await session.command('POST', '/actions', { actions: [{
+      type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' },
+      actions: [
+        { type: 'pointerMove', origin: { [ELEMENT]: element }, x: 0, y: 0 },
+        { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 },
+        { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 },
+      ],
+    }] });
   }
 
   const readKeyFile = () => JSON.parse(readFileSync(keyFile, 'utf8'));
@@ -238,7 +269,7 @@ describe('a trustee through the real window', { timeout: 240000 }, () => {
     await driver?.stop();
     await frontDoor?.stop();
     await orchestrator?.close();
-    if (home) rmSync(home, { recursive: true, force: true });
+    if (home) rmSync(home, { recursive: true, force: true, maxRetries: 5 });
   });
 
   test('registers with an invitation code and computes the election key with two independent trustees', async () => {
@@ -253,7 +284,7 @@ describe('a trustee through the real window', { timeout: 240000 }, () => {
       status: 201,
       json: { e2e_orchestrator_id: OWN.orchestratorId, uuid: OWN.uuid, name: 'Trustee 1', email: 't1@example.org', cableToken: OWN.cableToken },
     });
-    await session.click('#actions_bar .KXAsyncButton');
+    await openDialog('Save trustee-key file', () => session.click('#actions_bar .KXAsyncButton'));
     await answerFileDialog('Save trustee-key file', keyFile, { saving: true, before: () => screenshot(join(OUT, '1-save-dialog-en.png')) });
 
     await until('the key file', () => existsSync(keyFile) && readKeyFile().orchestratorId === OWN.orchestratorId);
@@ -319,7 +350,7 @@ describe('a trustee through the real window', { timeout: 240000 }, () => {
     const mix = await serveMix(21, { held: true });
     await until('the board request', () => frontDoor.boardRequests.some((r) => r.path === '/boards/mix-21'));
     await until('the task toast', toastShown);
-    assert.match(await session.text('.ToastMaster .toast'), /\S/);
+    await until('the toast to name the task', async () => /\S/.test(await session.text('.ToastMaster .toast')));
     await capture('2-mix-toast');
     mix.served.release();
     await checkMix(21, mix);
@@ -341,7 +372,7 @@ describe('a trustee through the real window', { timeout: 240000 }, () => {
 
     await startApplication();
     await session.click('.ViewRoot a.btn-outline-light');
-    await session.click('.CeremonyStep .KXAsyncButton');
+    await openDialog('Select trustee-key file', () => session.click('.CeremonyStep .KXAsyncButton'));
     await answerFileDialog('Select trustee-key file', keyFile, { saving: false, before: () => screenshot(join(OUT, '4-open-dialog-en.png')) });
     await until('the chosen file', async () => (await session.text('.CeremonyStep code')) === keyFile);
     await capture('4-reconnect');
@@ -359,15 +390,8 @@ describe('a trustee through the real window', { timeout: 240000 }, () => {
 
   test('exports the logs with the state dump, and no secret of the key file in either', async () => {
     const archive = join(home, 'exports', 'support-logs.zip');
-    const version = await session.waitFor('small.user-select-none');
-    await session.command('POST', '/actions', { actions: [{
-      type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' },
-      actions: [
-        { type: 'pointerMove', origin: { 'element-6066-11e4-a52e-4f735466cecf': version }, x: 0, y: 0 },
-        { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 },
-        { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 },
-      ],
-    }] });
+    // The version label answers a double-click with the export.
+    await openDialog('Save File', () => doubleClick('small.user-select-none'));
     await answerFileDialog('Save File', archive, { saving: true, before: () => screenshot(join(OUT, '5-export-dialog-en.png')) });
     await until('the archive', () => existsSync(archive) && statSync(archive).size > 0);
     await capture('5-exported');

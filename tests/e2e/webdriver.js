@@ -1,9 +1,10 @@
 // A small W3C WebDriver client for WebKitGTK's driver (WebKitWebDriver): the driver starts the
 // application itself (with "--automation"), and the session drives the window's web view.
 import { spawn } from 'node:child_process';
+import { readFileSync, readdirSync } from 'node:fs';
 import { createServer } from 'node:net';
 
-const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+export const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 const DRIVER_START_LIMIT_MS = 20000;
 const COMMAND_LIMIT_MS = 60000;
 
@@ -87,14 +88,56 @@ export class Driver {
     return new Session(this, value.sessionId);
   }
 
+  // Stops the driver and whatever it started that is still running.
   async stop() {
     const child = this.#child;
     if (child.exitCode !== null || child.signalCode !== null) return;
+    await endChildren(child.pid);
     const ended = new Promise((resolve) => child.once('exit', resolve));
     child.kill('SIGTERM');
     const timer = setTimeout(() => child.kill('SIGKILL'), 5000);
     await ended;
     clearTimeout(timer);
+  }
+}
+
+function childrenOf(pid) {
+  const found = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      if (Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) === pid) found.push(Number(entry));
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return found;
+}
+
+function alive(pid) {
+  try {
+    return !readFileSync(`/proc/${pid}/stat`, 'utf8').includes(') Z ');
+  } catch {
+    return false;
+  }
+}
+
+function signal(pid, name) {
+  try {
+    process.kill(pid, name);
+  } catch {
+    // already gone
+  }
+}
+
+async function endChildren(pid) {
+  const children = childrenOf(pid);
+  for (const child of children) signal(child, 'SIGTERM');
+  try {
+    await until('the application to end', () => children.every((child) => !alive(child)), { limitMs: 5000 });
+  } catch {
+    for (const child of children.filter(alive)) signal(child, 'SIGKILL');
   }
 }
 
@@ -135,9 +178,19 @@ export class Session {
     }, { limitMs });
   }
 
-  async click(selector, options) {
-    const element = await this.waitFor(selector, { enabled: true, ...options });
-    await this.command('POST', `/element/${element}/click`, {});
+  // A click that another element intercepts (a layer on its way out, a toast) is tried again
+  // until that element has gone.
+  async click(selector, { limitMs = 20000, ...options } = {}) {
+    await until(`a click on ${selector}`, async () => {
+      const element = await this.waitFor(selector, { enabled: true, limitMs, ...options });
+      try {
+        await this.command('POST', `/element/${element}/click`, {});
+        return true;
+      } catch (error) {
+        if (error.code === 'element click intercepted' || error.code === 'stale element reference') return false;
+        throw error;
+      }
+    }, { limitMs });
   }
 
   async type(selector, text) {

@@ -22,7 +22,12 @@ async function windowsTitled(title) {
 }
 
 export async function waitForWindow(title, { limitMs = 20000 } = {}) {
-  return until(`a window titled "${title}"`, async () => (await windowsTitled(title))[0], { limitMs });
+  try {
+    return await until(`a window titled "${title}"`, async () => (await windowsTitled(title))[0], { limitMs });
+  } catch (error) {
+    const { stdout } = await run('xwininfo', ['-root', '-children']);
+    throw new Error(`${error.message}; the windows: ${stdout.match(/"[^"]*"/g)?.join(', ')}`);
+  }
 }
 
 export async function waitForWindowGone(id, title, { limitMs = 20000 } = {}) {
