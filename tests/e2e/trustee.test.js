@@ -422,13 +422,17 @@ describe('a trustee through the real window', { timeout: 240000 }, () => {
   });
 
   test("rides out the orchestrator's restart between requests and serves the next request", async () => {
-    await orchestrator.stop();
-    await until('the connection alert', () => session.find('.AppAlert.alert-warning'), { limitMs: 30000 });
-    await capture('6-connection-lost');
-    await orchestrator.start();
-    await until('the connection alert to go', async () => !(await session.find('.AppAlert.alert-warning')),
-      { limitMs: 60000 });
-    await bothChannelsSubscribed();
+    // The connection alert covers the language menu, so each language gets its own outage.
+    for (const language of ['ar', 'en']) {
+      await chooseLanguage(language);
+      await orchestrator.stop();
+      await until('the connection alert', () => session.find('.AppAlert.alert-warning'), { limitMs: 30000 });
+      await screenshot(join(OUT, `6-connection-lost-${language}.png`));
+      await orchestrator.start();
+      await until('the connection alert to go', async () => !(await session.find('.AppAlert.alert-warning')),
+        { limitMs: 60000 });
+      await bothChannelsSubscribed();
+    }
     await capture('6-reconnected');
     await checkDecrypt(24, await serveDecrypt(24));
   });
