@@ -9,6 +9,9 @@ describe('start-up', () => {
     document.body.innerHTML = '<div id="app" class="vh-100 vw-100"></div>';
     native = installNativeStub({ 'plugin:os|locale': () => 'de-CH' });
     await import('./main.js');
+    // The start view is loaded lazily: wait for the first navigation, however slow the load.
+    const { router } = await import('./router/index.js');
+    await router.isReady();
     await native.settle();
   });
   afterAll(() => {

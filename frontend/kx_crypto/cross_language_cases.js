@@ -19,7 +19,7 @@ import {
   multiplyAndSumScalarsAndPoints, multiplyPoint, negatePoint, pointToHex, scalarToHex,
 } from './utils.js';
 import {
-  CURVE_NAMES, REFERENCE_CURVES, hashToPointWithAttempt, hexOf, pointText,
+  REFERENCE_CURVES, hashToPointWithAttempt, hexOf, pointText,
 } from './test_support/reference.js';
 
 const REPO_ROOT = fileURLToPath(new URL('../..', import.meta.url));
@@ -81,7 +81,12 @@ function accepts(read) {
   }
 }
 
-describe.each(CURVE_NAMES)('kx_crypto and the native library agree on %s', (name) => {
+// One test file per curve calls this, so that the curves run in parallel.
+export function describeAgreement(name) {
+  describe(`kx_crypto and the native library agree on ${name}`, () => agreementCases(name));
+}
+
+function agreementCases(name) {
   const reference = REFERENCE_CURVES[name];
   const crypto = new KXCrypto(name);
   const { curve } = crypto;
@@ -274,4 +279,4 @@ describe.each(CURVE_NAMES)('kx_crypto and the native library agree on %s', (name
       }
     }
   });
-});
+}

@@ -1,0 +1,3 @@
+import { describeAgreement } from './cross_language_cases.js';
+
+describeAgreement('secp384r1');
