@@ -14,7 +14,13 @@ export function entryKey(entry) {
   return colon < 0 ? text : text.slice(0, colon);
 }
 
-// translate: the catalogue lookup (i18n's t).
-export function errorSummary(entries, translate) {
-  return entries.map((entry) => translate(`error_messages.${entryKey(entry)}`)).join(', ');
+// translate: the catalogue lookup (i18n's t); exists: whether the catalogue has a key (i18n's
+// te). A failure the catalogue has no text for shows the general error, never its raw key.
+export function errorSummary(entries, translate, exists = () => true) {
+  return entries
+    .map((entry) => {
+      const key = `error_messages.${entryKey(entry)}`;
+      return translate(exists(key) ? key : 'error_messages.general_error');
+    })
+    .join(', ');
 }

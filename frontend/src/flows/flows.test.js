@@ -78,6 +78,12 @@ describe('invitation code', () => {
     const summary = errorSummary(['InvalidUrl', 'SyntaxError: Unexpected token: x'], (key) => `<${key}>`);
     expect(summary).toBe('<error_messages.InvalidUrl>, <error_messages.SyntaxError>');
   });
+
+  it('shows the general error for a failure the catalogue has no text for', () => {
+    const known = new Set(['error_messages.InvalidUrl', 'error_messages.general_error']);
+    const summary = errorSummary(['InvalidUrl', 'TypeError: x is null'], (key) => `<${key}>`, (key) => known.has(key));
+    expect(summary).toBe('<error_messages.InvalidUrl>, <error_messages.general_error>');
+  });
 });
 
 describe('application reset', () => {

@@ -157,7 +157,7 @@ describe('the registration view', () => {
     ['%%%', 'The connection code contains invalid characters.', true],
     [base64('not json'), 'The connection code cannot be parsed because it is incorrect, corrupted or incomplete.', true],
     [base64('{"orchestratorAuthority":"https://o.example"}'), 'The token is missing in the connection code.', true],
-    [base64('null'), 'error_messages.TypeError', true],
+    [base64('null'), 'An unexpected error occurred. Please reload the application.', true],
     [`  ${base64('{"token":"t-1"}').replace(/(.{4})/g, '$1\n')}  `, null, false],
   ])('with the code %j shows %j (Connect disabled: %s)', async (code, alert, disabled) => {
     await showRoute('registration');
