@@ -148,7 +148,7 @@ TEST(Run, AssemblesTheApplicationWithItsLogFileBeforeTheWindowRuns) {
             << first;
       },
       RunOptions{[](CommandTable& table) {
-        table.add(CommandDefinition{CommandDescription{"extra", false, {}, "String"},
+        table.add(CommandDefinition{CommandDescription{"extra", false, {}},
                                     [](const CommandContext&, CommandArguments, Reply r) { r.resolve("from the test"); }});
       }});
   log::install(nullptr);

@@ -20,7 +20,7 @@ using testing::Recorded;
 using testing::RecordingChannel;
 
 CommandDefinition sync_command(std::string name, std::vector<ArgumentDescription> args, CommandBody body) {
-  return CommandDefinition{CommandDescription{std::move(name), false, std::move(args), "String"}, std::move(body)};
+  return CommandDefinition{CommandDescription{std::move(name), false, std::move(args)}, std::move(body)};
 }
 
 class Bridge : public ::testing::Test {
@@ -30,7 +30,7 @@ class Bridge : public ::testing::Test {
     table->add(sync_command("echo", {{"app_handle", ArgumentType::app_handle}, {"some_text", ArgumentType::text}},
                             [](const CommandContext&, CommandArguments a, Reply r) { r.resolve(a.text("some_text")); }));
     table->add(CommandDefinition{
-        CommandDescription{"count", true, {{"state", ArgumentType::state}, {"id", ArgumentType::unsigned_64}}, "()"},
+        CommandDescription{"count", true, {{"state", ArgumentType::state}, {"id", ArgumentType::unsigned_64}}},
         [](const CommandContext&, CommandArguments a, Reply r) { r.resolve(a.unsigned_64("id")); },
         FrontendErrorCode::mix_mixing_failed});
     table->add(sync_command("twice", {}, [](const CommandContext&, CommandArguments, Reply r) {
@@ -40,7 +40,7 @@ class Bridge : public ::testing::Test {
     table->add(sync_command("throws", {}, [](const CommandContext&, CommandArguments, Reply) {
       throw std::runtime_error("broken invariant");
     }));
-    table->add(CommandDefinition{CommandDescription{"async_throws", true, {}, "()"},
+    table->add(CommandDefinition{CommandDescription{"async_throws", true, {}},
                                  [](const CommandContext&, CommandArguments, Reply) { throw std::runtime_error("lost"); },
                                  FrontendErrorCode::decrypt_decrypting_failed});
     table->add(sync_command("forgets", {}, [](const CommandContext&, CommandArguments, Reply) {}));
@@ -133,7 +133,7 @@ TEST_F(Bridge, RunsAsynchronousCommandsOnTheirOwnThreadsAtOnce) {
   auto both_running = std::make_shared<std::latch>(2);
   std::atomic<std::thread::id> caller{std::this_thread::get_id()};
   std::atomic<bool> ran_on_caller{false};
-  table->add(CommandDefinition{CommandDescription{"wait_for_other", true, {}, "()"},
+  table->add(CommandDefinition{CommandDescription{"wait_for_other", true, {}},
                                [both_running, &caller, &ran_on_caller](const CommandContext&, CommandArguments, Reply r) {
                                  if (std::this_thread::get_id() == caller.load()) ran_on_caller = true;
                                  both_running->arrive_and_wait();

@@ -34,8 +34,6 @@ struct CommandDescription {
   std::string name;
   bool asynchronous = false;
   std::vector<ArgumentDescription> arguments;
-  std::string success_type;  // "()" for nothing, "String", "UserPrivateData"
-  std::string error_type = "FrontendError";
 };
 
 // The argument values of one call, read in the order of the description. Texts are wiped when

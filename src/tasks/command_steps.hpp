@@ -32,6 +32,18 @@ void answer(const app::Reply& reply, const std::optional<FrontendError>& failure
 void answer_unexpected(const app::Reply& reply, Logger& logger, const StepCodes& codes, Step step,
                        std::exception_ptr escaped);
 
+// Runs a command's steps, which move `step` along as they go, and answers the call once: with
+// what they return, or for whatever escapes them.
+template <class Steps>
+void answer_steps(const app::Reply& reply, Logger& logger, const StepCodes& codes, Steps&& steps) {
+  Step step = Step::fetch;
+  try {
+    answer(reply, steps(step));
+  } catch (...) {
+    answer_unexpected(reply, logger, codes, step, std::current_exception());
+  }
+}
+
 // The phase event before the submission; empty if it could not even be made (the submission
 // goes on regardless, unannounced).
 std::optional<progress::PhaseEvents> announce_phase(EventSink& events, std::uint64_t id, std::string_view task_type,

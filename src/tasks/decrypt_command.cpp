@@ -37,12 +37,8 @@ std::optional<FrontendError> run_decrypt(const app::CommandContext& context, con
 
 void run_decrypt_command(const app::CommandContext& context, app::CommandArguments args, app::Reply reply) {
   const TaskHost host(context.app);
-  Step step = Step::fetch;
-  try {
-    answer(reply, run_decrypt(context, args, host, step));
-  } catch (...) {
-    answer_unexpected(reply, host.logger(), decrypt_codes, step, std::current_exception());
-  }
+  answer_steps(reply, host.logger(), decrypt_codes,
+               [&](Step& step) { return run_decrypt(context, args, host, step); });
 }
 
 }  // namespace
@@ -71,8 +67,7 @@ app::CommandDefinition decrypt_command() {
                                {"id", ArgumentType::unsigned_64},
                                {"curve_name", ArgumentType::text},
                                {"token", ArgumentType::text},
-                               {"orchestrator_authority", ArgumentType::text}},
-                              "()"},
+                               {"orchestrator_authority", ArgumentType::text}}},
       run_decrypt_command, FrontendErrorCode::decrypt_decrypting_failed};
 }
 

@@ -45,12 +45,7 @@ std::optional<FrontendError> run_mix(const app::CommandContext& context, const a
 
 void run_mix_command(const app::CommandContext& context, app::CommandArguments args, app::Reply reply) {
   const TaskHost host(context.app);
-  Step step = Step::fetch;
-  try {
-    answer(reply, run_mix(context, args, host, step));
-  } catch (...) {
-    answer_unexpected(reply, host.logger(), mix_codes, step, std::current_exception());
-  }
+  answer_steps(reply, host.logger(), mix_codes, [&](Step& step) { return run_mix(context, args, host, step); });
 }
 
 }  // namespace
@@ -79,8 +74,7 @@ app::CommandDefinition mix_command() {
                                {"curve_name", ArgumentType::text},
                                {"token", ArgumentType::text},
                                {"orchestrator_authority", ArgumentType::text},
-                               {"signing_key", ArgumentType::text}},
-                              "()"},
+                               {"signing_key", ArgumentType::text}}},
       run_mix_command, FrontendErrorCode::mix_mixing_failed};
 }
 

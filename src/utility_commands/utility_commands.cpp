@@ -73,20 +73,19 @@ Result<Json> read_local_file_content(const std::string& file_path) {
 
 void add_utility_commands(CommandTable& table) {
   table.add(CommandDefinition{
-      CommandDescription{"read_local_file_content", false, {{"file_path", ArgumentType::text}}, "UserPrivateData"},
+      CommandDescription{"read_local_file_content", false, {{"file_path", ArgumentType::text}}},
       [](const CommandContext&, CommandArguments args, Reply reply) {
         answer(reply, read_local_file_content(args.text("file_path")));
       }});
   table.add(CommandDefinition{
       CommandDescription{"dump_state",
                          false,
-                         {{"app_handle", ArgumentType::app_handle}, {"state_data", ArgumentType::text}},
-                         "String"},
+                         {{"app_handle", ArgumentType::app_handle}, {"state_data", ArgumentType::text}}},
       [](const CommandContext& context, CommandArguments args, Reply reply) {
         answer(reply, as_json(dump_state(*context.app.paths, args.text("state_data"))));
       }});
   table.add(CommandDefinition{
-      CommandDescription{"zip_logs", false, {{"app_handle", ArgumentType::app_handle}}, "String"},
+      CommandDescription{"zip_logs", false, {{"app_handle", ArgumentType::app_handle}}},
       [](const CommandContext& context, CommandArguments, Reply reply) {
         answer(reply, as_json(zip_logs(*context.app.paths)));
       }});

@@ -29,12 +29,12 @@ std::string read_text(const char* path) {
 
 void add_probe_commands(korvel::app::CommandTable& table) {
   // Answers, then emits an event from the worker thread: the page must see the answer first.
-  table.add(CommandDefinition{CommandDescription{"window_probe_emit_after_answer", false, {}, "()"},
+  table.add(CommandDefinition{CommandDescription{"window_probe_emit_after_answer", false, {}},
                               [](const CommandContext& context, CommandArguments, Reply reply) {
                                 reply.resolve(nullptr);
                                 (void)context.app.events->emit("window_probe_event", Json{{"n", 1}});
                               }});
-  table.add(CommandDefinition{CommandDescription{"window_probe_report", false, {{"report", korvel::app::ArgumentType::text}}, "()"},
+  table.add(CommandDefinition{CommandDescription{"window_probe_report", false, {{"report", korvel::app::ArgumentType::text}}},
                               [](const CommandContext&, CommandArguments args, Reply reply) {
                                 std::cout << args.text("report") << std::endl;
                                 reply.resolve(nullptr);
