@@ -230,6 +230,14 @@ describe('a trustee through the real window', { timeout: 240000 }, () => {
     await action('report_decrypting_progress', (data) => data.id === id && data.progress === 1);
   }
 
+  // An element on the screen, its entrance transition over.
+  async function settled(selector) {
+    const element = await session.find(selector);
+    if (!element || !(await session.command('GET', `/element/${element}/displayed`))) return false;
+    const classes = await session.command('GET', `/element/${element}/attribute/class`);
+    return !/-enter-(from|active|to)\b/.test(classes);
+  }
+
   const toastShown = async () => (await session.findAll('.ToastMaster .toast')).length > 0;
 
   before(async () => {
@@ -350,6 +358,7 @@ describe('a trustee through the real window', { timeout: 240000 }, () => {
     const mix = await serveMix(21, { held: true });
     await until('the board request', () => frontDoor.boardRequests.some((r) => r.path === '/boards/mix-21'));
     await until('the task toast', toastShown);
+    await until('the toast, shown', () => settled('.ToastMaster .toast'));
     await until('the toast to name the task', async () => /\S/.test(await session.text('.ToastMaster .toast')));
     await capture('2-mix-toast');
     mix.served.release();
@@ -426,7 +435,7 @@ describe('a trustee through the real window', { timeout: 240000 }, () => {
     for (const language of ['ar', 'en']) {
       await chooseLanguage(language);
       await orchestrator.stop();
-      await until('the connection alert', () => session.find('.AppAlert.alert-warning'), { limitMs: 30000 });
+      await until('the connection alert, shown', () => settled('.AppAlert.alert-warning'), { limitMs: 30000 });
       await screenshot(join(OUT, `6-connection-lost-${language}.png`));
       await orchestrator.start();
       await until('the connection alert to go', async () => !(await session.find('.AppAlert.alert-warning')),
