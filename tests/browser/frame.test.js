@@ -47,6 +47,12 @@ describe('the application frame', () => {
       assert.deepEqual(await visibleCatalogueKeys(page), []);
       await page.click('.AppSidebar--collapse-button');
       await page.waitForSelector('#sidebarLogo img');
+      // The sidebar narrows to 5rem after its texts fade; shot once it stands still.
+      await page.waitForFunction(() => {
+        const sidebar = document.querySelector('.AppSidebar--container');
+        return sidebar.getBoundingClientRect().width === 80
+          && document.querySelector('.ComponentLayout--container').getAnimations({ subtree: true }).every((animation) => animation.effect.getTiming().iterations === Infinity);
+      });
       await screenshot(page, 'layout-reconnect-collapsed-cy');
       assert.deepEqual(app.problems(), []);
     } finally {
