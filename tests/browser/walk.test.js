@@ -77,6 +77,34 @@ function readsRightToLeft(page, selector) {
   });
 }
 
+// Whether the element's emphasised label stands right of the text after it on the screen.
+function labelStandsRight(page, selector) {
+  return page.$eval(selector, (element) => {
+    const range = document.createRange();
+    range.selectNodeContents(element.lastChild);
+    return element.querySelector('strong').getBoundingClientRect().left > range.getBoundingClientRect().left;
+  });
+}
+
+// Asserts that the sidebar's title and lists end above its picture, and that its lists hold
+// what does not fit, in the page as it stands.
+async function assertSidebarFits(page, locale) {
+  const layout = await page.evaluate(() => {
+    const box = (css) => document.querySelector(css).getBoundingClientRect();
+    const lists = document.querySelector('.AppSidebar--lists');
+    const scrolling = [...lists.children].filter((list) => list.scrollHeight > list.clientHeight + 1);
+    return {
+      listsBottom: box('.AppSidebar--lists').bottom,
+      footTop: box('.AppSidebar--foot').top,
+      sidebarBottom: box('.AppSidebar--container').bottom,
+      overflowing: scrolling.filter((list) => getComputedStyle(list).overflowY !== 'auto').map((list) => list.className),
+    };
+  });
+  assert.ok(layout.listsBottom <= layout.footTop, `sidebar lists over the picture (${locale}): ${JSON.stringify(layout)}`);
+  assert.ok(layout.footTop < layout.sidebarBottom, `no picture (${locale})`);
+  assert.deepEqual(layout.overflowing, [], locale);
+}
+
 const texts = (page, selector) => page.$$eval(selector, (nodes) => nodes.map((node) => node.textContent.trim()));
 
 async function waitForTexts(page, selector, expected) {
@@ -171,6 +199,9 @@ describe('a walk through the views', () => {
       assert.equal(await page.locator('.StatusCard .StatusCard--success').count(), 1);
       assert.equal(await page.locator('.StatusCard [role="status"]').count(), 2);
       await shootInLocales(app, 'compute-keys', ['ar']);
+      await page.setViewportSize(SMALLEST_WINDOW);
+      await shootInLocales(app, 'compute-keys-smallest', ['cy'], (locale) => assertSidebarFits(page, locale));
+      await page.setViewportSize(WINDOW.viewport);
 
       // The success layer stays for a second: the page's clock stands still while it is shot.
       const { now } = await page.evaluate(() => ({ now: Date.now() }));
@@ -237,7 +268,7 @@ describe('a walk through the views', () => {
       assert.deepEqual(await texts(page, '.KXCalculateResultContent--decryptions .KXCalculateResultContent--value'), ['1/2', '0/3']);
       await shootInLocales(app, 'voting-rounds-computing', ['ar']);
       await page.setViewportSize(SMALLEST_WINDOW);
-      await shootInLocales(app, 'voting-rounds-computing-smallest', ['de']);
+      await shootInLocales(app, 'voting-rounds-computing-smallest', ['ar', 'de', 'cy'], (locale) => assertSidebarFits(page, locale));
       await page.setViewportSize(WINDOW.viewport);
       await scrollToItem(page, 'Autumn round');
 
@@ -273,7 +304,10 @@ describe('a walk through the views', () => {
       await page.waitForSelector('.KXRankedSummary');
       // The overview was scrolled down; the round is read from its top.
       assert.equal(await page.$eval('.ComponentLayout--content', (content) => content.scrollTop), 0);
-      await shootInLocales(app, 'voting-round-results', ['ar', 'de', 'cy']);
+      // A "label: value" line reads in the label's direction.
+      await shootInLocales(app, 'voting-round-results', ['ar', 'de', 'cy'], async (locale) => {
+        assert.equal(await labelStandsRight(page, '.KXNormalSummary .KXResultSummaryItem'), locale === 'ar', locale);
+      });
       await page.locator('.KXRankedSummary').evaluate((summary) => summary.scrollIntoView({ block: 'end' }));
       await shootInLocales(app, 'voting-round-results-ranked', ['ar']);
 
