@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "errors/client_errors.hpp"
-#include "errors/expected.hpp"
+#include "support/expected.hpp"
 #include "progress/logger.hpp"
 
 namespace korvel::network {

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "errors/expected.hpp"
+#include "support/expected.hpp"
 #include "errors/http_error.hpp"
 #include "network/url.hpp"
 

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "errors/expected.hpp"
+#include "support/expected.hpp"
 #include "errors/url_error.hpp"
 
 namespace korvel::network {

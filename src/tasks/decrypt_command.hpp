@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "errors/expected.hpp"
+#include "support/expected.hpp"
 #include "errors/task_error.hpp"
 #include "bridge/app_state.hpp"
 #include "bridge/command_table.hpp"

@@ -19,7 +19,7 @@
 #include <thread>
 #include <utility>
 
-#include "errors/expected.hpp"
+#include "support/expected.hpp"
 #include "errors/task_error.hpp"
 #include "bridge/app_state.hpp"
 #include "progress/event_sink.hpp"

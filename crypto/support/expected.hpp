@@ -1,6 +1,6 @@
 #pragma once
-// Expected<T, E>: a value or an error of a type chosen by the operation (FetchBoardError,
-// UrlError ...), where korvel::Result<T> would force a ChainedError.
+// Expected<T, E>: a value or an error of the type the operation chooses (ChainedError in
+// Result<T>, FetchBoardError, UrlError ...).
 #include <utility>
 #include <variant>
 
@@ -22,6 +22,8 @@ class [[nodiscard]] Expected {
   T&& value() && { return std::move(checked()); }
   T* operator->() { return &checked(); }
   const T* operator->() const { return &const_cast<Expected*>(this)->checked(); }
+  T& operator*() { return checked(); }
+  const T& operator*() const { return const_cast<Expected*>(this)->checked(); }
 
   const E& error() const& {
     require(!ok(), "Expected holds a value, not an error");
