@@ -3,14 +3,14 @@
 // where the application's folders are, and the process-wide log.
 #include <memory>
 
-#include "bridge/event_emitter.hpp"
 #include "bridge/paths.hpp"
+#include "progress/event_sink.hpp"
 #include "progress/logger.hpp"
 
 namespace korvel::app {
 
 struct AppHandle {
-  std::shared_ptr<EventEmitter> events;
+  std::shared_ptr<EventSink> events;
   std::shared_ptr<const PathResolver> paths;
   std::shared_ptr<korvel::Logger> logger;
 };

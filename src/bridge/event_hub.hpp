@@ -9,14 +9,14 @@
 #include <string>
 
 #include "bridge/bridge_channel.hpp"
-#include "bridge/event_emitter.hpp"
+#include "progress/event_sink.hpp"
 
 namespace korvel::app {
 
 // Letters, digits, "-", "/", ":" and "_"; not empty.
 bool is_valid_event_name(std::string_view name);
 
-class EventHub final : public EventEmitter {
+class EventHub final : public EventSink {
  public:
   explicit EventHub(std::shared_ptr<BridgeChannel> channel) : channel_(std::move(channel)) {}
 
