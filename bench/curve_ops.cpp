@@ -25,9 +25,9 @@
 #include <secp256k1.h>
 #endif
 
-#include "group/arithmetic.hpp"
-#include "group/backends.hpp"
-#include "group/text.hpp"
+#include "crypto/group/arithmetic.hpp"
+#include "crypto/group/backends.hpp"
+#include "crypto/group/text.hpp"
 
 namespace {
 

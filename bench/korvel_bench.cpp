@@ -21,13 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "discrete_logarithm/scheme.hpp"
-#include "el_gamal/board.hpp"
-#include "el_gamal/ciphertext_ops.hpp"
-#include "group/arithmetic.hpp"
-#include "group/json.hpp"
-#include "mixing/scheme.hpp"
-#include "support/parallel.hpp"
+#include "crypto/discrete_logarithm/scheme.hpp"
+#include "crypto/el_gamal/board.hpp"
+#include "crypto/el_gamal/ciphertext_ops.hpp"
+#include "crypto/group/arithmetic.hpp"
+#include "crypto/group/json.hpp"
+#include "crypto/mixing/scheme.hpp"
+#include "crypto/support/parallel.hpp"
 
 namespace {
 

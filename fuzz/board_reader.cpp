@@ -3,9 +3,9 @@
 // picks the curve.
 #include <string>
 
-#include "checks.hpp"
-#include "group/arithmetic.hpp"
-#include "group/json.hpp"
+#include "fuzz/checks.hpp"
+#include "crypto/group/arithmetic.hpp"
+#include "crypto/group/json.hpp"
 
 namespace {
 

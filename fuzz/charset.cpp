@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "checks.hpp"
-#include "network/charset.hpp"
+#include "fuzz/checks.hpp"
+#include "src/network/charset.hpp"
 
 namespace {
 

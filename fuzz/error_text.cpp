@@ -1,7 +1,7 @@
 // The escaping of error details and log texts: whatever the bytes, one line of valid UTF-8,
 // and printable valid UTF-8 passes unchanged.
-#include "checks.hpp"
-#include "errors/text_safety.hpp"
+#include "fuzz/checks.hpp"
+#include "src/errors/text_safety.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace korvel::fuzz;

@@ -1,7 +1,7 @@
 // The trustee key-file reader: any bytes either give a record that its writer writes back to
 // the same record, or one line of error text.
-#include "checks.hpp"
-#include "trustee_key_file/key_file.hpp"
+#include "fuzz/checks.hpp"
+#include "src/trustee_key_file/key_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace korvel::fuzz;

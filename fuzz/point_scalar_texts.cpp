@@ -2,9 +2,9 @@
 // is written back as a text that reads to the same value. The first byte picks the curve.
 #include <string>
 
-#include "checks.hpp"
-#include "group/arithmetic.hpp"
-#include "group/text.hpp"
+#include "fuzz/checks.hpp"
+#include "crypto/group/arithmetic.hpp"
+#include "crypto/group/text.hpp"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // resolves the reference against the base.
 #include <string>
 
-#include "checks.hpp"
-#include "network/url.hpp"
+#include "fuzz/checks.hpp"
+#include "src/network/url.hpp"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "tools/crypto_tool_subcommands.hpp"
 
-#include "el_gamal/board.hpp"
-#include "group/arithmetic.hpp"
-#include "group/json.hpp"
-#include "group/text.hpp"
-#include "hashing/hash_to_group.hpp"
-#include "mixing/scheme.hpp"
-#include "pedersen/scheme.hpp"
-#include "schnorr/scheme.hpp"
+#include "crypto/el_gamal/board.hpp"
+#include "crypto/group/arithmetic.hpp"
+#include "crypto/group/json.hpp"
+#include "crypto/group/text.hpp"
+#include "crypto/hashing/hash_to_group.hpp"
+#include "crypto/mixing/scheme.hpp"
+#include "crypto/pedersen/scheme.hpp"
+#include "crypto/schnorr/scheme.hpp"
 
 namespace korvel::tool {
 namespace {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "group/curves.hpp"
+#include "crypto/group/curves.hpp"
 
 namespace korvel::tool {
 

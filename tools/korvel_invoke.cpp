@@ -21,11 +21,11 @@
 #include <mutex>
 #include <string>
 
-#include "app/app_context.hpp"
-#include "app/application_commands.hpp"
-#include "bridge/invoke_handler.hpp"
-#include "log/log.hpp"
-#include "network/testing/test_seam.hpp"
+#include "src/app/app_context.hpp"
+#include "src/app/application_commands.hpp"
+#include "src/bridge/invoke_handler.hpp"
+#include "src/log/log.hpp"
+#include "src/network/testing/test_seam.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // its answer (one line of JSON) or, on standard error, the error's details. A test tool.
 #include <iostream>
 
-#include "trustee_key_file/key_file.hpp"
+#include "src/trustee_key_file/key_file.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

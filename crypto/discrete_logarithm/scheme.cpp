@@ -1,11 +1,11 @@
-#include "discrete_logarithm/scheme.hpp"
+#include "crypto/discrete_logarithm/scheme.hpp"
 
 #include <vector>
 
-#include "group/arithmetic.hpp"
-#include "group/text.hpp"
-#include "hashing/hash_to_group.hpp"
-#include "support/parallel.hpp"
+#include "crypto/group/arithmetic.hpp"
+#include "crypto/group/text.hpp"
+#include "crypto/hashing/hash_to_group.hpp"
+#include "crypto/support/parallel.hpp"
 
 namespace korvel::crypto {
 namespace {

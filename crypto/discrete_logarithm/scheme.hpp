@@ -20,9 +20,9 @@
 #include <string>
 #include <string_view>
 
-#include "group/values.hpp"
-#include "hashing/challenge_hasher.hpp"
-#include "support/progress_handle.hpp"
+#include "crypto/group/values.hpp"
+#include "crypto/hashing/challenge_hasher.hpp"
+#include "crypto/support/progress_handle.hpp"
 
 namespace korvel::crypto {
 

@@ -1,10 +1,10 @@
-#include "discrete_logarithm/scheme.hpp"
+#include "crypto/discrete_logarithm/scheme.hpp"
 
 #include <gtest/gtest.h>
 #include <tbb/task_arena.h>
 
-#include "discrete_logarithm/test_verifier.hpp"
-#include "group/test_curves.hpp"
+#include "crypto/discrete_logarithm/test_verifier.hpp"
+#include "crypto/group/test_curves.hpp"
 
 namespace korvel::crypto {
 namespace {

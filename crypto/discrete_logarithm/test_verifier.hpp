@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "discrete_logarithm/scheme.hpp"
-#include "group/arithmetic.hpp"
-#include "group/text.hpp"
-#include "hashing/hash_to_group.hpp"
+#include "crypto/discrete_logarithm/scheme.hpp"
+#include "crypto/group/arithmetic.hpp"
+#include "crypto/group/text.hpp"
+#include "crypto/hashing/hash_to_group.hpp"
 
 namespace korvel::crypto::testing_support {
 

@@ -1,8 +1,8 @@
-#include "el_gamal/board.hpp"
+#include "crypto/el_gamal/board.hpp"
 
-#include "group/arithmetic.hpp"
-#include "group/text.hpp"
-#include "support/parallel.hpp"
+#include "crypto/group/arithmetic.hpp"
+#include "crypto/group/text.hpp"
+#include "crypto/support/parallel.hpp"
 
 namespace korvel::crypto {
 

@@ -16,10 +16,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "discrete_logarithm/scheme.hpp"
-#include "group/forms.hpp"
-#include "support/error.hpp"
-#include "support/progress_handle.hpp"
+#include "crypto/discrete_logarithm/scheme.hpp"
+#include "crypto/group/forms.hpp"
+#include "crypto/support/error.hpp"
+#include "crypto/support/progress_handle.hpp"
 
 namespace korvel::crypto {
 

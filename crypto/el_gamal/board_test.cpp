@@ -1,11 +1,11 @@
-#include "el_gamal/board.hpp"
+#include "crypto/el_gamal/board.hpp"
 
 #include <gtest/gtest.h>
 #include <tbb/task_arena.h>
 
-#include "discrete_logarithm/test_verifier.hpp"
-#include "group/arithmetic.hpp"
-#include "group/test_curves.hpp"
+#include "crypto/discrete_logarithm/test_verifier.hpp"
+#include "crypto/group/arithmetic.hpp"
+#include "crypto/group/test_curves.hpp"
 
 namespace korvel::crypto {
 namespace {

@@ -1,9 +1,9 @@
-#include "el_gamal/ciphertext_ops.hpp"
+#include "crypto/el_gamal/ciphertext_ops.hpp"
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_reduce.h>
 
-#include "group/arithmetic.hpp"
+#include "crypto/group/arithmetic.hpp"
 
 namespace korvel::crypto {
 namespace {

@@ -7,8 +7,8 @@
 // secret (re-encryption randomness, blinders) and go through the constant-time multiplication.
 #include <span>
 
-#include "group/forms.hpp"
-#include "group/values.hpp"
+#include "crypto/group/forms.hpp"
+#include "crypto/group/values.hpp"
 
 namespace korvel::crypto {
 

@@ -1,12 +1,12 @@
-#include "el_gamal/ciphertext_ops.hpp"
+#include "crypto/el_gamal/ciphertext_ops.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "group/arithmetic.hpp"
-#include "group/test_curves.hpp"
-#include "group/text.hpp"
+#include "crypto/group/arithmetic.hpp"
+#include "crypto/group/test_curves.hpp"
+#include "crypto/group/text.hpp"
 
 namespace korvel::crypto {
 namespace {

@@ -18,7 +18,7 @@
 #include <span>
 #include <string>
 
-#include "group/values.hpp"
+#include "crypto/group/values.hpp"
 
 namespace korvel::crypto {
 

@@ -1,11 +1,11 @@
-#include "group/arithmetic.hpp"
+#include "crypto/group/arithmetic.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "group/test_curves.hpp"
-#include "group/text.hpp"
+#include "crypto/group/test_curves.hpp"
+#include "crypto/group/text.hpp"
 
 namespace korvel::crypto {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The two implementations behind arithmetic.hpp, each with the same operations and the same
 // contract. Only the dispatch layer (dispatch.cpp), the tests and the benchmarks name them.
-#include "group/arithmetic.hpp"
+#include "crypto/group/arithmetic.hpp"
 
 // One list of operations for both backends, so that neither can miss one.
 #define KORVEL_BACKEND_OPERATIONS                                                                                     \

@@ -9,8 +9,8 @@
 #include <atomic>
 #include <type_traits>
 
-#include "group/backends.hpp"
-#include "support/error.hpp"
+#include "crypto/group/backends.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel::crypto {
 namespace {

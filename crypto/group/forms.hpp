@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "group/text.hpp"
-#include "group/values.hpp"
+#include "crypto/group/text.hpp"
+#include "crypto/group/values.hpp"
 
 namespace korvel::crypto {
 

@@ -1,10 +1,10 @@
-#include "group/json.hpp"
+#include "crypto/group/json.hpp"
 
 #include <cstdio>
 #include <optional>
 
-#include "support/error.hpp"
-#include "support/parallel.hpp"
+#include "crypto/support/error.hpp"
+#include "crypto/support/parallel.hpp"
 
 namespace korvel::crypto {
 

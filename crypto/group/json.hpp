@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "group/forms.hpp"
-#include "support/result.hpp"
+#include "crypto/group/forms.hpp"
+#include "crypto/support/result.hpp"
 
 namespace korvel::crypto {
 

@@ -1,9 +1,9 @@
-#include "group/json.hpp"
+#include "crypto/group/json.hpp"
 
 #include <gtest/gtest.h>
 
-#include "group/arithmetic.hpp"
-#include "group/test_curves.hpp"
+#include "crypto/group/arithmetic.hpp"
+#include "crypto/group/test_curves.hpp"
 
 namespace korvel::crypto {
 namespace {

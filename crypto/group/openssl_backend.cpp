@@ -14,8 +14,8 @@
 
 #include <memory>
 
-#include "group/backends.hpp"
-#include "support/error.hpp"
+#include "crypto/group/backends.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel::crypto::openssl_backend {
 namespace {

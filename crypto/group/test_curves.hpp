@@ -2,7 +2,7 @@
 // Typed-test helpers shared by the library's tests.
 #include <gtest/gtest.h>
 
-#include "group/curves.hpp"
+#include "crypto/group/curves.hpp"
 
 namespace korvel::crypto {
 using AllCurves = ::testing::Types<Secp256k1, P256, P384, P521>;

@@ -1,4 +1,4 @@
-#include "group/text.hpp"
+#include "crypto/group/text.hpp"
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "group/arithmetic.hpp"
-#include "support/error.hpp"
+#include "crypto/group/arithmetic.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel::crypto {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "group/values.hpp"
-#include "support/result.hpp"
+#include "crypto/group/values.hpp"
+#include "crypto/support/result.hpp"
 
 namespace korvel::crypto {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "group/curves.hpp"
+#include "crypto/group/curves.hpp"
 
 namespace korvel::crypto {
 

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "group/forms.hpp"
-#include "group/text.hpp"
-#include "support/parallel.hpp"
+#include "crypto/group/forms.hpp"
+#include "crypto/group/text.hpp"
+#include "crypto/support/parallel.hpp"
 
 namespace korvel::crypto {
 

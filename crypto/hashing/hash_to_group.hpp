@@ -4,8 +4,8 @@
 // scalar is the result.
 #include <string_view>
 
-#include "hashing/challenge_hasher.hpp"
-#include "support/result.hpp"
+#include "crypto/hashing/challenge_hasher.hpp"
+#include "crypto/support/result.hpp"
 
 namespace korvel::crypto {
 

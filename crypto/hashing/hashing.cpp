@@ -1,9 +1,9 @@
 #include <openssl/err.h>
 
-#include "group/arithmetic.hpp"
-#include "hashing/challenge_hasher.hpp"
-#include "hashing/hash_to_group.hpp"
-#include "support/error.hpp"
+#include "crypto/group/arithmetic.hpp"
+#include "crypto/hashing/challenge_hasher.hpp"
+#include "crypto/hashing/hash_to_group.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel::crypto {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <openssl/evp.h>
 
-#include "group/arithmetic.hpp"
-#include "group/test_curves.hpp"
-#include "hashing/challenge_hasher.hpp"
-#include "hashing/hash_to_group.hpp"
+#include "crypto/group/arithmetic.hpp"
+#include "crypto/group/test_curves.hpp"
+#include "crypto/hashing/challenge_hasher.hpp"
+#include "crypto/hashing/hash_to_group.hpp"
 
 namespace korvel::crypto {
 namespace {

@@ -1,12 +1,12 @@
-#include "mixing/scheme.hpp"
+#include "crypto/mixing/scheme.hpp"
 
 #include <algorithm>
 
-#include "el_gamal/ciphertext_ops.hpp"
-#include "group/arithmetic.hpp"
-#include "group/text.hpp"
-#include "mixing/wipe.hpp"
-#include "support/parallel.hpp"
+#include "crypto/el_gamal/ciphertext_ops.hpp"
+#include "crypto/group/arithmetic.hpp"
+#include "crypto/group/text.hpp"
+#include "crypto/mixing/wipe.hpp"
+#include "crypto/support/parallel.hpp"
 
 namespace korvel::crypto {
 namespace {

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "group/forms.hpp"
-#include "mixing/shuffle_of_homomorphic_ciphertexts_argument.hpp"
-#include "permutation/permutation.hpp"
-#include "support/progress_handle.hpp"
-#include "support/result.hpp"
+#include "crypto/group/forms.hpp"
+#include "crypto/mixing/shuffle_of_homomorphic_ciphertexts_argument.hpp"
+#include "crypto/permutation/permutation.hpp"
+#include "crypto/support/progress_handle.hpp"
+#include "crypto/support/result.hpp"
 
 namespace korvel::crypto {
 

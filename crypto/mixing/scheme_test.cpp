@@ -1,4 +1,4 @@
-#include "mixing/scheme.hpp"
+#include "crypto/mixing/scheme.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "el_gamal/ciphertext_ops.hpp"
-#include "group/arithmetic.hpp"
-#include "group/test_curves.hpp"
-#include "group/text.hpp"
-#include "mixing/test_verifier.hpp"
+#include "crypto/el_gamal/ciphertext_ops.hpp"
+#include "crypto/group/arithmetic.hpp"
+#include "crypto/group/test_curves.hpp"
+#include "crypto/group/text.hpp"
+#include "crypto/mixing/test_verifier.hpp"
 
 namespace korvel::crypto {
 namespace {

@@ -1,13 +1,13 @@
-#include "mixing/shuffle_of_homomorphic_ciphertexts_argument.hpp"
+#include "crypto/mixing/shuffle_of_homomorphic_ciphertexts_argument.hpp"
 
 #include <optional>
 #include <string>
 
-#include "el_gamal/ciphertext_ops.hpp"
-#include "group/arithmetic.hpp"
-#include "hashing/hash_to_group.hpp"
-#include "mixing/wipe.hpp"
-#include "support/parallel.hpp"
+#include "crypto/el_gamal/ciphertext_ops.hpp"
+#include "crypto/group/arithmetic.hpp"
+#include "crypto/hashing/hash_to_group.hpp"
+#include "crypto/mixing/wipe.hpp"
+#include "crypto/support/parallel.hpp"
 
 namespace korvel::crypto {
 namespace {

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "group/forms.hpp"
-#include "group/json.hpp"
-#include "mixing/shuffle_of_known_content_argument.hpp"
-#include "pedersen/scheme.hpp"
-#include "permutation/permutation.hpp"
-#include "support/progress_handle.hpp"
-#include "support/result.hpp"
+#include "crypto/group/forms.hpp"
+#include "crypto/group/json.hpp"
+#include "crypto/mixing/shuffle_of_known_content_argument.hpp"
+#include "crypto/pedersen/scheme.hpp"
+#include "crypto/permutation/permutation.hpp"
+#include "crypto/support/progress_handle.hpp"
+#include "crypto/support/result.hpp"
 
 namespace korvel::crypto {
 

@@ -1,4 +1,4 @@
-#include "mixing/shuffle_of_homomorphic_ciphertexts_argument.hpp"
+#include "crypto/mixing/shuffle_of_homomorphic_ciphertexts_argument.hpp"
 
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "el_gamal/ciphertext_ops.hpp"
-#include "group/test_curves.hpp"
-#include "group/text.hpp"
-#include "mixing/scheme.hpp"
-#include "mixing/test_verifier.hpp"
+#include "crypto/el_gamal/ciphertext_ops.hpp"
+#include "crypto/group/test_curves.hpp"
+#include "crypto/group/text.hpp"
+#include "crypto/mixing/scheme.hpp"
+#include "crypto/mixing/test_verifier.hpp"
 
 namespace korvel::crypto {
 namespace {

@@ -1,10 +1,10 @@
-#include "mixing/shuffle_of_known_content_argument.hpp"
+#include "crypto/mixing/shuffle_of_known_content_argument.hpp"
 
 #include <string>
 
-#include "group/arithmetic.hpp"
-#include "hashing/hash_to_group.hpp"
-#include "mixing/wipe.hpp"
+#include "crypto/group/arithmetic.hpp"
+#include "crypto/hashing/hash_to_group.hpp"
+#include "crypto/mixing/wipe.hpp"
 
 namespace korvel::crypto {
 namespace {

@@ -10,12 +10,12 @@
 #include <span>
 #include <vector>
 
-#include "group/forms.hpp"
-#include "group/json.hpp"
-#include "pedersen/scheme.hpp"
-#include "permutation/permutation.hpp"
-#include "support/progress_handle.hpp"
-#include "support/result.hpp"
+#include "crypto/group/forms.hpp"
+#include "crypto/group/json.hpp"
+#include "crypto/pedersen/scheme.hpp"
+#include "crypto/permutation/permutation.hpp"
+#include "crypto/support/progress_handle.hpp"
+#include "crypto/support/result.hpp"
 
 namespace korvel::crypto {
 

@@ -1,13 +1,13 @@
-#include "mixing/shuffle_of_known_content_argument.hpp"
+#include "crypto/mixing/shuffle_of_known_content_argument.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "group/test_curves.hpp"
-#include "group/text.hpp"
-#include "mixing/test_verifier.hpp"
+#include "crypto/group/test_curves.hpp"
+#include "crypto/group/text.hpp"
+#include "crypto/mixing/test_verifier.hpp"
 
 namespace korvel::crypto {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "group/arithmetic.hpp"
-#include "hashing/hash_to_group.hpp"
-#include "mixing/shuffle_of_homomorphic_ciphertexts_argument.hpp"
-#include "pedersen/scheme.hpp"
+#include "crypto/group/arithmetic.hpp"
+#include "crypto/hashing/hash_to_group.hpp"
+#include "crypto/mixing/shuffle_of_homomorphic_ciphertexts_argument.hpp"
+#include "crypto/pedersen/scheme.hpp"
 
 namespace korvel::crypto::testing {
 

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "group/text.hpp"
-#include "group/values.hpp"
+#include "crypto/group/text.hpp"
+#include "crypto/group/values.hpp"
 
 namespace korvel::crypto {
 

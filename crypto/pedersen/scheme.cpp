@@ -1,11 +1,11 @@
-#include "pedersen/scheme.hpp"
+#include "crypto/pedersen/scheme.hpp"
 
 #include <string>
 
-#include "group/arithmetic.hpp"
-#include "group/text.hpp"
-#include "hashing/hash_to_group.hpp"
-#include "support/parallel.hpp"
+#include "crypto/group/arithmetic.hpp"
+#include "crypto/group/text.hpp"
+#include "crypto/hashing/hash_to_group.hpp"
+#include "crypto/support/parallel.hpp"
 
 namespace korvel::crypto {
 

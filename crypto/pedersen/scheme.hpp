@@ -19,10 +19,10 @@
 #include <string_view>
 #include <vector>
 
-#include "group/forms.hpp"
-#include "group/values.hpp"
-#include "support/progress_handle.hpp"
-#include "support/result.hpp"
+#include "crypto/group/forms.hpp"
+#include "crypto/group/values.hpp"
+#include "crypto/support/progress_handle.hpp"
+#include "crypto/support/result.hpp"
 
 namespace korvel::crypto {
 

@@ -1,12 +1,12 @@
-#include "pedersen/scheme.hpp"
+#include "crypto/pedersen/scheme.hpp"
 
 #include <gtest/gtest.h>
 #include <tbb/task_arena.h>
 
-#include "group/arithmetic.hpp"
-#include "group/test_curves.hpp"
-#include "group/text.hpp"
-#include "hashing/hash_to_group.hpp"
+#include "crypto/group/arithmetic.hpp"
+#include "crypto/group/test_curves.hpp"
+#include "crypto/group/text.hpp"
+#include "crypto/hashing/hash_to_group.hpp"
 
 namespace korvel::crypto {
 namespace {

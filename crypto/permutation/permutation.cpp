@@ -1,4 +1,4 @@
-#include "permutation/permutation.hpp"
+#include "crypto/permutation/permutation.hpp"
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
@@ -9,7 +9,7 @@
 #include <limits>
 #include <utility>
 
-#include "support/error.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel::crypto {
 namespace {

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "support/result.hpp"
+#include "crypto/support/result.hpp"
 
 namespace korvel::crypto {
 

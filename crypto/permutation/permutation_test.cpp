@@ -1,4 +1,4 @@
-#include "permutation/permutation.hpp"
+#include "crypto/permutation/permutation.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "schnorr/scheme.hpp"
+#include "crypto/schnorr/scheme.hpp"
 
-#include "group/arithmetic.hpp"
-#include "group/text.hpp"
-#include "hashing/hash_to_group.hpp"
+#include "crypto/group/arithmetic.hpp"
+#include "crypto/group/text.hpp"
+#include "crypto/hashing/hash_to_group.hpp"
 
 namespace korvel::crypto {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "group/values.hpp"
+#include "crypto/group/values.hpp"
 
 namespace korvel::crypto {
 

@@ -1,11 +1,11 @@
-#include "schnorr/scheme.hpp"
+#include "crypto/schnorr/scheme.hpp"
 
 #include <gtest/gtest.h>
 
-#include "group/arithmetic.hpp"
-#include "group/test_curves.hpp"
-#include "group/text.hpp"
-#include "hashing/hash_to_group.hpp"
+#include "crypto/group/arithmetic.hpp"
+#include "crypto/group/test_curves.hpp"
+#include "crypto/group/text.hpp"
+#include "crypto/hashing/hash_to_group.hpp"
 
 namespace korvel::crypto {
 namespace {

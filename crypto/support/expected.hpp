@@ -4,7 +4,7 @@
 #include <utility>
 #include <variant>
 
-#include "support/error.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel {
 

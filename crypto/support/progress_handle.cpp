@@ -1,4 +1,4 @@
-#include "support/progress_handle.hpp"
+#include "crypto/support/progress_handle.hpp"
 
 namespace korvel {
 

@@ -1,12 +1,12 @@
-#include "support/progress_handle.hpp"
+#include "crypto/support/progress_handle.hpp"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
 
-#include "support/error.hpp"
-#include "support/result.hpp"
+#include "crypto/support/error.hpp"
+#include "crypto/support/result.hpp"
 
 namespace korvel {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Result<T>: a value or a ChainedError.
-#include "support/error.hpp"
-#include "support/expected.hpp"
+#include "crypto/support/error.hpp"
+#include "crypto/support/expected.hpp"
 
 namespace korvel {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "bridge/access_control.hpp"
-#include "assets/asset_table.hpp"
-#include "bridge/call.hpp"
+#include "src/bridge/access_control.hpp"
+#include "src/assets/asset_table.hpp"
+#include "src/bridge/call.hpp"
 
 namespace korvel::app {
 

@@ -1,8 +1,8 @@
-#include "app/application_commands.hpp"
+#include "src/app/application_commands.hpp"
 
-#include "utility_commands/utility_commands.hpp"
+#include "src/utility_commands/utility_commands.hpp"
 
-#include "tasks/task_commands.hpp"
+#include "src/tasks/task_commands.hpp"
 
 namespace korvel::app {
 

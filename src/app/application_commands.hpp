@@ -8,7 +8,7 @@
 // korvel_tasks exists.
 #include <memory>
 
-#include "bridge/command_table.hpp"
+#include "src/bridge/command_table.hpp"
 
 namespace korvel::app {
 

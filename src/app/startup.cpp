@@ -1,14 +1,14 @@
-#include "app/startup.hpp"
+#include "src/app/startup.hpp"
 
 #include <cstdio>
 #include <cstring>
 #include <pthread.h>
 #include <unistd.h>
 
-#include "app/application_commands.hpp"
-#include "log/log_file.hpp"
-#include "log/os_error.hpp"
-#include "plugins/plugins.hpp"
+#include "src/app/application_commands.hpp"
+#include "src/log/log_file.hpp"
+#include "src/log/os_error.hpp"
+#include "src/plugins/plugins.hpp"
 
 namespace korvel::app {
 namespace {

@@ -17,16 +17,16 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_context.hpp"
-#include "bridge/app_state.hpp"
-#include "bridge/command_router.hpp"
-#include "bridge/event_hub.hpp"
-#include "bridge/executor.hpp"
-#include "bridge/invoke_handler.hpp"
-#include "log/log.hpp"
-#include "bridge/paths.hpp"
-#include "bridge/plugin_registry.hpp"
-#include "plugins/services.hpp"
+#include "src/app/app_context.hpp"
+#include "src/bridge/app_state.hpp"
+#include "src/bridge/command_router.hpp"
+#include "src/bridge/event_hub.hpp"
+#include "src/bridge/executor.hpp"
+#include "src/bridge/invoke_handler.hpp"
+#include "src/log/log.hpp"
+#include "src/bridge/paths.hpp"
+#include "src/bridge/plugin_registry.hpp"
+#include "src/plugins/services.hpp"
 
 namespace korvel::app {
 

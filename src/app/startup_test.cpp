@@ -4,8 +4,8 @@
 #include <pthread.h>
 #include <regex>
 
-#include "app/startup.hpp"
-#include "testing/test_support.hpp"
+#include "src/app/startup.hpp"
+#include "src/testing/test_support.hpp"
 
 const korvel::app::AssetTableData& test_assets();
 

@@ -1,4 +1,4 @@
-#include "app/app_context.hpp"
+#include "src/app/app_context.hpp"
 
 namespace korvel::app {
 namespace {

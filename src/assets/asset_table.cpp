@@ -1,11 +1,11 @@
-#include "assets/asset_table.hpp"
+#include "src/assets/asset_table.hpp"
 
 #include <array>
 #include <utility>
 
 #include <brotli/decode.h>
 
-#include "assets/asset_hash.hpp"
+#include "src/assets/asset_hash.hpp"
 
 namespace korvel::app {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "assets/asset_table.hpp"
-#include "testing/test_support.hpp"
+#include "src/assets/asset_table.hpp"
+#include "src/testing/test_support.hpp"
 
 const korvel::app::AssetTableData& test_assets();
 

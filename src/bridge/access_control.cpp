@@ -1,4 +1,4 @@
-#include "bridge/access_control.hpp"
+#include "src/bridge/access_control.hpp"
 
 #include <filesystem>
 #include <stdexcept>

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/call.hpp"
-#include "bridge/glob.hpp"
+#include "src/bridge/call.hpp"
+#include "src/bridge/glob.hpp"
 
 namespace korvel::app {
 

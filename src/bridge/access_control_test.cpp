@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "bridge/access_control.hpp"
-#include "app/app_context.hpp"
+#include "src/bridge/access_control.hpp"
+#include "src/app/app_context.hpp"
 
 namespace korvel::app {
 namespace {

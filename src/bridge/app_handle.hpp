@@ -3,9 +3,9 @@
 // where the application's folders are, and the process-wide log.
 #include <memory>
 
-#include "bridge/paths.hpp"
-#include "progress/event_sink.hpp"
-#include "progress/logger.hpp"
+#include "src/bridge/paths.hpp"
+#include "src/progress/event_sink.hpp"
+#include "src/progress/logger.hpp"
 
 namespace korvel::app {
 

@@ -1,4 +1,4 @@
-#include "bridge/app_state.hpp"
+#include "src/bridge/app_state.hpp"
 
 namespace korvel::app {
 

@@ -1,4 +1,4 @@
-#include "bridge/arguments.hpp"
+#include "src/bridge/arguments.hpp"
 
 #include <cctype>
 #include <cstring>

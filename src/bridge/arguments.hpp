@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/call.hpp"
-#include "bridge/command_table.hpp"
+#include "src/bridge/call.hpp"
+#include "src/bridge/command_table.hpp"
 
 namespace korvel::app {
 

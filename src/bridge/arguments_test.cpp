@@ -1,11 +1,11 @@
 // How deeply nested call arguments are refused and released.
 #include <gtest/gtest.h>
 
-#include "app/application_commands.hpp"
-#include "bridge/arguments.hpp"
-#include "bridge/bridge_channel.hpp"
-#include "bridge/invoke_handler.hpp"
-#include "testing/test_support.hpp"
+#include "src/app/application_commands.hpp"
+#include "src/bridge/arguments.hpp"
+#include "src/bridge/bridge_channel.hpp"
+#include "src/bridge/invoke_handler.hpp"
+#include "src/testing/test_support.hpp"
 
 namespace korvel::app {
 namespace {

@@ -1,4 +1,4 @@
-#include "bridge/bridge_channel.hpp"
+#include "src/bridge/bridge_channel.hpp"
 
 namespace korvel::app {
 

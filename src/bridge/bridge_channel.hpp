@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "bridge/call.hpp"
+#include "src/bridge/call.hpp"
 
 namespace korvel::app {
 

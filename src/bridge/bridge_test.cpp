@@ -5,13 +5,13 @@
 #include <latch>
 #include <thread>
 
-#include "app/app_context.hpp"
-#include "app/application_commands.hpp"
-#include "bridge/arguments.hpp"
-#include "bridge/command_router.hpp"
-#include "bridge/event_hub.hpp"
-#include "bridge/invoke_handler.hpp"
-#include "testing/test_support.hpp"
+#include "src/app/app_context.hpp"
+#include "src/app/application_commands.hpp"
+#include "src/bridge/arguments.hpp"
+#include "src/bridge/command_router.hpp"
+#include "src/bridge/event_hub.hpp"
+#include "src/bridge/invoke_handler.hpp"
+#include "src/testing/test_support.hpp"
 
 namespace korvel::app {
 namespace {

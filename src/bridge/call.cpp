@@ -1,4 +1,4 @@
-#include "bridge/call.hpp"
+#include "src/bridge/call.hpp"
 
 #include <atomic>
 #include <cstring>

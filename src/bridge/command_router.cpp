@@ -1,6 +1,6 @@
-#include "bridge/command_router.hpp"
+#include "src/bridge/command_router.hpp"
 
-#include "bridge/arguments.hpp"
+#include "src/bridge/arguments.hpp"
 
 namespace korvel::app {
 

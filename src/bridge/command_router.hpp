@@ -6,9 +6,9 @@
 //   "Command <key> not allowed by ACL"               (a plug-in command the table refuses)
 //   "Command <key> is not supported by this application"  (granted but not provided here)
 //   "Command <name> not found"                       (no such application command)
-#include "bridge/access_control.hpp"
-#include "bridge/invoke_handler.hpp"
-#include "bridge/plugin_registry.hpp"
+#include "src/bridge/access_control.hpp"
+#include "src/bridge/invoke_handler.hpp"
+#include "src/bridge/plugin_registry.hpp"
 
 namespace korvel::app {
 

@@ -1,8 +1,8 @@
-#include "bridge/command_table.hpp"
+#include "src/bridge/command_table.hpp"
 
 #include <cstring>
 
-#include "support/error.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel::app {
 

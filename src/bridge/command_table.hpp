@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "errors/frontend_error.hpp"
-#include "bridge/app_handle.hpp"
-#include "bridge/app_state.hpp"
-#include "bridge/call.hpp"
+#include "src/errors/frontend_error.hpp"
+#include "src/bridge/app_handle.hpp"
+#include "src/bridge/app_state.hpp"
+#include "src/bridge/call.hpp"
 
 namespace korvel::app {
 

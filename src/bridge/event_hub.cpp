@@ -1,4 +1,4 @@
-#include "bridge/event_hub.hpp"
+#include "src/bridge/event_hub.hpp"
 
 #include <algorithm>
 #include <cctype>

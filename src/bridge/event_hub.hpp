@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "bridge/bridge_channel.hpp"
-#include "progress/event_sink.hpp"
+#include "src/bridge/bridge_channel.hpp"
+#include "src/progress/event_sink.hpp"
 
 namespace korvel::app {
 

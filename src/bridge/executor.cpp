@@ -1,4 +1,4 @@
-#include "bridge/executor.hpp"
+#include "src/bridge/executor.hpp"
 
 namespace korvel::app {
 

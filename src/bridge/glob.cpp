@@ -1,4 +1,4 @@
-#include "bridge/glob.hpp"
+#include "src/bridge/glob.hpp"
 
 #include <stdexcept>
 #include <vector>

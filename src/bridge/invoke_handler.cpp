@@ -1,10 +1,10 @@
-#include "bridge/invoke_handler.hpp"
+#include "src/bridge/invoke_handler.hpp"
 
 #include <system_error>
 #include <thread>
 
-#include "bridge/arguments.hpp"
-#include "log/log.hpp"
+#include "src/bridge/arguments.hpp"
+#include "src/log/log.hpp"
 
 namespace korvel::app {
 

@@ -6,9 +6,9 @@
 // exception escapes the command.
 #include <memory>
 
-#include "bridge/call.hpp"
-#include "bridge/command_table.hpp"
-#include "bridge/executor.hpp"
+#include "src/bridge/call.hpp"
+#include "src/bridge/command_table.hpp"
+#include "src/bridge/executor.hpp"
 
 namespace korvel::app {
 

@@ -1,4 +1,4 @@
-#include "bridge/paths.hpp"
+#include "src/bridge/paths.hpp"
 
 #include <cstdlib>
 #include <pwd.h>

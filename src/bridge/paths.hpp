@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "support/result.hpp"
+#include "crypto/support/result.hpp"
 
 namespace korvel::app {
 

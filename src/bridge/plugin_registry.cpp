@@ -1,6 +1,6 @@
-#include "bridge/plugin_registry.hpp"
+#include "src/bridge/plugin_registry.hpp"
 
-#include "support/error.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel::app {
 

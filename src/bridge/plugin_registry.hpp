@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/access_control.hpp"
-#include "bridge/call.hpp"
+#include "src/bridge/access_control.hpp"
+#include "src/bridge/call.hpp"
 
 namespace korvel::app {
 

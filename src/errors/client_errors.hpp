@@ -3,8 +3,8 @@
 #include <string>
 #include <variant>
 
-#include "errors/http_error.hpp"
-#include "errors/url_error.hpp"
+#include "src/errors/http_error.hpp"
+#include "src/errors/url_error.hpp"
 
 namespace korvel {
 

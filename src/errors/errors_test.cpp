@@ -3,10 +3,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "errors/client_errors.hpp"
-#include "errors/frontend_error.hpp"
-#include "errors/task_error.hpp"
-#include "errors/text_safety.hpp"
+#include "src/errors/client_errors.hpp"
+#include "src/errors/frontend_error.hpp"
+#include "src/errors/task_error.hpp"
+#include "src/errors/text_safety.hpp"
 
 namespace korvel {
 namespace {

@@ -1,7 +1,7 @@
-#include "errors/frontend_error.hpp"
+#include "src/errors/frontend_error.hpp"
 
-#include "errors/text_safety.hpp"
-#include "support/error.hpp"
+#include "src/errors/text_safety.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel {
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "errors/client_errors.hpp"
+#include "src/errors/client_errors.hpp"
 
 namespace korvel {
 

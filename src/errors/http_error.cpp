@@ -1,8 +1,8 @@
-#include "errors/http_error.hpp"
+#include "src/errors/http_error.hpp"
 
 #include <utility>
 
-#include "errors/text_safety.hpp"
+#include "src/errors/text_safety.hpp"
 
 namespace korvel {
 

@@ -2,7 +2,7 @@
 #include <array>
 #include <utility>
 
-#include "errors/http_error.hpp"
+#include "src/errors/http_error.hpp"
 
 namespace korvel {
 namespace {

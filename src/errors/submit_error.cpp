@@ -1,4 +1,4 @@
-#include "errors/client_errors.hpp"
+#include "src/errors/client_errors.hpp"
 
 namespace korvel {
 

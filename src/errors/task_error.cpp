@@ -1,4 +1,4 @@
-#include "errors/task_error.hpp"
+#include "src/errors/task_error.hpp"
 
 #include <stdexcept>
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "support/error.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel {
 

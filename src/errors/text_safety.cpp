@@ -1,4 +1,4 @@
-#include "errors/text_safety.hpp"
+#include "src/errors/text_safety.hpp"
 
 #include <unicode/utf8.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-#include "support/error.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel {
 namespace {

@@ -1,6 +1,6 @@
-#include "errors/url_error.hpp"
+#include "src/errors/url_error.hpp"
 
-#include "support/error.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel {
 

@@ -1,4 +1,4 @@
-#include "log/log.hpp"
+#include "src/log/log.hpp"
 
 #include <ctime>
 #include <mutex>

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "progress/logger.hpp"
+#include "src/progress/logger.hpp"
 
 namespace korvel::log {
 

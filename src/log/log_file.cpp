@@ -1,11 +1,11 @@
-#include "log/log_file.hpp"
+#include "src/log/log_file.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "log/os_error.hpp"
+#include "src/log/os_error.hpp"
 
 namespace korvel::log {
 

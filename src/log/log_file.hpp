@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "log/log.hpp"
-#include "support/result.hpp"
+#include "src/log/log.hpp"
+#include "crypto/support/result.hpp"
 
 namespace korvel::log {
 

@@ -3,8 +3,8 @@
 #include <ctime>
 #include <regex>
 
-#include "log/log_file.hpp"
-#include "testing/test_support.hpp"
+#include "src/log/log_file.hpp"
+#include "src/testing/test_support.hpp"
 
 namespace korvel::log {
 namespace {

@@ -1,4 +1,4 @@
-#include "log/os_error.hpp"
+#include "src/log/os_error.hpp"
 
 #include <cerrno>
 #include <cstring>

@@ -3,7 +3,7 @@
 // (os error 2)".
 #include <string>
 
-#include "support/error.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel {
 

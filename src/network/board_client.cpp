@@ -1,10 +1,10 @@
-#include "network/board_client.hpp"
+#include "src/network/board_client.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include "errors/text_safety.hpp"
-#include "network/charset.hpp"
-#include "network/http_client.hpp"
+#include "src/errors/text_safety.hpp"
+#include "src/network/charset.hpp"
+#include "src/network/http_client.hpp"
 
 namespace korvel::network {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "errors/client_errors.hpp"
-#include "support/expected.hpp"
-#include "progress/logger.hpp"
+#include "src/errors/client_errors.hpp"
+#include "crypto/support/expected.hpp"
+#include "src/progress/logger.hpp"
 
 namespace korvel::network {
 

@@ -1,14 +1,14 @@
 // The board fetch and the submissions against the fake orchestrator, over loopback HTTP and
 // HTTPS (a CA the fake made; the client trusts it through the test seam).
-#include "network/board_client.hpp"
+#include "src/network/board_client.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "fake_orchestrator/fake_orchestrator.hpp"
-#include "network/testing/test_seam.hpp"
-#include "progress/testing/recording_host.hpp"
+#include "tests/fake_orchestrator/fake_orchestrator.hpp"
+#include "src/network/testing/test_seam.hpp"
+#include "src/progress/testing/recording_host.hpp"
 
 namespace korvel::network {
 namespace {

@@ -1,4 +1,4 @@
-#include "network/charset.hpp"
+#include "src/network/charset.hpp"
 
 #include <iconv.h>
 #include <unicode/ucnv.h>
@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "network/media_type.hpp"
-#include "support/error.hpp"
+#include "src/network/media_type.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel::network {
 namespace {

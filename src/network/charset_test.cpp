@@ -1,4 +1,4 @@
-#include "network/charset.hpp"
+#include "src/network/charset.hpp"
 
 #include <gtest/gtest.h>
 

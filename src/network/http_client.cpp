@@ -1,4 +1,4 @@
-#include "network/http_client.hpp"
+#include "src/network/http_client.hpp"
 
 #include <curl/curl.h>
 
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "network/client_settings.hpp"
-#include "support/error.hpp"
+#include "src/network/client_settings.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel::network {
 namespace {

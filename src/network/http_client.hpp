@@ -15,9 +15,9 @@
 #include <optional>
 #include <string>
 
-#include "support/expected.hpp"
-#include "errors/http_error.hpp"
-#include "network/url.hpp"
+#include "crypto/support/expected.hpp"
+#include "src/errors/http_error.hpp"
+#include "src/network/url.hpp"
 
 namespace korvel::network {
 

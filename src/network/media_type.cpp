@@ -1,4 +1,4 @@
-#include "network/media_type.hpp"
+#include "src/network/media_type.hpp"
 
 #include <algorithm>
 

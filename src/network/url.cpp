@@ -1,4 +1,4 @@
-#include "network/url.hpp"
+#include "src/network/url.hpp"
 
 #include <arpa/inet.h>
 #include <unicode/uidna.h>
@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "support/error.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel::network {
 namespace {

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "support/expected.hpp"
-#include "errors/url_error.hpp"
+#include "crypto/support/expected.hpp"
+#include "src/errors/url_error.hpp"
 
 namespace korvel::network {
 

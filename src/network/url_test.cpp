@@ -1,4 +1,4 @@
-#include "network/url.hpp"
+#include "src/network/url.hpp"
 
 #include <gtest/gtest.h>
 

@@ -16,8 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "network/charset.hpp"
-#include "network/url.hpp"
+#include "src/network/charset.hpp"
+#include "src/network/url.hpp"
 
 namespace korvel::network {
 namespace {

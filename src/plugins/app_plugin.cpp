@@ -1,5 +1,5 @@
 // The application's identity as the front end asks for it.
-#include "plugins/plugins.hpp"
+#include "src/plugins/plugins.hpp"
 
 namespace korvel::app {
 

@@ -1,6 +1,6 @@
 #include <gio/gio.h>
 
-#include "plugins/services.hpp"
+#include "src/plugins/services.hpp"
 
 namespace korvel::app {
 namespace {

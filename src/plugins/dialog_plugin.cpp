@@ -1,7 +1,7 @@
 #include <stdexcept>
 
-#include "bridge/arguments.hpp"
-#include "plugins/plugins.hpp"
+#include "src/bridge/arguments.hpp"
+#include "src/plugins/plugins.hpp"
 
 namespace korvel::app {
 namespace {

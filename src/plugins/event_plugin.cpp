@@ -1,8 +1,8 @@
 // The page's event listeners.
 #include <stdexcept>
 
-#include "bridge/arguments.hpp"
-#include "plugins/plugins.hpp"
+#include "src/bridge/arguments.hpp"
+#include "src/plugins/plugins.hpp"
 
 namespace korvel::app {
 

@@ -3,9 +3,9 @@
 // called them, so a later write of the key file never loses to an earlier one.
 #include <stdexcept>
 
-#include "bridge/arguments.hpp"
-#include "utility_commands/atomic_file.hpp"
-#include "plugins/plugins.hpp"
+#include "src/bridge/arguments.hpp"
+#include "src/utility_commands/atomic_file.hpp"
+#include "src/plugins/plugins.hpp"
 
 namespace korvel::app {
 namespace {

@@ -1,9 +1,9 @@
 // The front end's log records.
 #include <optional>
 
-#include "bridge/arguments.hpp"
-#include "log/log.hpp"
-#include "plugins/plugins.hpp"
+#include "src/bridge/arguments.hpp"
+#include "src/log/log.hpp"
+#include "src/plugins/plugins.hpp"
 
 namespace korvel::app {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <glib.h>
 
-#include "bridge/arguments.hpp"
-#include "log/os_error.hpp"
-#include "plugins/plugins.hpp"
+#include "src/bridge/arguments.hpp"
+#include "src/log/os_error.hpp"
+#include "src/plugins/plugins.hpp"
 
 namespace korvel::app {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <glib.h>
 
-#include "plugins/plugins.hpp"
+#include "src/plugins/plugins.hpp"
 
 namespace korvel::app {
 

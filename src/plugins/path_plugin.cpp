@@ -1,8 +1,8 @@
 // The desktop folder, the one base directory the front end resolves.
 #include <stdexcept>
 
-#include "bridge/arguments.hpp"
-#include "plugins/plugins.hpp"
+#include "src/bridge/arguments.hpp"
+#include "src/plugins/plugins.hpp"
 
 namespace korvel::app {
 

@@ -25,11 +25,11 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/event_hub.hpp"
-#include "bridge/executor.hpp"
-#include "bridge/paths.hpp"
-#include "bridge/plugin_registry.hpp"
-#include "plugins/services.hpp"
+#include "src/bridge/event_hub.hpp"
+#include "src/bridge/executor.hpp"
+#include "src/bridge/paths.hpp"
+#include "src/bridge/plugin_registry.hpp"
+#include "src/plugins/services.hpp"
 
 namespace korvel::app {
 

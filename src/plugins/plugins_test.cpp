@@ -8,11 +8,11 @@
 
 #include <gio/gio.h>
 
-#include "app/app_context.hpp"
-#include "bridge/command_router.hpp"
-#include "log/log_file.hpp"
-#include "plugins/plugins.hpp"
-#include "testing/test_support.hpp"
+#include "src/app/app_context.hpp"
+#include "src/bridge/command_router.hpp"
+#include "src/log/log_file.hpp"
+#include "src/plugins/plugins.hpp"
+#include "src/testing/test_support.hpp"
 
 namespace korvel::app {
 namespace {

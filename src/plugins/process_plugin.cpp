@@ -1,6 +1,6 @@
 // Ending the process.
-#include "bridge/arguments.hpp"
-#include "plugins/plugins.hpp"
+#include "src/bridge/arguments.hpp"
+#include "src/plugins/plugins.hpp"
 
 namespace korvel::app {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/error.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel::app {
 

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/error.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel {
 

@@ -1,6 +1,6 @@
-#include "progress/phase_events.hpp"
+#include "src/progress/phase_events.hpp"
 
-#include "progress/progress_payload.hpp"
+#include "src/progress/progress_payload.hpp"
 
 namespace korvel::progress {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "progress/event_sink.hpp"
-#include "support/progress_handle.hpp"
+#include "src/progress/event_sink.hpp"
+#include "crypto/support/progress_handle.hpp"
 
 namespace korvel::progress {
 

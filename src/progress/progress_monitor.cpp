@@ -1,4 +1,4 @@
-#include "progress/progress_monitor.hpp"
+#include "src/progress/progress_monitor.hpp"
 
 namespace korvel::progress {
 

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <variant>
 
-#include "progress/event_sink.hpp"
-#include "progress/logger.hpp"
-#include "progress/progress_payload.hpp"
-#include "progress/result_channel.hpp"
-#include "support/progress_handle.hpp"
+#include "src/progress/event_sink.hpp"
+#include "src/progress/logger.hpp"
+#include "src/progress/progress_payload.hpp"
+#include "src/progress/result_channel.hpp"
+#include "crypto/support/progress_handle.hpp"
 
 namespace korvel::progress {
 

@@ -1,4 +1,4 @@
-#include "progress/progress_payload.hpp"
+#include "src/progress/progress_payload.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/progress_handle.hpp"
+#include "crypto/support/progress_handle.hpp"
 
 namespace korvel::progress {
 

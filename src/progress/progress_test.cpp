@@ -3,10 +3,10 @@
 #include <deque>
 #include <functional>
 
-#include "progress/phase_events.hpp"
-#include "progress/progress_monitor.hpp"
-#include "progress/progress_payload.hpp"
-#include "progress/testing/recording_host.hpp"
+#include "src/progress/phase_events.hpp"
+#include "src/progress/progress_monitor.hpp"
+#include "src/progress/progress_payload.hpp"
+#include "src/progress/testing/recording_host.hpp"
 
 namespace korvel::progress {
 namespace {

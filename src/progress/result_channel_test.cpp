@@ -1,4 +1,4 @@
-#include "progress/result_channel.hpp"
+#include "src/progress/result_channel.hpp"
 
 #include <gtest/gtest.h>
 

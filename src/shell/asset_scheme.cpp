@@ -1,4 +1,4 @@
-#include "shell/asset_scheme.hpp"
+#include "src/shell/asset_scheme.hpp"
 
 #include <cstring>
 #include <optional>

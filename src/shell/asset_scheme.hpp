@@ -6,7 +6,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "assets/asset_table.hpp"
+#include "src/assets/asset_table.hpp"
 
 namespace korvel::shell {
 

@@ -1,9 +1,9 @@
-#include "shell/file_dialogs.hpp"
+#include "src/shell/file_dialogs.hpp"
 
 #include <filesystem>
 #include <memory>
 
-#include "plugins/plugins.hpp"
+#include "src/plugins/plugins.hpp"
 
 namespace korvel::shell {
 namespace {

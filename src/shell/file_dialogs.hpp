@@ -2,7 +2,7 @@
 // The file dialogs of plugin:dialog|open and |save, as GTK file choosers over the window.
 #include <gtk/gtk.h>
 
-#include "plugins/services.hpp"
+#include "src/plugins/services.hpp"
 
 namespace korvel::shell {
 

@@ -1,4 +1,4 @@
-#include "shell/gtk_bridge_channel.hpp"
+#include "src/shell/gtk_bridge_channel.hpp"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "bridge/bridge_channel.hpp"
+#include "src/bridge/bridge_channel.hpp"
 
 namespace korvel::shell {
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "shell/shell.hpp"
+#include "src/shell/shell.hpp"
 
 const korvel::app::AssetTableData& frontend_assets();
 

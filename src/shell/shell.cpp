@@ -1,4 +1,4 @@
-#include "shell/shell.hpp"
+#include "src/shell/shell.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,11 +8,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "log/log.hpp"
-#include "app/startup.hpp"
-#include "shell/asset_scheme.hpp"
-#include "shell/file_dialogs.hpp"
-#include "shell/gtk_bridge_channel.hpp"
+#include "src/log/log.hpp"
+#include "src/app/startup.hpp"
+#include "src/shell/asset_scheme.hpp"
+#include "src/shell/file_dialogs.hpp"
+#include "src/shell/gtk_bridge_channel.hpp"
 
 namespace korvel::shell {
 namespace {

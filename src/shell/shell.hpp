@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "assets/asset_table.hpp"
-#include "bridge/command_table.hpp"
+#include "src/assets/asset_table.hpp"
+#include "src/bridge/command_table.hpp"
 
 namespace korvel::shell {
 

@@ -1,4 +1,4 @@
-#include "tasks/command_steps.hpp"
+#include "src/tasks/command_steps.hpp"
 
 #include <string>
 

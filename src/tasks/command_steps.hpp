@@ -7,11 +7,11 @@
 #include <optional>
 #include <string_view>
 
-#include "errors/frontend_error.hpp"
-#include "bridge/call.hpp"
-#include "progress/event_sink.hpp"
-#include "progress/logger.hpp"
-#include "progress/phase_events.hpp"
+#include "src/errors/frontend_error.hpp"
+#include "src/bridge/call.hpp"
+#include "src/progress/event_sink.hpp"
+#include "src/progress/logger.hpp"
+#include "src/progress/phase_events.hpp"
 
 namespace korvel::tasks {
 

@@ -4,8 +4,8 @@
 // byte for byte (no case folding, no trimming); any other fails before anything is parsed.
 #include <string_view>
 
-#include "group/curves.hpp"
-#include "support/error.hpp"
+#include "crypto/group/curves.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel::tasks {
 

@@ -8,14 +8,14 @@
 #include <cstdint>
 #include <string>
 
-#include "support/expected.hpp"
-#include "errors/task_error.hpp"
-#include "bridge/app_state.hpp"
-#include "bridge/command_table.hpp"
-#include "tasks/secret_text.hpp"
-#include "tasks/task_bodies.hpp"
-#include "tasks/task_host.hpp"
-#include "tasks/worker_phase.hpp"
+#include "crypto/support/expected.hpp"
+#include "src/errors/task_error.hpp"
+#include "src/bridge/app_state.hpp"
+#include "src/bridge/command_table.hpp"
+#include "src/tasks/secret_text.hpp"
+#include "src/tasks/task_bodies.hpp"
+#include "src/tasks/task_host.hpp"
+#include "src/tasks/worker_phase.hpp"
 
 namespace korvel::tasks {
 

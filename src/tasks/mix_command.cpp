@@ -1,8 +1,8 @@
-#include "tasks/mix_command.hpp"
+#include "src/tasks/mix_command.hpp"
 
-#include "network/board_client.hpp"
-#include "progress/progress_payload.hpp"
-#include "tasks/command_steps.hpp"
+#include "src/network/board_client.hpp"
+#include "src/progress/progress_payload.hpp"
+#include "src/tasks/command_steps.hpp"
 
 namespace korvel::tasks {
 namespace {

@@ -1,4 +1,4 @@
-#include "tasks/secret_text.hpp"
+#include "src/tasks/secret_text.hpp"
 
 #include <cstring>
 

@@ -1,14 +1,14 @@
-#include "tasks/task_bodies.hpp"
+#include "src/tasks/task_bodies.hpp"
 
 #include <memory>
 
-#include "discrete_logarithm/scheme.hpp"
-#include "el_gamal/board.hpp"
-#include "group/json.hpp"
-#include "group/text.hpp"
-#include "mixing/scheme.hpp"
-#include "schnorr/scheme.hpp"
-#include "tasks/curve_dispatch.hpp"
+#include "crypto/discrete_logarithm/scheme.hpp"
+#include "crypto/el_gamal/board.hpp"
+#include "crypto/group/json.hpp"
+#include "crypto/group/text.hpp"
+#include "crypto/mixing/scheme.hpp"
+#include "crypto/schnorr/scheme.hpp"
+#include "src/tasks/curve_dispatch.hpp"
 
 namespace korvel::tasks {
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "support/progress_handle.hpp"
-#include "support/result.hpp"
+#include "crypto/support/progress_handle.hpp"
+#include "crypto/support/result.hpp"
 
 namespace korvel::tasks {
 

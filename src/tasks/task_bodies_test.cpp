@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "group/curves.hpp"
-#include "group/text.hpp"
-#include "support/progress_handle.hpp"
-#include "tasks/task_bodies.hpp"
+#include "crypto/group/curves.hpp"
+#include "crypto/group/text.hpp"
+#include "crypto/support/progress_handle.hpp"
+#include "src/tasks/task_bodies.hpp"
 
 namespace korvel::tasks {
 namespace {

@@ -1,7 +1,7 @@
-#include "tasks/task_commands.hpp"
+#include "src/tasks/task_commands.hpp"
 
-#include "tasks/decrypt_command.hpp"
-#include "tasks/mix_command.hpp"
+#include "src/tasks/decrypt_command.hpp"
+#include "src/tasks/mix_command.hpp"
 
 namespace korvel::tasks {
 

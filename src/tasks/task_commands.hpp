@@ -4,7 +4,7 @@
 //
 //   mix:     boardUrl, encryptionKey, id, curveName, token, orchestratorAuthority, signingKey
 //   decrypt: boardUrl, decryptionKey, id, curveName, token, orchestratorAuthority
-#include "bridge/command_table.hpp"
+#include "src/bridge/command_table.hpp"
 
 namespace korvel::tasks {
 

@@ -1,6 +1,6 @@
-#include "tasks/task_host.hpp"
+#include "src/tasks/task_host.hpp"
 
-#include "log/log.hpp"
+#include "src/log/log.hpp"
 
 namespace korvel::tasks {
 namespace {

@@ -4,9 +4,9 @@
 // process-wide log.
 #include <memory>
 
-#include "bridge/app_handle.hpp"
-#include "progress/event_sink.hpp"
-#include "progress/logger.hpp"
+#include "src/bridge/app_handle.hpp"
+#include "src/progress/event_sink.hpp"
+#include "src/progress/logger.hpp"
 
 namespace korvel::tasks {
 

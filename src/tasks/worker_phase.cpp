@@ -1,4 +1,4 @@
-#include "tasks/worker_phase.hpp"
+#include "src/tasks/worker_phase.hpp"
 
 namespace korvel::tasks {
 

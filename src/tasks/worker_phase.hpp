@@ -19,15 +19,15 @@
 #include <thread>
 #include <utility>
 
-#include "support/expected.hpp"
-#include "errors/task_error.hpp"
-#include "bridge/app_state.hpp"
-#include "progress/event_sink.hpp"
-#include "progress/logger.hpp"
-#include "progress/progress_monitor.hpp"
-#include "progress/result_channel.hpp"
-#include "support/progress_handle.hpp"
-#include "support/result.hpp"
+#include "crypto/support/expected.hpp"
+#include "src/errors/task_error.hpp"
+#include "src/bridge/app_state.hpp"
+#include "src/progress/event_sink.hpp"
+#include "src/progress/logger.hpp"
+#include "src/progress/progress_monitor.hpp"
+#include "src/progress/result_channel.hpp"
+#include "crypto/support/progress_handle.hpp"
+#include "crypto/support/result.hpp"
 
 namespace korvel::tasks {
 

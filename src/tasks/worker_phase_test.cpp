@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "progress/testing/recording_host.hpp"
-#include "tasks/worker_phase.hpp"
+#include "src/progress/testing/recording_host.hpp"
+#include "src/tasks/worker_phase.hpp"
 
 namespace korvel::tasks {
 namespace {

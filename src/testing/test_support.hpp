@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "bridge/bridge_channel.hpp"
-#include "bridge/call.hpp"
+#include "src/bridge/bridge_channel.hpp"
+#include "src/bridge/call.hpp"
 
 namespace korvel::app::testing {
 

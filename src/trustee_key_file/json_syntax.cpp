@@ -1,4 +1,4 @@
-#include "trustee_key_file/json_syntax.hpp"
+#include "src/trustee_key_file/json_syntax.hpp"
 
 #include <algorithm>
 

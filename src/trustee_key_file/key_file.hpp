@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "support/result.hpp"
-#include "trustee_key_file/records.hpp"
+#include "crypto/support/result.hpp"
+#include "src/trustee_key_file/records.hpp"
 
 namespace korvel::trustee_key_file {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "trustee_key_file/key_file.hpp"
+#include "src/trustee_key_file/key_file.hpp"
 
 namespace korvel::trustee_key_file {
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "trustee_key_file/key_file.hpp"
+#include "src/trustee_key_file/key_file.hpp"
 
 namespace korvel::trustee_key_file {
 namespace {

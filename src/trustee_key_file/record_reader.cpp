@@ -14,9 +14,9 @@
 #include <variant>
 #include <vector>
 
-#include "trustee_key_file/json_syntax.hpp"
-#include "trustee_key_file/key_file.hpp"
-#include "trustee_key_file/value_texts.hpp"
+#include "src/trustee_key_file/json_syntax.hpp"
+#include "src/trustee_key_file/key_file.hpp"
+#include "src/trustee_key_file/value_texts.hpp"
 
 namespace korvel::trustee_key_file {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "trustee_key_file/key_file.hpp"
+#include "src/trustee_key_file/key_file.hpp"
 
 namespace korvel::trustee_key_file {
 namespace {

@@ -1,7 +1,7 @@
 // The record writer: the answer of read_local_file_content.
 #include <string>
 
-#include "trustee_key_file/key_file.hpp"
+#include "src/trustee_key_file/key_file.hpp"
 
 namespace korvel::trustee_key_file {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "trustee_key_file/key_file.hpp"
+#include "src/trustee_key_file/key_file.hpp"
 
 namespace korvel::trustee_key_file {
 namespace {

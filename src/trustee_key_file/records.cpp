@@ -1,4 +1,4 @@
-#include "trustee_key_file/records.hpp"
+#include "src/trustee_key_file/records.hpp"
 
 namespace korvel::trustee_key_file {
 

@@ -1,4 +1,4 @@
-#include "trustee_key_file/value_texts.hpp"
+#include "src/trustee_key_file/value_texts.hpp"
 
 #include <array>
 #include <charconv>

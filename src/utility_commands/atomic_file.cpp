@@ -1,4 +1,4 @@
-#include "utility_commands/atomic_file.hpp"
+#include "src/utility_commands/atomic_file.hpp"
 
 #include <cerrno>
 #include <climits>
@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "log/os_error.hpp"
+#include "src/log/os_error.hpp"
 
 namespace korvel::app {
 namespace {

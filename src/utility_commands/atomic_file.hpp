@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/error.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel::app {
 

@@ -1,13 +1,13 @@
-#include "utility_commands/utility_commands.hpp"
+#include "src/utility_commands/utility_commands.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "log/os_error.hpp"
+#include "src/log/os_error.hpp"
 
-#include "trustee_key_file/key_file.hpp"
+#include "src/trustee_key_file/key_file.hpp"
 
 namespace korvel::app {
 namespace {

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "bridge/command_table.hpp"
-#include "bridge/paths.hpp"
-#include "support/result.hpp"
+#include "src/bridge/command_table.hpp"
+#include "src/bridge/paths.hpp"
+#include "crypto/support/result.hpp"
 
 namespace korvel::app {
 

@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/application_commands.hpp"
-#include "bridge/invoke_handler.hpp"
-#include "testing/test_support.hpp"
-#include "utility_commands/utility_commands.hpp"
+#include "src/app/application_commands.hpp"
+#include "src/bridge/invoke_handler.hpp"
+#include "src/testing/test_support.hpp"
+#include "src/utility_commands/utility_commands.hpp"
 
 namespace korvel::app {
 namespace {

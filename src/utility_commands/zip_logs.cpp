@@ -18,8 +18,8 @@
 #include <glib.h>
 #include <zip.h>
 
-#include "log/os_error.hpp"
-#include "utility_commands/utility_commands.hpp"
+#include "src/log/os_error.hpp"
+#include "src/utility_commands/utility_commands.hpp"
 
 namespace korvel::app {
 namespace {

@@ -1,4 +1,4 @@
-#include "fake_orchestrator/fake_orchestrator.hpp"
+#include "tests/fake_orchestrator/fake_orchestrator.hpp"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>

@@ -10,13 +10,13 @@
 #include <stdexcept>
 #include <thread>
 
-#include "fake_orchestrator/fake_orchestrator.hpp"
-#include "group/curves.hpp"
-#include "group/text.hpp"
-#include "bridge/invoke_handler.hpp"
-#include "network/testing/test_seam.hpp"
-#include "progress/testing/recording_host.hpp"
-#include "tasks/task_commands.hpp"
+#include "tests/fake_orchestrator/fake_orchestrator.hpp"
+#include "crypto/group/curves.hpp"
+#include "crypto/group/text.hpp"
+#include "src/bridge/invoke_handler.hpp"
+#include "src/network/testing/test_seam.hpp"
+#include "src/progress/testing/recording_host.hpp"
+#include "src/tasks/task_commands.hpp"
 
 namespace korvel::tasks {
 namespace {

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "shell/shell.hpp"
+#include "src/shell/shell.hpp"
 
 const korvel::app::AssetTableData& probe_assets();
 

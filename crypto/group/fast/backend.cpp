@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "group/backends.hpp"
-#include "group/fast/multi_scalar.hpp"
-#include "group/fast/multiplication.hpp"
-#include "group/text.hpp"
-#include "support/error.hpp"
+#include "crypto/group/backends.hpp"
+#include "crypto/group/fast/multi_scalar.hpp"
+#include "crypto/group/fast/multiplication.hpp"
+#include "crypto/group/text.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel::crypto::fast_backend {
 namespace {

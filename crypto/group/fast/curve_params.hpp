@@ -6,12 +6,12 @@
 #include <string_view>
 #include <type_traits>
 
-#include "group/curves.hpp"
-#include "group/fast/field.hpp"
-#include "group/fast/field_asm.hpp"
-#include "group/fast/field_p521.hpp"
-#include "group/fast/field_secp256k1.hpp"
-#include "group/fast/limbs.hpp"
+#include "crypto/group/curves.hpp"
+#include "crypto/group/fast/field.hpp"
+#include "crypto/group/fast/field_asm.hpp"
+#include "crypto/group/fast/field_p521.hpp"
+#include "crypto/group/fast/field_secp256k1.hpp"
+#include "crypto/group/fast/limbs.hpp"
 
 namespace korvel::crypto::fast {
 

@@ -23,9 +23,9 @@
 #include <span>
 #include <string_view>
 
-#include "group/fast/field_asm.hpp"
-#include "group/fast/limbs.hpp"
-#include "group/fast/montgomery.hpp"
+#include "crypto/group/fast/field_asm.hpp"
+#include "crypto/group/fast/limbs.hpp"
+#include "crypto/group/fast/montgomery.hpp"
 
 namespace korvel::crypto::fast {
 

@@ -8,7 +8,7 @@
 #include <cpuid.h>
 #endif
 
-#include "group/fast/limbs.hpp"
+#include "crypto/group/fast/limbs.hpp"
 
 namespace korvel::crypto::fast {
 

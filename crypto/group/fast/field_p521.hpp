@@ -13,7 +13,7 @@
 #include <span>
 #include <string_view>
 
-#include "group/fast/limbs.hpp"
+#include "crypto/group/fast/limbs.hpp"
 
 namespace korvel::crypto::fast {
 

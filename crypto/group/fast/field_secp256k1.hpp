@@ -16,8 +16,8 @@
 #include <span>
 #include <string_view>
 
-#include "group/fast/field.hpp"
-#include "group/fast/limbs.hpp"
+#include "crypto/group/fast/field.hpp"
+#include "crypto/group/fast/limbs.hpp"
 
 namespace korvel::crypto::fast {
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "group/arithmetic.hpp"
-#include "group/fast/point.hpp"
-#include "group/fast/scalar.hpp"
-#include "group/test_curves.hpp"
+#include "crypto/group/arithmetic.hpp"
+#include "crypto/group/fast/point.hpp"
+#include "crypto/group/fast/scalar.hpp"
+#include "crypto/group/test_curves.hpp"
 
 namespace korvel::crypto::fast {
 namespace {

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "group/fast/limbs.hpp"
+#include "crypto/group/fast/limbs.hpp"
 
 namespace korvel::crypto::fast {
 

@@ -1,4 +1,4 @@
-#include "group/fast/multi_scalar.hpp"
+#include "crypto/group/fast/multi_scalar.hpp"
 
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/error.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel::crypto::fast {
 namespace {

@@ -1,7 +1,7 @@
-#include "group/fast/multiplication.hpp"
+#include "crypto/group/fast/multiplication.hpp"
 
-#include "group/text.hpp"
-#include "support/error.hpp"
+#include "crypto/group/text.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel::crypto::fast {
 namespace {

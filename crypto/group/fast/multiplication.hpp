@@ -15,8 +15,8 @@
 #include <span>
 #include <vector>
 
-#include "group/fast/point.hpp"
-#include "group/fast/scalar.hpp"
+#include "crypto/group/fast/point.hpp"
+#include "crypto/group/fast/scalar.hpp"
 
 namespace korvel::crypto::fast {
 

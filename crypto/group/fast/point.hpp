@@ -19,7 +19,7 @@
 #include <span>
 #include <vector>
 
-#include "group/fast/curve_params.hpp"
+#include "crypto/group/fast/curve_params.hpp"
 
 namespace korvel::crypto::fast {
 

@@ -2,7 +2,7 @@
 // field code on machines whose processor would take the assembly.
 #include <gtest/gtest.h>
 
-#include "group/fast/field_asm.hpp"
+#include "crypto/group/fast/field_asm.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // reference backend.
 #include <gtest/gtest.h>
 
-#include "group/arithmetic.hpp"
+#include "crypto/group/arithmetic.hpp"
 
 namespace {
 

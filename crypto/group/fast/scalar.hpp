@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <span>
 
-#include "group/fast/curve_params.hpp"
-#include "group/fast/field.hpp"
-#include "group/fast/limbs.hpp"
-#include "group/fast/montgomery.hpp"
+#include "crypto/group/fast/curve_params.hpp"
+#include "crypto/group/fast/field.hpp"
+#include "crypto/group/fast/limbs.hpp"
+#include "crypto/group/fast/montgomery.hpp"
 
 namespace korvel::crypto::fast {
 

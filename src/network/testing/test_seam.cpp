@@ -1,6 +1,6 @@
-#include "network/testing/test_seam.hpp"
+#include "src/network/testing/test_seam.hpp"
 
-#include "network/client_settings.hpp"
+#include "src/network/client_settings.hpp"
 
 namespace korvel::network::testing {
 

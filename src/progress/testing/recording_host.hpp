@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "progress/event_sink.hpp"
-#include "progress/logger.hpp"
+#include "src/progress/event_sink.hpp"
+#include "src/progress/logger.hpp"
 
 namespace korvel::testing {
 
