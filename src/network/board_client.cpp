@@ -11,8 +11,11 @@ namespace {
 
 using nlohmann::ordered_json;
 
-std::optional<std::string> compact_json(const ordered_json& package) {
-  const ordered_json body{{"package", package}};
+// The package's texts are moved in, not copied: a mix's texts are the largest values the
+// application holds, and the body is written beside them.
+std::optional<std::string> compact_json(ordered_json package) {
+  ordered_json body = ordered_json::object();
+  body["package"] = std::move(package);
   try {
     return body.dump();
   } catch (const ordered_json::type_error&) {
@@ -26,13 +29,13 @@ FetchBoardError::Kind fetch_kind_of(const HttpError& error) {
 }
 
 std::optional<SubmitError> submit(std::string_view orchestrator_authority, std::string_view token,
-                                  std::string_view path, const std::optional<std::string>& body) {
+                                  std::string_view path, std::optional<std::string> body) {
   HttpClient& client = http_client();
   auto url = Url::parse(orchestrator_authority);
   if (!url) return SubmitError::bad_url(url.error());
   url->set_path(path);
   if (!body) return SubmitError::request_failed(HttpError::builder());
-  auto response = client.send(HttpRequest{HttpMethod::post, std::move(url).value(), std::string(token), *body, false});
+  auto response = client.send(HttpRequest{HttpMethod::post, std::move(url).value(), std::string(token), std::move(*body), false});
   if (!response) return SubmitError::request_failed(std::move(response).error());
   const std::uint16_t status = response->status;
   // Only 2xx says the orchestrator took the result; anything else would be a lost result.
@@ -61,26 +64,30 @@ Expected<std::string, FetchBoardError> fetch_board(std::string_view board_url, s
 }
 
 std::optional<SubmitError> submit_mixing_result(std::string_view orchestrator_authority, std::string_view token,
-                                                const MixingSubmission& submission) {
-  return submit(orchestrator_authority, token, "/e2e/submit_mixing", submission_body(submission));
+                                                MixingSubmission submission) {
+  return submit(orchestrator_authority, token, "/e2e/submit_mixing", submission_body(std::move(submission)));
 }
 
 std::optional<SubmitError> submit_decryption_result(std::string_view orchestrator_authority, std::string_view token,
-                                                    const DecryptionSubmission& submission) {
-  return submit(orchestrator_authority, token, "/e2e/submit_decryption", submission_body(submission));
+                                                    DecryptionSubmission submission) {
+  return submit(orchestrator_authority, token, "/e2e/submit_decryption", submission_body(std::move(submission)));
 }
 
-std::optional<std::string> submission_body(const MixingSubmission& submission) {
-  return compact_json(ordered_json{{"id", submission.id},
-                                   {"mixed_cryptograms", submission.mixed_cryptograms},
-                                   {"mixing_proof", submission.mixing_proof},
-                                   {"signature", submission.signature}});
+std::optional<std::string> submission_body(MixingSubmission submission) {
+  ordered_json package = ordered_json::object();
+  package["id"] = submission.id;
+  package["mixed_cryptograms"] = std::move(submission.mixed_cryptograms);
+  package["mixing_proof"] = std::move(submission.mixing_proof);
+  package["signature"] = std::move(submission.signature);
+  return compact_json(std::move(package));
 }
 
-std::optional<std::string> submission_body(const DecryptionSubmission& submission) {
-  return compact_json(ordered_json{{"id", submission.id},
-                                   {"decryptions", submission.decryptions},
-                                   {"proof", submission.proof}});
+std::optional<std::string> submission_body(DecryptionSubmission submission) {
+  ordered_json package = ordered_json::object();
+  package["id"] = submission.id;
+  package["decryptions"] = std::move(submission.decryptions);
+  package["proof"] = std::move(submission.proof);
+  return compact_json(std::move(package));
 }
 
 }  // namespace korvel::network

@@ -36,15 +36,15 @@ Expected<std::string, FetchBoardError> fetch_board(std::string_view board_url, s
 // POST the package to `orchestrator_authority` with its path replaced by "/e2e/submit_mixing"
 // (query and fragment kept). Success only on a 2xx status; the answer's body is not read.
 std::optional<SubmitError> submit_mixing_result(std::string_view orchestrator_authority, std::string_view token,
-                                                const MixingSubmission& submission);
+                                                MixingSubmission submission);
 
 // As submit_mixing_result, to "/e2e/submit_decryption".
 std::optional<SubmitError> submit_decryption_result(std::string_view orchestrator_authority, std::string_view token,
-                                                    const DecryptionSubmission& submission);
+                                                    DecryptionSubmission submission);
 
 // The compact JSON {"package": {...}} of a submission, members in their declared order.
 // Empty when a text is not valid UTF-8 (it cannot be written as JSON).
-std::optional<std::string> submission_body(const MixingSubmission& submission);
-std::optional<std::string> submission_body(const DecryptionSubmission& submission);
+std::optional<std::string> submission_body(MixingSubmission submission);
+std::optional<std::string> submission_body(DecryptionSubmission submission);
 
 }  // namespace korvel::network

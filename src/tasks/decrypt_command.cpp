@@ -50,8 +50,8 @@ Expected<DecryptOutput, TaskError> run_decrypt_task(std::string curve_name, std:
   const WorkerPhase phase{host.events(), host.logger(), id, progress::decrypting, state, std::move(start_thread)};
   return run_worker_phase<DecryptOutput>(
       phase, [curve = std::move(curve_name), board = std::move(board_text),
-              key = std::move(decryption_key)](ProgressHandle progress) {
-        return decrypt_task(curve, board, key.view(), progress);
+              key = std::move(decryption_key)](ProgressHandle progress) mutable {
+        return decrypt_task(curve, std::move(board), key.view(), progress);
       });
 }
 

@@ -56,8 +56,8 @@ Expected<MixOutput, TaskError> run_mix_task(std::string curve_name, std::string 
   const WorkerPhase phase{host.events(), host.logger(), id, progress::mixing, state, std::move(start_thread)};
   return run_worker_phase<MixOutput>(
       phase, [curve = std::move(curve_name), board = std::move(board_text),
-              key = std::move(encryption_key)](ProgressHandle progress) {
-        return mix_task(curve, board, key.view(), progress);
+              key = std::move(encryption_key)](ProgressHandle progress) mutable {
+        return mix_task(curve, std::move(board), key.view(), progress);
       });
 }
 

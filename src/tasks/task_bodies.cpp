@@ -23,28 +23,34 @@ Result<std::unique_ptr<crypto::SecretScalar<C>>> read_secret_scalar(std::string_
   return secret;
 }
 
+// The board's text, the board and the mixed board are each released as soon as what follows
+// them is made: at 10^5 ciphertexts they are most of what a mix holds.
 template <class C>
-Result<MixOutput> mix_on(std::string_view board_text, std::string_view encryption_key, ProgressHandle progress) {
+Result<MixOutput> mix_on(std::string board_text, std::string_view encryption_key, ProgressHandle progress) {
   progress_bar_set_message(progress, "mix");
   auto board = crypto::json_from_str_board<C>(board_text);
+  std::string().swap(board_text);
   if (!board) return board.error().context("failed to deserialize board");
   auto key = crypto::point_from_hex<C>(encryption_key);
   if (!key) return key.error().context("failed to deserialize encryption key");
   auto mixed = crypto::mix_board<C>(*board, *key, progress);
+  crypto::Board<C>().swap(*board);
   if (!mixed) return mixed.error();
-  return MixOutput{crypto::json_pretty_write_board<C>(mixed->mixed_board),
-                   crypto::shuffle_argument_to_json<C>(mixed->argument)};
+  std::string mixed_text = crypto::json_pretty_write_board<C>(mixed->mixed_board);
+  crypto::Board<C>().swap(mixed->mixed_board);
+  return MixOutput{std::move(mixed_text), crypto::shuffle_argument_to_json<C>(mixed->argument)};
 }
 
 template <class C>
-Result<DecryptOutput> decrypt_on(std::string_view board_text, std::string_view decryption_key,
-                                 ProgressHandle progress) {
+Result<DecryptOutput> decrypt_on(std::string board_text, std::string_view decryption_key, ProgressHandle progress) {
   progress_bar_set_message(progress, "partially_decrypt");
   auto board = crypto::json_from_str_board<C>(board_text);
+  std::string().swap(board_text);
   if (!board) return board.error().context("failed to deserialize board");
   auto share = read_secret_scalar<C>(decryption_key);
   if (!share) return share.error().context("failed to deserialize decryption key share");
   const auto result = crypto::partially_decrypt<C>(*board, (*share)->get(), progress);
+  crypto::Board<C>().swap(*board);
   return DecryptOutput{crypto::decryptions_to_json<C>(result.decryptions), crypto::fmt_proof(result.proof)};
 }
 
@@ -57,15 +63,16 @@ Result<std::string> sign_on(std::string_view message, std::string_view signing_k
 
 }  // namespace
 
-Result<MixOutput> mix_task(std::string_view curve_name, std::string_view board_text, std::string_view encryption_key,
+Result<MixOutput> mix_task(std::string_view curve_name, std::string board_text, std::string_view encryption_key,
                            ProgressHandle progress) {
-  return with_named_curve(curve_name, [&]<class C>(C) { return mix_on<C>(board_text, encryption_key, progress); });
+  return with_named_curve(curve_name,
+                          [&]<class C>(C) { return mix_on<C>(std::move(board_text), encryption_key, progress); });
 }
 
-Result<DecryptOutput> decrypt_task(std::string_view curve_name, std::string_view board_text,
+Result<DecryptOutput> decrypt_task(std::string_view curve_name, std::string board_text,
                                    std::string_view decryption_key, ProgressHandle progress) {
-  return with_named_curve(curve_name,
-                          [&]<class C>(C) { return decrypt_on<C>(board_text, decryption_key, progress); });
+  return with_named_curve(
+      curve_name, [&]<class C>(C) { return decrypt_on<C>(std::move(board_text), decryption_key, progress); });
 }
 
 Result<std::string> sign_mixing_proof(std::string_view message, std::string_view signing_key,

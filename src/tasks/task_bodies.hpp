@@ -30,13 +30,13 @@ struct DecryptOutput {
 };
 
 // Sets the message "mix", reads the board and the election public key (in that order) and
-// mixes the board with a proof of the shuffle.
-Result<MixOutput> mix_task(std::string_view curve_name, std::string_view board_text, std::string_view encryption_key,
+// mixes the board with a proof of the shuffle. The board's text is released once it is read.
+Result<MixOutput> mix_task(std::string_view curve_name, std::string board_text, std::string_view encryption_key,
                            ProgressHandle progress);
 
 // Sets the message "partially_decrypt", reads the board and the key share and decrypts every
-// ciphertext partially, with the batched proof.
-Result<DecryptOutput> decrypt_task(std::string_view curve_name, std::string_view board_text,
+// ciphertext partially, with the batched proof. The board's text is released once it is read.
+Result<DecryptOutput> decrypt_task(std::string_view curve_name, std::string board_text,
                                    std::string_view decryption_key, ProgressHandle progress);
 
 // A Schnorr signature over the message bytes with a fresh nonce: "e,s" in scalar texts.
