@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <initializer_list>
+#include <utility>
+
 #include "src/errors/text_safety.hpp"
 #include "src/network/charset.hpp"
 #include "src/network/http_client.hpp"
@@ -11,16 +14,46 @@ namespace {
 
 using nlohmann::ordered_json;
 
-// The package's texts are moved in, not copied: a mix's texts are the largest values the
-// application holds, and the body is written beside them.
-std::optional<std::string> compact_json(ordered_json package) {
-  ordered_json body = ordered_json::object();
-  body["package"] = std::move(package);
+// A member's text in JSON, escaped as the library writes it, appended to `out`. Throws the
+// library's type_error for text that is not UTF-8.
+void append_json_string(std::string& out, std::string text) {
+  const ordered_json value(std::move(text));
+  nlohmann::detail::serializer<ordered_json> writer(nlohmann::detail::output_adapter<char>(out), ' ');
+  writer.dump(value, false, false, 0);
+}
+
+// An upper bound of a text's length once escaped (a control character takes six bytes).
+std::size_t escaped_size_bound(std::string_view text) {
+  std::size_t size = text.size() + 2;
+  for (const char c : text) {
+    if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) size += 5;
+  }
+  return size;
+}
+
+// The compact JSON {"package": {"id": id, name: text, ...}}, written into one buffer of about
+// its final size, each text released as soon as it is written: a mix's texts are the largest
+// values the application holds, and a copy of each at once would double its peak.
+std::optional<std::string> package_body(std::uint64_t id,
+                                        std::initializer_list<std::pair<std::string_view, std::string*>> members) {
+  std::size_t size = 64;
+  for (const auto& [name, text] : members) size += name.size() + 4 + escaped_size_bound(*text);
+  std::string out;
+  out.reserve(size);
+  out += R"({"package":{"id":)";
+  out += std::to_string(id);
   try {
-    return body.dump();
+    for (const auto& [name, text] : members) {
+      out += ",\"";
+      out += name;
+      out += "\":";
+      append_json_string(out, std::move(*text));
+    }
   } catch (const ordered_json::type_error&) {
     return std::nullopt;
   }
+  out += "}}";
+  return out;
 }
 
 FetchBoardError::Kind fetch_kind_of(const HttpError& error) {
@@ -74,20 +107,13 @@ std::optional<SubmitError> submit_decryption_result(std::string_view orchestrato
 }
 
 std::optional<std::string> submission_body(MixingSubmission submission) {
-  ordered_json package = ordered_json::object();
-  package["id"] = submission.id;
-  package["mixed_cryptograms"] = std::move(submission.mixed_cryptograms);
-  package["mixing_proof"] = std::move(submission.mixing_proof);
-  package["signature"] = std::move(submission.signature);
-  return compact_json(std::move(package));
+  return package_body(submission.id, {{"mixed_cryptograms", &submission.mixed_cryptograms},
+                                      {"mixing_proof", &submission.mixing_proof},
+                                      {"signature", &submission.signature}});
 }
 
 std::optional<std::string> submission_body(DecryptionSubmission submission) {
-  ordered_json package = ordered_json::object();
-  package["id"] = submission.id;
-  package["decryptions"] = std::move(submission.decryptions);
-  package["proof"] = std::move(submission.proof);
-  return compact_json(std::move(package));
+  return package_body(submission.id, {{"decryptions", &submission.decryptions}, {"proof", &submission.proof}});
 }
 
 }  // namespace korvel::network
