@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "crypto/support/error.hpp"
+#include "crypto/support/json_reader.hpp"
 #include "crypto/support/parallel.hpp"
 
 namespace korvel::crypto {
@@ -142,211 +143,115 @@ void points_rows_to_json(PrettyJson& w, const std::vector<std::vector<CurvePoint
 
 namespace {
 
-// A reader for the board's shape only: an array of arrays of strings. Strings are kept as
-// views into the input where they carry no escapes; points are decoded afterwards on the
-// pool, and the first failing entry (in reading order) is reported as the sequential reading
-// would have reported it.
-class BoardReader {
+// A board entry as the structure gives it: its text (a view into the input, or into `owned`
+// where the string had escapes), where it ends, and its place in the board.
+struct BoardEntry {
+  std::string_view text;
+  std::size_t owned;
+  std::size_t end_offset;  // just past the closing quote, where its error is reported
+  std::size_t row, column;
+};
+constexpr std::size_t not_owned = static_cast<std::size_t>(-1);
+
+// The board's shape: an array of arrays of strings. Points are decoded afterwards, on the pool.
+class BoardShape {
  public:
-  struct Entry {
-    std::string_view text;
-    std::size_t owned = npos;  // index into owned_ when the string had escapes
-    std::size_t end_offset;    // offset of the closing quote, for the error position
-    std::size_t row, column;
-  };
-  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+  explicit BoardShape(std::string_view text) : reader_(text) {}
 
-  explicit BoardReader(std::string_view text) : in_(text) {}
-
-  // Reads the structure; returns false with error_ set at the first structural error.
-  bool read(std::vector<std::size_t>& widths) {
-    skip_ws();
-    if (!expect_array_open("a sequence")) return false;
-    skip_ws();
-    if (peek() == ']') return finish();
+  // Reads to the end of the text or to the first error in it.
+  void read() {
+    if (!open_array()) return;
+    bool first_row = true;
     for (std::size_t row = 0;; ++row) {
-      skip_ws();
-      if (!expect_array_open("a sequence")) return false;
+      const json::Step step = reader_.next_element(first_row, json::Use::kept);
+      if (step == json::Step::failed) return;
+      if (step == json::Step::end) break;
+      if (!open_array()) return;
       widths.push_back(0);
-      skip_ws();
-      if (peek() != ']') {
-        for (std::size_t col = 0;; ++col) {
-          skip_ws();
-          if (!read_string(row, col)) return false;
-          ++widths.back();
-          skip_ws();
-          if (peek() == ',') { ++pos_; continue; }
-          if (peek() == ']') break;
-          return fail(at_end() ? "EOF while parsing a list" : "expected `,` or `]`");
-        }
+      bool first = true;
+      for (std::size_t column = 0;; ++column) {
+        const json::Step inner = reader_.next_element(first, json::Use::kept);
+        if (inner == json::Step::failed) return;
+        if (inner == json::Step::end) break;
+        if (!read_entry(row, column)) return;
+        ++widths.back();
       }
-      ++pos_;
-      skip_ws();
-      if (peek() == ',') { ++pos_; continue; }
-      if (peek() == ']') break;
-      return fail(at_end() ? "EOF while parsing a list" : "expected `,` or `]`");
     }
-    return finish();
+    reader_.skip_whitespace();
+    if (!reader_.at_end()) reader_.fail_here(json::message::trailing_characters);
   }
 
-  std::string position_suffix(std::size_t offset) const {
-    std::size_t line = 1, column = 0;
-    for (std::size_t i = 0; i < offset && i < in_.size(); ++i) {
-      if (in_[i] == '\n') { ++line; column = 0; } else { ++column; }
-    }
-    if (offset < in_.size()) ++column;
-    return " at line " + std::to_string(line) + " column " + std::to_string(column);
-  }
+  std::string_view text() const { return reader_.text(); }
+  const std::optional<json::ReadError>& error() const { return reader_.error(); }
 
-  std::vector<Entry> entries;
+  std::vector<std::size_t> widths;
+  std::vector<BoardEntry> entries;
   std::vector<std::string> owned;
-  std::optional<std::string> error;  // message with position
 
  private:
-  bool at_end() const { return pos_ >= in_.size(); }
-  char peek() const { return at_end() ? '\0' : in_[pos_]; }
-  void skip_ws() {
-    while (!at_end() && (in_[pos_] == ' ' || in_[pos_] == '\t' || in_[pos_] == '\n' || in_[pos_] == '\r')) ++pos_;
-  }
-  bool fail(const std::string& message) {
-    error = message + position_suffix(pos_);
-    return false;
-  }
-  bool finish() {
-    ++pos_;
-    skip_ws();
-    if (!at_end()) return fail("trailing characters");
-    return true;
-  }
+  // The board names the type it found where it expected another, at the value's first byte.
   bool type_error(const char* expected) {
-    const char c = peek();
-    std::string found;
-    if (c == '"') found = "string";
-    else if (c == '[') found = "sequence";
-    else if (c == '{') found = "map";
-    else if (c == 't' || c == 'f') found = "boolean";
-    else if (c == 'n') found = "null";
-    else if (c == '-' || (c >= '0' && c <= '9')) found = "number";
-    else return fail("expected value");
-    return fail("invalid type: " + found + ", expected " + expected);
-  }
-  bool expect_array_open(const char* expected) {
-    if (at_end()) return fail("EOF while parsing a value");
-    if (peek() != '[') return type_error(expected);
-    ++pos_;
-    return true;
-  }
-  static int hex4(std::string_view s) {
-    int v = 0;
-    for (char ch : s) {
-      int d;
-      if (ch >= '0' && ch <= '9') d = ch - '0';
-      else if (ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
-      else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
-      else return -1;
-      v = v * 16 + d;
+    const char* found = nullptr;
+    switch (reader_.peek()) {
+      case json::Kind::end: return reader_.fail(json::message::eof_value, reader_.offset());
+      case json::Kind::string: found = "string"; break;
+      case json::Kind::array: found = "sequence"; break;
+      case json::Kind::object: found = "map"; break;
+      case json::Kind::boolean: found = "boolean"; break;
+      case json::Kind::null: found = "null"; break;
+      case json::Kind::number: found = "number"; break;
+      case json::Kind::other: return reader_.fail_here(json::message::expected_value);
     }
-    return v;
+    return reader_.fail_here("invalid type: " + std::string(found) + ", expected " + expected);
   }
-  static void utf8(std::string& out, unsigned cp) {
-    if (cp < 0x80) { out += static_cast<char>(cp); }
-    else if (cp < 0x800) { out += static_cast<char>(0xC0 | (cp >> 6)); out += static_cast<char>(0x80 | (cp & 0x3F)); }
-    else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12)); out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18)); out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F)); out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+
+  bool open_array() {
+    if (reader_.peek() != json::Kind::array) return type_error("a sequence");
+    return reader_.enter();
   }
-  bool read_string(std::size_t row, std::size_t col) {
-    if (at_end()) return fail("EOF while parsing a value");
-    if (peek() != '"') return type_error("a string");
-    const std::size_t start = ++pos_;
-    std::optional<std::string> decoded;
-    for (;;) {
-      if (at_end()) return fail("EOF while parsing a string");
-      const unsigned char ch = static_cast<unsigned char>(in_[pos_]);
-      if (ch == '"') break;
-      if (ch < 0x20) return fail("control character (\\u0000-\\u001F) found while parsing a string");
-      if (ch != '\\') {
-        if (decoded) *decoded += static_cast<char>(ch);
-        ++pos_;
-        continue;
-      }
-      if (!decoded) decoded = std::string(in_.substr(start, pos_ - start));
-      ++pos_;
-      if (at_end()) return fail("EOF while parsing a string");
-      const char e = in_[pos_++];
-      switch (e) {
-        case '"': *decoded += '"'; break;
-        case '\\': *decoded += '\\'; break;
-        case '/': *decoded += '/'; break;
-        case 'b': *decoded += '\b'; break;
-        case 'f': *decoded += '\f'; break;
-        case 'n': *decoded += '\n'; break;
-        case 'r': *decoded += '\r'; break;
-        case 't': *decoded += '\t'; break;
-        case 'u': {
-          if (pos_ + 4 > in_.size()) return fail("EOF while parsing a string");
-          int cp = hex4(in_.substr(pos_, 4));
-          if (cp < 0) return fail("invalid escape");
-          pos_ += 4;
-          if (cp >= 0xD800 && cp <= 0xDBFF) {
-            if (pos_ + 6 > in_.size() || in_[pos_] != '\\' || in_[pos_ + 1] != 'u')
-              return fail("unexpected end of hex escape");
-            const int lo = hex4(in_.substr(pos_ + 2, 4));
-            if (lo < 0xDC00 || lo > 0xDFFF) return fail("lone leading surrogate in hex escape");
-            pos_ += 6;
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
-          } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-            return fail("lone leading surrogate in hex escape");
-          }
-          utf8(*decoded, static_cast<unsigned>(cp));
-          break;
-        }
-        default: --pos_; return fail("invalid escape");
-      }
-    }
-    Entry entry{{}, npos, pos_, row, col};
-    if (decoded) {
+
+  bool read_entry(std::size_t row, std::size_t column) {
+    if (reader_.peek() != json::Kind::string) return type_error("a string");
+    std::string_view value;
+    if (!reader_.read_string(json::Use::kept, scratch_, value)) return false;
+    BoardEntry entry{value, not_owned, reader_.offset(), row, column};
+    if (value.data() == scratch_.data()) {
       entry.owned = owned.size();
-      owned.push_back(std::move(*decoded));
-    } else {
-      entry.text = in_.substr(start, pos_ - start);
+      owned.push_back(std::move(scratch_));
+      scratch_.clear();
     }
     entries.push_back(entry);
-    ++pos_;
     return true;
   }
 
-  std::string_view in_;
-  std::size_t pos_ = 0;
+  json::Reader reader_;
+  std::string scratch_;
 };
 
 }  // namespace
 
 template <class C>
 Result<Board<C>> json_from_str_board(std::string_view text) {
-  BoardReader reader(text);
-  std::vector<std::size_t> widths;
-  reader.read(widths);
+  BoardShape shape(text);
+  shape.read();
 
-  Board<C> board(widths.size());
-  for (std::size_t i = 0; i < widths.size(); ++i) board[i].resize(widths[i]);
-  const auto& entries = reader.entries;
+  Board<C> board(shape.widths.size());
+  for (std::size_t i = 0; i < shape.widths.size(); ++i) board[i].resize(shape.widths[i]);
+  const auto& entries = shape.entries;
   std::vector<unsigned char> bad(entries.size(), 0);
   parallel_for_each_index(entries.size(), [&](std::size_t i) {
     const auto& e = entries[i];
-    const std::string_view s = e.owned == BoardReader::npos ? e.text : std::string_view(reader.owned[e.owned]);
+    const std::string_view s = e.owned == not_owned ? e.text : std::string_view(shape.owned[e.owned]);
     auto g = cryptogram_from_text<C>(s);
     if (g) board[e.row][e.column] = *g;
     else bad[i] = 1;
   });
+  // Every entry read stands before the error that stopped the reading, so the first bad one
+  // is what a reading entry by entry would have met first.
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (bad[i]) return ChainedError("not a valid elgamal tuple" + reader.position_suffix(entries[i].end_offset));
+    if (bad[i]) return ChainedError(json::with_position(text, {"not a valid elgamal tuple", entries[i].end_offset}));
   }
-  if (reader.error) return ChainedError(*reader.error);
+  if (shape.error()) return ChainedError(json::with_position(text, *shape.error()));
   return board;
 }
 

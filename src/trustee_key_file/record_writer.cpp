@@ -1,72 +1,46 @@
-// The record writer: the answer of read_local_file_content.
+// The record writer: the answer of read_local_file_content, member by member along the member
+// tables.
 #include <string>
 
 #include "src/trustee_key_file/key_file.hpp"
+#include "src/trustee_key_file/members.hpp"
 
 namespace korvel::trustee_key_file {
 namespace {
 
 using nlohmann::ordered_json;
 
-ordered_json text_or_null(const std::optional<std::string>& text) {
-  return text ? ordered_json(*text) : ordered_json(nullptr);
-}
+template <class Record>
+ordered_json record_to_json(const Record& record);
 
-template <class Record, class Write>
-ordered_json list_or_null(const std::optional<std::vector<Record>>& list, Write write) {
-  if (!list) return nullptr;
+ordered_json value_to_json(std::uint32_t value) { return value; }
+ordered_json value_to_json(std::int32_t value) { return value; }
+ordered_json value_to_json(const std::string& text) { return text; }
+ordered_json value_to_json(SupportedCurve curve) { return std::string(curve_name(curve)); }
+
+template <class Record>
+ordered_json value_to_json(const std::vector<Record>& list) {
   ordered_json out = ordered_json::array();
-  for (const Record& record : *list) out.push_back(write(record));
+  for (const Record& record : list) out.push_back(record_to_json(record));
   return out;
 }
 
-ordered_json to_json(const CoefficientPair& pair) {
-  ordered_json out = ordered_json::object();
-  out["degree"] = pair.degree;
-  out["secret"] = pair.secret;
-  out["public"] = pair.public_;
-  return out;
+// Absent optional members are written as null.
+template <class T>
+ordered_json value_to_json(const std::optional<T>& value) {
+  return value ? value_to_json(*value) : ordered_json(nullptr);
 }
 
-ordered_json to_json(const PublicCoefficient& coefficient) {
+template <class Record>
+ordered_json record_to_json(const Record& record) {
   ordered_json out = ordered_json::object();
-  out["degree"] = coefficient.degree;
-  out["coefficient"] = coefficient.coefficient;
-  return out;
-}
-
-ordered_json to_json(const TrusteeCredential& credential) {
-  ordered_json coefficients = ordered_json::array();
-  for (const PublicCoefficient& c : credential.coefficients) coefficients.push_back(to_json(c));
-  ordered_json out = ordered_json::object();
-  out["uuid"] = credential.uuid;
-  out["publicKey"] = credential.public_key;
-  out["coefficients"] = std::move(coefficients);
+  for_each_member(record, [&](std::string_view name, const auto& field) { out[std::string(name)] = value_to_json(field); });
   return out;
 }
 
 }  // namespace
 
-nlohmann::ordered_json to_json(const UserPrivateData& data) {
-  const auto write_pair = [](const CoefficientPair& p) { return to_json(p); };
-  const auto write_credential = [](const TrusteeCredential& c) { return to_json(c); };
-  ordered_json out = ordered_json::object();
-  out["orchestratorId"] = data.orchestrator_id;
-  out["uuid"] = data.uuid;
-  out["name"] = data.name;
-  out["email"] = data.email;
-  out["publicKey"] = data.public_key;
-  out["privateKey"] = data.private_key;
-  out["signature"] = data.signature;
-  out["coefficients"] = list_or_null(data.coefficients, write_pair);
-  out["trusteeCredentials"] = list_or_null(data.trustee_credentials, write_credential);
-  out["secretShare"] = text_or_null(data.secret_share);
-  out["orchestratorAuthority"] = text_or_null(data.orchestrator_authority);
-  out["cableToken"] = text_or_null(data.cable_token);
-  out["electionPublicKey"] = text_or_null(data.election_public_key);
-  out["curveName"] = std::string(curve_name(data.curve_name));
-  return out;
-}
+nlohmann::ordered_json to_json(const UserPrivateData& data) { return record_to_json(data); }
 
 std::string write_user_private_data(const UserPrivateData& data) { return to_json(data).dump(); }
 

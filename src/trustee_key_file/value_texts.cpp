@@ -61,37 +61,12 @@ std::string escaped(std::string_view text, bool quotes) {
 // The text between double quotes, escaped.
 std::string debug_quoted(std::string_view text) { return "\"" + escaped(text, true) + "\""; }
 
-bool is_integer_token(std::string_view token) { return token.find_first_of(".eE") == std::string_view::npos; }
-
 }  // namespace
 
-bool read_number(std::string_view token, Number& number) {
-  if (is_integer_token(token)) {
-    const bool negative = token.front() == '-';
-    if (!negative) {
-      std::uint64_t value = 0;
-      if (std::from_chars(token.data(), token.data() + token.size(), value).ec == std::errc()) {
-        number = Unsigned{value};
-        return true;
-      }
-    } else {
-      std::int64_t value = 0;
-      if (std::from_chars(token.data(), token.data() + token.size(), value).ec == std::errc() && value != 0) {
-        number = Negative{value};
-        return true;
-      }
-    }
-  }
-  double value = 0;
-  if (std::from_chars(token.data(), token.data() + token.size(), value).ec != std::errc()) return false;
-  number = Floating{value};
-  return true;
-}
-
 std::string describe(const Number& number) {
-  if (const auto* u = std::get_if<Unsigned>(&number)) return "integer `" + std::to_string(u->value) + "`";
-  if (const auto* n = std::get_if<Negative>(&number)) return "integer `" + std::to_string(n->value) + "`";
-  return "floating point `" + format_float(std::get<Floating>(number).value) + "`";
+  if (const auto* u = std::get_if<json::Unsigned>(&number)) return "integer `" + std::to_string(u->value) + "`";
+  if (const auto* n = std::get_if<json::Negative>(&number)) return "integer `" + std::to_string(n->value) + "`";
+  return "floating point `" + format_float(std::get<json::Floating>(number).value) + "`";
 }
 
 std::string describe_string(std::string_view text) {

@@ -7,25 +7,13 @@
 #include <string_view>
 #include <variant>
 
+#include "crypto/support/json_reader.hpp"
+
 namespace korvel::trustee_key_file::value_texts {
 
 inline constexpr std::size_t longest_quoted_text = 16;
 
-struct Unsigned {
-  std::uint64_t value;
-};
-struct Negative {
-  std::int64_t value;
-};
-struct Floating {
-  double value;
-};
-// A JSON number as the reader sees it: an integer that fits 64 bits, or else a float. "-0"
-// is the float -0.0.
-using Number = std::variant<Unsigned, Negative, Floating>;
-
-// The number of a valid number token; false when it lies beyond the range of a double.
-bool read_number(std::string_view token, Number& number);
+using Number = json::Number;
 
 // "integer `5`", "floating point `1000.0`".
 std::string describe(const Number& number);
