@@ -105,6 +105,10 @@ TEST(BoardJson, ReaderAcceptsAndRejects) {
       {"[] x", "trailing characters at line 1 column 4"},
       {"[[]", "EOF while parsing a list at line 1 column 3"},
       {"", "EOF while parsing a value at line 1 column 0"},
+      {"[", "EOF while parsing a list at line 1 column 1"},
+      {"[[],]", "trailing comma at line 1 column 5"},
+      {"[[\"\\u00\"]]", "invalid escape at line 1 column 9"},
+      {"[[\"\xC3\"]]", "invalid unicode code point at line 1 column 5"},
       // The first bad entry wins over a later syntax error.
       {"[[\"00\"], x", "not a valid elgamal tuple at line 1 column 6"},
   };

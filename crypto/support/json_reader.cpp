@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 namespace korvel::json {
@@ -70,6 +71,14 @@ bool is_valid_utf8(std::string_view s) {
   }
   return true;
 }
+
+constexpr std::uint64_t ones = 0x0101010101010101u;
+constexpr std::uint64_t highs = 0x8080808080808080u;
+
+// Whether any byte of the word is below `limit` (at most 0x80), or equal to `byte`. May also
+// flag a byte above one that matches, which only sends the word to the byte-wise loop.
+bool has_byte_below(std::uint64_t word, unsigned char limit) { return ((word - ones * limit) & ~word & highs) != 0; }
+bool has_byte(std::uint64_t word, unsigned char byte) { return has_byte_below(word ^ (ones * byte), 1); }
 
 bool is_integer_token(std::string_view token) { return token.find_first_of(".eE") == std::string_view::npos; }
 
@@ -248,13 +257,21 @@ bool Reader::read_string(Use use, std::string& scratch, std::string_view& value)
   const std::size_t start = ++pos_;
   const std::size_t size = text_.size();
   const char* data = text_.data();
-  unsigned char high_bits = 0;
+  std::uint64_t high_bits = 0;
   bool escaped = false;
   bool unicode_ok = true;
   std::string* out = nullptr;
   for (;;) {
     // The plain run up to the next quote, backslash or control character.
     std::size_t k = pos_;
+    // Eight bytes at a time while none of them ends the run (board entries are long hex texts).
+    while (size - k >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, data + k, 8);
+      if (has_byte(word, '"') || has_byte(word, '\\') || has_byte_below(word, 0x20)) break;
+      high_bits |= word;
+      k += 8;
+    }
     while (k < size) {
       const auto c = static_cast<unsigned char>(data[k]);
       if (c == '"' || c == '\\' || c < 0x20) break;
@@ -280,7 +297,7 @@ bool Reader::read_string(Use use, std::string& scratch, std::string_view& value)
   const std::string_view raw = text_.substr(start, pos_ - start);
   ++pos_;
   // Escapes are ASCII, so the raw bytes are valid UTF-8 exactly when the decoded ones are.
-  if (!unicode_ok || ((high_bits & 0x80) && !is_valid_utf8(raw))) return fail(message::invalid_unicode, pos_);
+  if (!unicode_ok || ((high_bits & 0x8080808080808080u) && !is_valid_utf8(raw))) return fail(message::invalid_unicode, pos_);
   value = escaped && use == Use::kept ? std::string_view(scratch) : raw;
   return true;
 }

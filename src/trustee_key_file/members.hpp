@@ -17,6 +17,8 @@ struct Member {
   std::string_view name;
   Field Record::*field;
 };
+template <class Record, class Field>
+Member(std::string_view, Field Record::*) -> Member<Record, Field>;
 
 // Per record: its name in errors, the fewest elements of its array form, and its members.
 template <class Record>
