@@ -239,9 +239,9 @@ Options parse(int argc, char** argv) {
 int main(int argc, char** argv) {
   const Options options = parse(argc, argv);
   tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(options.threads));
-  for (std::string_view name : {Secp256k1::name, P256::name, P384::name, P521::name}) {
+  for (std::string_view name : curve_names) {
     if (!options.curve.empty() && options.curve != name) continue;
-    with_curve(name, [&](auto curve) { run_curve<decltype(curve)>(options); });
+    with_curve(name, [&](auto curve) { run_curve<decltype(curve)>(options); }, [] {});
   }
   return 0;
 }

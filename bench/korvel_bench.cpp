@@ -155,6 +155,6 @@ int main(int argc, char** argv) {
   set_backend(o.backend == "fast" ? Backend::fast : Backend::openssl);
   std::optional<tbb::global_control> threads;
   if (o.threads > 0) threads.emplace(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(o.threads));
-  if (!with_curve(o.curve, [&](auto c) { run<decltype(c)>(o); })) usage("unsupported curve " + o.curve);
+  with_curve(o.curve, [&](auto c) { run<decltype(c)>(o); }, [&] { usage("unsupported curve " + o.curve); });
   return 0;
 }

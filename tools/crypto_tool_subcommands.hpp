@@ -37,7 +37,8 @@ template <class C>
 void run(Subcommand command, const json& request, ordered_json& answer);
 
 inline bool dispatch(const std::string& curve, Subcommand command, const json& request, ordered_json& answer) {
-  return crypto::with_curve(curve, [&](auto c) { run<decltype(c)>(command, request, answer); });
+  return crypto::with_curve(
+      curve, [&](auto c) { return run<decltype(c)>(command, request, answer), true; }, [] { return false; });
 }
 
 }  // namespace korvel::tool

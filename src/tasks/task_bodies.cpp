@@ -4,14 +4,17 @@
 
 #include "crypto/discrete_logarithm/scheme.hpp"
 #include "crypto/el_gamal/board.hpp"
+#include "crypto/group/curves.hpp"
 #include "crypto/group/json.hpp"
 #include "crypto/group/text.hpp"
 #include "crypto/mixing/scheme.hpp"
 #include "crypto/schnorr/scheme.hpp"
-#include "src/tasks/curve_dispatch.hpp"
 
 namespace korvel::tasks {
 namespace {
+
+// The worker routines pick the curve first, before anything is parsed or set.
+ChainedError unsupported_curve() { return ChainedError("unsupported curve"); }
 
 // The key share or private key, wiped when the routine is done with it.
 template <class C>
@@ -65,19 +68,22 @@ Result<std::string> sign_on(std::string_view message, std::string_view signing_k
 
 Result<MixOutput> mix_task(std::string_view curve_name, std::string board_text, std::string_view encryption_key,
                            ProgressHandle progress) {
-  return with_named_curve(curve_name,
-                          [&]<class C>(C) { return mix_on<C>(std::move(board_text), encryption_key, progress); });
+  return crypto::with_curve(
+      curve_name, [&]<class C>(C) { return mix_on<C>(std::move(board_text), encryption_key, progress); },
+      unsupported_curve);
 }
 
 Result<DecryptOutput> decrypt_task(std::string_view curve_name, std::string board_text,
                                    std::string_view decryption_key, ProgressHandle progress) {
-  return with_named_curve(
-      curve_name, [&]<class C>(C) { return decrypt_on<C>(std::move(board_text), decryption_key, progress); });
+  return crypto::with_curve(
+      curve_name, [&]<class C>(C) { return decrypt_on<C>(std::move(board_text), decryption_key, progress); },
+      unsupported_curve);
 }
 
 Result<std::string> sign_mixing_proof(std::string_view message, std::string_view signing_key,
                                       std::string_view curve_name) {
-  return with_named_curve(curve_name, [&]<class C>(C) { return sign_on<C>(message, signing_key); });
+  return crypto::with_curve(
+      curve_name, [&]<class C>(C) { return sign_on<C>(message, signing_key); }, unsupported_curve);
 }
 
 }  // namespace korvel::tasks
