@@ -3,10 +3,15 @@
 //
 // Representation: nine limbs of radix 2^58 (bits 0..521). Since 2^522 = 2 mod p, a product
 // folds its upper half into the lower one by doubling, with no reduction constant at all.
-// Limb bounds (kept by every operation): limbs 0..7 below 2^59, limb 8 below 2^58, so a
-// column of a product (at most 17 products of 118 bits) fits in 128 bits, and sums and
-// differences need one carry step per limb, without a ripple. Values are not
-// canonical (they may exceed p); canonical() gives the reduced value.
+// Limb bounds kept by the operations of field.hpp: every limb below 2^59, so that sums and
+// differences need one carry step per limb, without a ripple. Values are not canonical (they
+// may exceed p); canonical() gives the reduced value.
+//
+// Products accept much larger limbs: a column sums at most 17 products (the folded ones
+// doubled), so limbs below 15·2^58 keep it under 2^128. The lazy forms below (add_lazy,
+// sub_lazy, times_pow2, carry) use that headroom for the point formulas of p521_points.hpp, which
+// carry only where a bound would otherwise be passed. Every product, square and carry gives
+// limbs at most 2^58 + 2^13, the unit of those bounds.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -42,15 +47,41 @@ class Field521 {
     for (std::size_t i = 0; i < 9; ++i) r.l[i] = a.l[i] + b.l[i];
     return carried(r);
   }
-  // a + 4p − b keeps every limb positive.
-  static Element sub(const Element& a, const Element& b) {
+  // a + (a multiple of p whose limbs are all about 2^60) − b keeps every limb positive.
+  static Element sub(const Element& a, const Element& b) { return carried(sub_lazy<2>(a, b)); }
+  static Element neg(const Element& a) { return sub(zero(), a); }
+
+  // a + b without the carry.
+  [[gnu::always_inline]] static constexpr Element add_lazy(const Element& a, const Element& b) {
     Element r;
 #pragma GCC unroll 9
-    for (std::size_t i = 0; i < 8; ++i) r.l[i] = a.l[i] + (kMask58 << 2) - b.l[i];
-    r.l[8] = a.l[8] + (kMask57 << 2) - b.l[8];
-    return carried(r);
+    for (std::size_t i = 0; i < 9; ++i) r.l[i] = a.l[i] + b.l[i];
+    return r;
   }
-  static Element neg(const Element& a) { return sub(zero(), a); }
+  // a − b as a + 2^K·p' − b, without the carry, for b's limbs at most 2^(58+K) − 2^(K+1); the
+  // limbs grow by at most 2^(58+K). p' is 2^K·p with 2^(K−1)·2^58 moved from bit 0 into limb 8
+  // (2^522 = 2), so that all nine limbs are about 2^(58+K), limb 8 included.
+  template <unsigned K>
+  [[gnu::always_inline]] static constexpr Element sub_lazy(const Element& a, const Element& b) {
+    static_assert(K >= 1 && K <= 4);
+    constexpr std::uint64_t low = (std::uint64_t{1} << (58 + K)) - (std::uint64_t{1} << (K + 1));
+    constexpr std::uint64_t rest = (std::uint64_t{1} << (58 + K)) - (std::uint64_t{1} << K);
+    Element r;
+    r.l[0] = a.l[0] + low - b.l[0];
+#pragma GCC unroll 9
+    for (std::size_t i = 1; i < 9; ++i) r.l[i] = a.l[i] + rest - b.l[i];
+    return r;
+  }
+  // 2^S·a, without the carry.
+  template <unsigned S>
+  [[gnu::always_inline]] static constexpr Element times_pow2(const Element& a) {
+    Element r;
+#pragma GCC unroll 9
+    for (std::size_t i = 0; i < 9; ++i) r.l[i] = a.l[i] << S;
+    return r;
+  }
+  // Limbs below 2^63 back to at most 2^58 + 2^6.
+  [[gnu::always_inline]] static constexpr Element carry(const Element& a) { return carried(a); }
 
   static constexpr Element mul(const Element& a, const Element& b) {
     std::uint64_t b2[9] = {};

@@ -1,5 +1,8 @@
 #include "crypto/group/fast/multiplication.hpp"
 
+#include <type_traits>
+
+#include "crypto/group/fast/p521_multiplication.hpp"
 #include "crypto/group/text.hpp"
 #include "crypto/support/error.hpp"
 
@@ -107,6 +110,7 @@ const MultiplesTable<C>& generator_table() {
 
 template <class C>
 Projective<C> point_mul_ct(const Affine<C>& p, const Scalar<C>& k) {
+  if constexpr (std::is_same_v<C, P521>) return p521::point_mul(p, k);
   Projective<C> multiples[kWindowEntries];
   fill_multiples<C>(p, multiples);
   SignedDigits<C> digits;
@@ -124,6 +128,7 @@ Projective<C> point_mul_ct(const Affine<C>& p, const Scalar<C>& k) {
 
 template <class C>
 Projective<C> table_mul_ct(const MultiplesTable<C>& table, const Scalar<C>& k) {
+  if constexpr (std::is_same_v<C, P521>) return p521::table_mul(table, k);
   SignedDigits<C> digits;
   recode<C>(k, digits);
   Projective<C> acc = Points<C>::identity();
