@@ -58,7 +58,13 @@ template <class C>
 void double_window(Projective<C>& acc) {
   if constexpr (CurveParams<C>::a_is_minus_3) {
     typename Points<C>::Jacobian j = Points<C>::to_jacobian(acc);
-    for (std::size_t s = 0; s < kWindowBits; ++s) j = Points<C>::dbl_jacobian(j);
+    for (std::size_t s = 0; s < kWindowBits; ++s) {
+      if constexpr (std::is_same_v<C, P521>) {
+        j = p521::dbl(j);
+      } else {
+        j = Points<C>::dbl_jacobian(j);
+      }
+    }
     acc = Points<C>::from_jacobian(j);
     wipe_value(j);
   } else {
@@ -170,7 +176,11 @@ Projective<C> multi_mul_ct(std::span<const Affine<C>> points, std::span<const Sc
     for (std::size_t t = 0; t < m; ++t) {
       e = lookup<C>(multiples.data() + t * kWindowEntries, digits[t].magnitude[i]);
       Points<C>::negate_if(e, digits[t].negative[i]);
-      sum = Points<C>::add_mixed(acc, e);
+      if constexpr (std::is_same_v<C, P521>) {
+        sum = p521::add_mixed_complete(acc, e);
+      } else {
+        sum = Points<C>::add_mixed(acc, e);
+      }
       Points<C>::select(acc, sum, ~zero_mask(digits[t].magnitude[i]));
     }
   }
