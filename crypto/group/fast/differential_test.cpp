@@ -441,5 +441,32 @@ TYPED_TEST(DifferentialTest, FixedBaseTablesFollowTheBackendTheyWereMadeUnder) {
   set_backend(Backend::fast);
 }
 
+// The secp521r1 ladders run incomplete Jacobian additions in every window but one: the
+// scalars that reach the cases those formulas get wrong, or come closest. n − 18 is the one
+// whose last window adds −9·P to −9·P (a doubling); 2^520 and its neighbours start at the
+// top window, which the table takes with the complete formula; small multiples of 32 leave
+// every window but one empty.
+TEST(DifferentialP521Test, LadderEdgeScalarsAgree) {
+  using C = P521;
+  auto power = [](std::size_t bit) {
+    CurveScalar<C> k;
+    k.be[C::width - 1 - bit / 8] = static_cast<std::uint8_t>(1u << (bit % 8));
+    return k;
+  };
+  const std::vector<CurveScalar<C>> scalars = {
+      n_minus<C>(18), n_minus<C>(9), n_minus<C>(18 + 32), n_minus<C>(18 - 32 + 64), small<C>(9), small<C>(18),
+      power(520), ref::scalar_add<C>(power(520), small<C>(1)), ref::scalar_sub<C>(power(520), small<C>(1)),
+      ref::scalar_sub<C>(CurveScalar<C>{}, power(520)), power(515), small<C>(32), small<C>(32 * 32)};
+  for (const auto& p : {ref::generator<C>(), random_point<C>()}) {
+    const auto multiples = fast_be::make_multiples<C>(p);
+    for (const auto& k : scalars) {
+      const auto expected = ref::point_mul<C>(p, k);
+      EXPECT_EQ(fast_be::point_mul<C>(p, k), expected) << scalar_to_hex(k);
+      EXPECT_EQ(fast_be::table_mul<C>(*multiples, k), expected) << scalar_to_hex(k);
+    }
+  }
+  for (const auto& k : scalars) EXPECT_EQ(fast_be::generator_mul<C>(k), ref::generator_mul<C>(k)) << scalar_to_hex(k);
+}
+
 }  // namespace
 }  // namespace korvel::crypto

@@ -11,14 +11,16 @@
 // doubled), so limbs below 15·2^58 keep it under 2^128. The lazy forms below (add_lazy,
 // sub_lazy, times_pow2, carry) use that headroom for the point formulas of p521_points.hpp, which
 // carry only where a bound would otherwise be passed. Every product, square and carry gives
-// limbs at most 2^58 + 2^13, the unit of those bounds.
+// limbs at most 2^58 + 2^14, the unit of those bounds.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "crypto/group/fast/limbs.hpp"
+#include "crypto/group/fast/p521_field_asm.hpp"
 
 namespace korvel::crypto::fast {
 
@@ -87,6 +89,13 @@ class Field521 {
     std::uint64_t b2[9] = {};
 #pragma GCC unroll 9
     for (std::size_t i = 0; i < 9; ++i) b2[i] = b.l[i] << 1;
+#ifdef KORVEL_FAST_ADX
+    if (!std::is_constant_evaluated() && use_adx) {
+      u128 columns[9];
+      p521_mul_columns_adx(a.l.data(), b.l.data(), b2, columns);
+      return reduced_columns(columns);
+    }
+#endif
     u128 col[9] = {};
 #pragma GCC unroll 9
     for (std::size_t i = 0; i < 9; ++i) {
@@ -106,6 +115,13 @@ class Field521 {
     std::uint64_t a2[9] = {};
 #pragma GCC unroll 9
     for (std::size_t i = 0; i < 9; ++i) a2[i] = a.l[i] << 1;
+#ifdef KORVEL_FAST_ADX
+    if (!std::is_constant_evaluated() && use_adx) {
+      u128 columns[9];
+      p521_sqr_columns_adx(a.l.data(), a2, columns);
+      return reduced_columns(columns);
+    }
+#endif
     u128 col[9] = {};
 #pragma GCC unroll 9
     for (std::size_t i = 0; i < 9; ++i) {
@@ -202,6 +218,7 @@ class Field521 {
 
   static constexpr Element reduced_columns(u128 (&col)[9]) {
     Element r{};
+#pragma GCC unroll 8
     for (std::size_t k = 0; k < 8; ++k) {
       col[k + 1] += col[k] >> 58;
       r.l[k] = static_cast<std::uint64_t>(col[k]) & kMask58;
@@ -212,6 +229,8 @@ class Field521 {
     r.l[1] += static_cast<std::uint64_t>(low >> 58);
     return r;
   }
+
+
 
   // Bits 0..520 of a saturated value (callers pass values below 2^521).
   static constexpr Element from_saturated(const Limbs<9>& v) {

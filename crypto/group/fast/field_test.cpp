@@ -298,5 +298,82 @@ TYPED_TEST(FieldTest, ScalarOperationsAgreeWithBignum) {
   }
 }
 
+// The radix-2^58 field of secp521r1 at the bounds its lazy forms rely on: products and
+// squares of limbs up to just below 15·2^58 (on the assembly and on the portable path), the
+// largest subtrahend of each sub_lazy<K>, and the limbs of every result within 2^58 + 2^13.
+TEST(Field521Test, LimbsAtTheirBoundsAgreeWithBignum) {
+  using F = Field521;
+  using Fe = F::Element;
+  std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+  const Bn p = bn(field_prime<P521>());
+  const std::uint64_t top = 15 * (std::uint64_t{1} << 58) - 1, m58 = (std::uint64_t{1} << 58) - 1;
+  const std::uint64_t m57 = (std::uint64_t{1} << 57) - 1, unit = (std::uint64_t{1} << 58) + (std::uint64_t{1} << 13);
+  auto all = [](std::uint64_t v) {
+    Fe e;
+    e.l.fill(v);
+    return e;
+  };
+  const std::vector<Fe> cases = {all(top), all(m58), all(unit), {{top, 0, top, 0, top, 0, top, 0, top}},
+                                 {{0, top, 0, top, 0, top, 0, top, 0}}, {{m58, m58, m58, m58, m58, m58, m58, m58, m57}},
+                                 {{m58 + 1, m58, m58, m58, m58, m58, m58, m58, m57}},  // p, p + 1
+                                 {{1, 0, 0, 0, 0, 0, 0, 0, 0}}, {{0, 0, 0, 0, 0, 0, 0, 0, top}}};
+  auto value = [&](const Fe& e) {  // Σ l_i·2^(58i) reduced mod p
+    Bn v(BN_new()), limb(BN_new());
+    BN_zero(v.get());
+    for (int i = 8; i >= 0; --i) {
+      BN_lshift(v.get(), v.get(), 58);
+      BN_set_word(limb.get(), e.l[static_cast<std::size_t>(i)]);
+      BN_add(v.get(), v.get(), limb.get());
+    }
+    BN_nnmod(v.get(), v.get(), p.get(), ctx.get());
+    return bytes<66>(v.get());
+  };
+  auto out = [](const Fe& e) {
+    std::array<std::uint8_t, 66> be{};
+    F::to_be(e, be);
+    return be;
+  };
+  auto within_unit = [&](const Fe& e) {
+    for (std::uint64_t l : e.l)
+      if (l > unit) return false;
+    return true;
+  };
+  Bn r(BN_new());
+  const bool portable_before = !use_adx;
+  for (bool portable : {false, true}) {
+    force_portable_arithmetic(portable);
+    for (const Fe& a : cases) {
+      const Bn va = bn(value(a));
+      BN_mod_sqr(r.get(), va.get(), p.get(), ctx.get());
+      EXPECT_EQ(out(F::sqr(a)), bytes<66>(r.get()));
+      EXPECT_TRUE(within_unit(F::sqr(a)));
+      for (const Fe& b : cases) {
+        const Bn vb = bn(value(b));
+        BN_mod_mul(r.get(), va.get(), vb.get(), p.get(), ctx.get());
+        EXPECT_EQ(out(F::mul(a, b)), bytes<66>(r.get()));
+        EXPECT_TRUE(within_unit(F::mul(a, b)));
+      }
+    }
+  }
+  force_portable_arithmetic(portable_before);
+  // a − b for the largest b each K admits, and the carry of the result.
+  const Fe a = all(unit);
+  const Bn va = bn(value(a));
+  auto check_sub = [&](const Fe& lazy, std::uint64_t b_limb) {
+    const Fe b = all(b_limb);
+    BN_mod_sub(r.get(), va.get(), bn(value(b)).get(), p.get(), ctx.get());
+    EXPECT_EQ(value(lazy), bytes<66>(r.get())) << b_limb;
+    EXPECT_EQ(out(F::carry(lazy)), bytes<66>(r.get())) << b_limb;
+    EXPECT_TRUE(within_unit(F::carry(lazy)));
+  };
+  check_sub(F::sub_lazy<1>(a, all((std::uint64_t{1} << 59) - 4)), (std::uint64_t{1} << 59) - 4);
+  check_sub(F::sub_lazy<2>(a, all((std::uint64_t{1} << 60) - 8)), (std::uint64_t{1} << 60) - 8);
+  check_sub(F::sub_lazy<3>(a, all((std::uint64_t{1} << 61) - 16)), (std::uint64_t{1} << 61) - 16);
+  check_sub(F::sub_lazy<4>(a, all((std::uint64_t{1} << 62) - 32)), (std::uint64_t{1} << 62) - 32);
+  BN_mod_lshift(r.get(), va.get(), 3, p.get(), ctx.get());
+  EXPECT_EQ(out(F::times_pow2<3>(a)), bytes<66>(r.get()));
+  EXPECT_EQ(out(F::add_lazy(a, F::times_pow2<3>(a))), value(all(9 * unit)));
+}
+
 }  // namespace
 }  // namespace korvel::crypto::fast
