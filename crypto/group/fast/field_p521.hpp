@@ -11,7 +11,7 @@
 // doubled), so limbs below 15·2^58 keep it under 2^128. The lazy forms below (add_lazy,
 // sub_lazy, times_pow2, carry) use that headroom for the point formulas of p521_points.hpp, which
 // carry only where a bound would otherwise be passed. Every product, square and carry gives
-// limbs at most 2^58 + 2^14, the unit of those bounds.
+// limbs at most 2^58 + 2^13, the unit of those bounds.
 #include <array>
 #include <cstddef>
 #include <cstdint>
