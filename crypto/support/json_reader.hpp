@@ -109,7 +109,7 @@ class Reader {
 
   // Each reads the token that starts at the offset and moves past it.
   // A string: `value` views the text where the string has no escapes, else `scratch`, which
-  // then holds the decoded string.
+  // then holds the decoded string. A skipped string is not decoded: `value` is its raw text.
   bool read_string(Use use, std::string& scratch, std::string_view& value);
   // A number: its token, checked against the grammar; the value is number_value's.
   bool read_number(Use use, std::string_view& token);
@@ -129,14 +129,12 @@ class Reader {
   Step next_member(bool& first, Use use);
   // After a member's name: past the colon, at the member's value.
   bool read_colon();
-  // Leaves a container without looking further (its closing bracket already read).
-  void leave() { --depth_; }
-
   // Moves past whitespace; returns the new offset.
   std::size_t skip_whitespace();
   std::size_t whitespace_end(std::size_t from) const;
 
  private:
+  void leave() { --depth_; }
   bool scan_escape(Use use, std::string* out, bool& unicode_ok);
   bool read_hex4(unsigned& value);
 

@@ -68,7 +68,7 @@ std::string describe(const Scalar& value) {
 
 class RecordReader {
  public:
-  explicit RecordReader(std::string_view text) : reader_(text) {}
+  explicit RecordReader(std::string_view text) : reader_(text, max_nesting_depth) {}
 
   Result<UserPrivateData> read() && {
     UserPrivateData root;
