@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "crypto/group/curves.hpp"
 #include "crypto/support/json_reader.hpp"
 #include "src/trustee_key_file/key_file.hpp"
 #include "src/trustee_key_file/members.hpp"
@@ -24,18 +25,20 @@ using json::Kind;
 using json::Step;
 using json::Use;
 
-constexpr std::array<std::string_view, 4> curve_names{"secp256k1", "secp256r1", "secp384r1", "secp521r1"};
-
 std::optional<SupportedCurve> curve_named(std::string_view name) {
-  for (std::size_t i = 0; i < curve_names.size(); ++i) {
-    if (name == curve_names[i]) return static_cast<SupportedCurve>(i);
-  }
-  return std::nullopt;
+  return crypto::with_curve(
+      name, [](auto curve) { return std::optional<SupportedCurve>(supported_curve(curve)); },
+      [] { return std::optional<SupportedCurve>(); });
 }
 
 std::string unknown_curve(std::string_view name) {
-  return "unknown variant " + value_texts::quote(name) +
-         ", expected one of `secp256k1`, `secp256r1`, `secp384r1`, `secp521r1`";
+  std::string names;
+  for (const std::string_view curve : crypto::curve_names) {
+    names += names.empty() ? "`" : ", `";
+    names += curve;
+    names += '`';
+  }
+  return "unknown variant " + value_texts::quote(name) + ", expected one of " + names;
 }
 
 // Optional members and the curve may be left out of the object form.

@@ -4,11 +4,14 @@
 // Each record owns its texts and lists. An optional member that the file left out or gave as
 // null is std::nullopt, which stays apart from an empty list: the answer writes the one as null
 // and the other as []. Point and scalar texts are kept as they stand; nothing here checks them.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "crypto/group/curves.hpp"
 
 namespace korvel::trustee_key_file {
 
@@ -17,6 +20,13 @@ enum class SupportedCurve { secp256k1, secp256r1, secp384r1, secp521r1 };
 
 // "secp256k1", "secp256r1", "secp384r1" or "secp521r1".
 std::string_view curve_name(SupportedCurve curve);
+
+// The key file's number of a curve of the library.
+template <class C>
+SupportedCurve supported_curve(C) {
+  const auto& names = crypto::curve_names;
+  return static_cast<SupportedCurve>(std::find(names.begin(), names.end(), C::name) - names.begin());
+}
 
 // A coefficient of the trustee's secret polynomial, degree 1 and up.
 struct CoefficientPair {
