@@ -1,7 +1,7 @@
 // curve_ops: microseconds per curve operation on all four curves, side by side on the same
-// inputs: OpenSSL (the reference backend), our own arithmetic (the fast backend's code,
-// called directly), and the default setting (Backend::fast through the public interface,
-// which takes OpenSSL's code where that is faster).
+// inputs: OpenSSL (the reference backend), our own arithmetic (the fast backend's own table,
+// without OpenSSL's code in it), and the default setting (Backend::fast through the public
+// interface, which takes OpenSSL's code where that is faster).
 //
 //   curve_ops [--threads T] [--curve NAME] [--min-ms M]
 //
@@ -36,11 +36,17 @@ using Clock = std::chrono::steady_clock;
 
 enum class Impl { reference, ours, by_default };
 
-// The same operation on the chosen implementation.
-#define KORVEL_ON(IMPL, CALL)                   \
-  ((IMPL) == Impl::reference ? openssl_backend::CALL \
-   : (IMPL) == Impl::ours    ? fast_backend::CALL    \
-                             : ::korvel::crypto::CALL)
+// The chosen implementation's table; the default one is read where the public functions
+// read it, at each call.
+template <class C>
+const CurveOperations<C>& on(Impl impl) {
+  switch (impl) {
+    case Impl::reference: return openssl_backend::Tables<C>::operations;
+    case Impl::ours: return fast_backend::Tables<C>::own_operations;
+    case Impl::by_default: break;
+  }
+  return active_operations<C>();
+}
 
 struct Options {
   int threads = 1;
@@ -113,7 +119,7 @@ void compare_with_libsecp256k1(const Inputs<Secp256k1>& in, const Options& optio
       },
       1, options.min_ms);
   const double ours_mul = time_per_unit(
-      [&] { sink = fast_backend::point_mul<C>(in.points[next % 4096], scalar()).infinity; }, 1, options.min_ms);
+      [&] { sink = on<C>(Impl::ours).point_mul(in.points[next % 4096], scalar()).infinity; }, 1, options.min_ms);
   const double lib_gen = time_per_unit(
       [&] {
         secp256k1_pubkey key;
@@ -121,7 +127,7 @@ void compare_with_libsecp256k1(const Inputs<Secp256k1>& in, const Options& optio
       },
       1, options.min_ms);
   const double ours_gen =
-      time_per_unit([&] { sink = fast_backend::generator_mul<C>(scalar()).infinity; }, 1, options.min_ms);
+      time_per_unit([&] { sink = on<C>(Impl::ours).generator_mul(scalar()).infinity; }, 1, options.min_ms);
   std::printf("\n| operation (secp256k1, 1 thread) | libsecp256k1 µs | ours µs | ours / libsecp256k1 |\n"
               "|---|---:|---:|---:|\n");
   std::printf("| point_mul / ec_pubkey_tweak_mul | %.2f | %.2f | %.2f× |\n", lib_mul, ours_mul, ours_mul / lib_mul);
@@ -161,29 +167,21 @@ void run_curve(const Options& options) {
   const auto first = std::span(in.points).first(4096), second = std::span(in.points).subspan(4096, 4096);
   const auto scalars = std::span(in.scalars).first(4096);
   std::vector<Row> rows = {
-      {"point_add", [&](Impl m) { sink = KORVEL_ON(m, point_add<C>(point(), point())).infinity; }, 1},
-      {"point_mul (variable base)", [&](Impl m) { sink = KORVEL_ON(m, point_mul<C>(point(), scalar())).infinity; }, 1},
-      {"generator_mul", [&](Impl m) { sink = KORVEL_ON(m, generator_mul<C>(scalar())).infinity; }, 1},
+      {"point_add", [&](Impl m) { sink = on<C>(m).point_add(point(), point()).infinity; }, 1},
+      {"point_mul (variable base)", [&](Impl m) { sink = on<C>(m).point_mul(point(), scalar()).infinity; }, 1},
+      {"generator_mul", [&](Impl m) { sink = on<C>(m).generator_mul(scalar()).infinity; }, 1},
       {"point_from_sec1 (compressed)",
-       [&](Impl m) { sink = KORVEL_ON(m, point_from_sec1<C>(sec1[next++ % 256]))->infinity; }, 1},
+       [&](Impl m) { sink = on<C>(m).point_from_sec1(sec1[next++ % 256])->infinity; }, 1},
       {"scalar_mul_mod_n",
-       [&](Impl m) { sink = scalar_is_zero(KORVEL_ON(m, scalar_mul_mod_n<C>(scalar(), scalar()))); }, 1},
-      {"scalar_inverse", [&](Impl m) { sink = scalar_is_zero(KORVEL_ON(m, scalar_inverse<C>(scalar()))); }, 1},
-      {"generator_mul_batch, per point (4096)", [&](Impl m) { KORVEL_ON(m, generator_mul_batch<C>(scalars, out, {})); },
+       [&](Impl m) { sink = scalar_is_zero(on<C>(m).scalar_mul_mod_n(scalar(), scalar())); }, 1},
+      {"scalar_inverse", [&](Impl m) { sink = scalar_is_zero(on<C>(m).scalar_inverse(scalar())); }, 1},
+      {"generator_mul_batch, per point (4096)", [&](Impl m) { on<C>(m).generator_mul_batch(scalars, out, {}); },
        4096},
       {"point_add_batch, per sum (4096)",
-       [&](Impl m) { KORVEL_ON(m, point_add_batch<C>(first, second, out, {})); }, 4096},
+       [&](Impl m) { on<C>(m).point_add_batch(first, second, out, {}); }, 4096},
       // The table of P is made within each call, as a mix makes it once for its key.
       {"FixedBaseTable of P and point_mul_batch, per point (4096)",
-       [&](Impl m) {
-         if (m == Impl::ours) {
-           fast_backend::table_mul_batch<C>(*fast_backend::make_multiples<C>(in.points[7]), scalars, out, {});
-         } else if (m == Impl::reference) {
-           openssl_backend::point_mul_batch<C>(in.points[7], scalars, out, {});
-         } else {
-           point_mul_batch<C>(FixedBaseTable<C>(in.points[7]), scalars, out);
-         }
-       },
+       [&](Impl m) { point_mul_batch<C>(FixedBaseTable<C>(on<C>(m), in.points[7]), scalars, out); },
        4096},
   };
   for (std::size_t n : {16u, 256u, 4096u, 65536u}) {
@@ -191,12 +189,12 @@ void run_curve(const Options& options) {
                     [&, n](Impl m) {
                       const auto p = std::span(in.points).first(n);
                       const auto k = std::span(in.scalars).first(n);
-                      sink = KORVEL_ON(m, multi_scalar_mul<C>(p, k, {})).infinity;
+                      sink = on<C>(m).multi_scalar_mul(p, k, {}).infinity;
                     },
                     static_cast<double>(n)});
   }
   rows.push_back({"multi_scalar_mul_secret, per term (4096)",
-                  [&](Impl m) { sink = KORVEL_ON(m, multi_scalar_mul_secret<C>(first, scalars, {})).infinity; }, 4096});
+                  [&](Impl m) { sink = on<C>(m).multi_scalar_mul_secret(first, scalars, {}).infinity; }, 4096});
 
   std::printf("\n### %s (%d thread%s)\n\n", std::string(C::name).c_str(), options.threads,
               options.threads == 1 ? "" : "s");

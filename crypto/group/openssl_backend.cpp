@@ -224,11 +224,22 @@ void generator_mul_batch(std::span<const CurveScalar<C>> k, std::span<CurvePoint
   for_each_output<C>(out, progress, [&](std::size_t i) { return openssl_backend::generator_mul(k[i]); });
 }
 
+// Nothing to precompute: a fixed-base table here is its base.
 template <class C>
-void point_mul_batch(const CurvePoint<C>& base, std::span<const CurveScalar<C>> k, std::span<CurvePoint<C>> out,
-                     const BatchProgress& progress) {
+std::shared_ptr<const void> fixed_base_precompute(const CurvePoint<C>&) {
+  return nullptr;
+}
+
+template <class C>
+CurvePoint<C> fixed_base_mul(const FixedBaseTable<C>& table, const CurveScalar<C>& k) {
+  return openssl_backend::point_mul(table.base(), k);
+}
+
+template <class C>
+void fixed_base_mul_batch(const FixedBaseTable<C>& table, std::span<const CurveScalar<C>> k,
+                          std::span<CurvePoint<C>> out, const BatchProgress& progress) {
   require(k.size() == out.size(), "batch: lists of different lengths");
-  for_each_output<C>(out, progress, [&](std::size_t i) { return openssl_backend::point_mul(base, k[i]); });
+  for_each_output<C>(out, progress, [&](std::size_t i) { return openssl_backend::point_mul(table.base(), k[i]); });
 }
 
 template <class C>
@@ -320,18 +331,18 @@ CurveScalar<C> scalar_negate(const CurveScalar<C>& a) {
 }
 
 template <class C>
+bool scalar_is_zero(const CurveScalar<C>& a) {
+  std::uint8_t acc = 0;
+  for (std::uint8_t b : a.be) acc |= b;
+  return acc == 0;
+}
+
+template <class C>
 CurveScalar<C> scalar_inverse(const CurveScalar<C>& a) {
   require(!openssl_backend::scalar_is_zero(a), "scalar_inverse of zero");
   Bn x = bn_from<C>(a.be);
   Bn r(check_ptr(BN_mod_inverse(nullptr, x.get(), Group<C>::get().n.get(), thread_ctx()), "BN_mod_inverse failed"));
   return scalar_of<C>(r.get());
-}
-
-template <class C>
-bool scalar_is_zero(const CurveScalar<C>& a) {
-  std::uint8_t acc = 0;
-  for (std::uint8_t b : a.be) acc |= b;
-  return acc == 0;
 }
 
 template <class C>
@@ -344,33 +355,40 @@ const std::array<std::uint8_t, C::width>& field_prime() {
   return Group<C>::get().p_bytes;
 }
 
-#define KORVEL_INSTANTIATE(C)                                                                              \
-  template CurvePoint<C> point_add<C>(const CurvePoint<C>&, const CurvePoint<C>&);                         \
-  template CurvePoint<C> point_negate<C>(const CurvePoint<C>&);                                            \
-  template CurvePoint<C> point_mul<C>(const CurvePoint<C>&, const CurveScalar<C>&);                        \
-  template CurvePoint<C> generator_mul<C>(const CurveScalar<C>&);                                          \
-  template CurvePoint<C> generator<C>();                                                                   \
-  template CurvePoint<C> multi_scalar_mul<C>(std::span<const CurvePoint<C>>, std::span<const CurveScalar<C>>,    \
-                                             const BatchProgress&);                                               \
-  template CurvePoint<C> multi_scalar_mul_secret<C>(std::span<const CurvePoint<C>>,                               \
-                                                    std::span<const CurveScalar<C>>, const BatchProgress&);       \
-  template void generator_mul_batch<C>(std::span<const CurveScalar<C>>, std::span<CurvePoint<C>>,                \
-                                       const BatchProgress&);                                                     \
-  template void point_mul_batch<C>(const CurvePoint<C>&, std::span<const CurveScalar<C>>,                        \
-                                   std::span<CurvePoint<C>>, const BatchProgress&);                               \
-  template void point_add_batch<C>(std::span<const CurvePoint<C>>, std::span<const CurvePoint<C>>,                \
-                                   std::span<CurvePoint<C>>, const BatchProgress&);                               \
-  template std::optional<CurvePoint<C>> point_from_sec1<C>(std::span<const std::uint8_t>);                 \
-  template std::optional<CurveScalar<C>> scalar_from_be_bytes<C>(std::span<const std::uint8_t, C::width>); \
-  template CurveScalar<C> scalar_from_u64<C>(std::uint64_t);                                               \
-  template CurveScalar<C> scalar_add<C>(const CurveScalar<C>&, const CurveScalar<C>&);                     \
-  template CurveScalar<C> scalar_sub<C>(const CurveScalar<C>&, const CurveScalar<C>&);                     \
-  template CurveScalar<C> scalar_mul_mod_n<C>(const CurveScalar<C>&, const CurveScalar<C>&);               \
-  template CurveScalar<C> scalar_negate<C>(const CurveScalar<C>&);                                         \
-  template CurveScalar<C> scalar_inverse<C>(const CurveScalar<C>&);                                        \
-  template bool scalar_is_zero<C>(const CurveScalar<C>&);                                                  \
-  template const std::array<std::uint8_t, C::width>& group_order<C>();                                     \
-  template const std::array<std::uint8_t, C::width>& field_prime<C>();
+template <class C>
+constinit const CurveOperations<C> Tables<C>::operations{
+    .point_add = point_add<C>,
+    .point_negate = point_negate<C>,
+    .point_mul = point_mul<C>,
+    .generator_mul = generator_mul<C>,
+    .generator = generator<C>,
+    .multi_scalar_mul = multi_scalar_mul<C>,
+    .multi_scalar_mul_secret = multi_scalar_mul_secret<C>,
+    .generator_mul_batch = generator_mul_batch<C>,
+    .fixed_base_precompute = fixed_base_precompute<C>,
+    .fixed_base_mul = fixed_base_mul<C>,
+    .fixed_base_mul_batch = fixed_base_mul_batch<C>,
+    .point_add_batch = point_add_batch<C>,
+    .point_from_sec1 = point_from_sec1<C>,
+    .scalar_from_be_bytes = scalar_from_be_bytes<C>,
+    .scalar_from_u64 = scalar_from_u64<C>,
+    .scalar_add = scalar_add<C>,
+    .scalar_sub = scalar_sub<C>,
+    .scalar_mul_mod_n = scalar_mul_mod_n<C>,
+    .scalar_negate = scalar_negate<C>,
+    .scalar_inverse = scalar_inverse<C>,
+    .scalar_is_zero = scalar_is_zero<C>,
+    .group_order = group_order<C>,
+    .field_prime = field_prime<C>,
+};
+
+// The table, and the multiplications that the fast backend's table may take (backends.hpp).
+#define KORVEL_INSTANTIATE(C)                                                                          \
+  template struct Tables<C>;                                                                           \
+  template CurvePoint<C> point_mul<C>(const CurvePoint<C>&, const CurveScalar<C>&);                    \
+  template CurvePoint<C> generator_mul<C>(const CurveScalar<C>&);                                      \
+  template void generator_mul_batch<C>(std::span<const CurveScalar<C>>, std::span<CurvePoint<C>>,      \
+                                       const BatchProgress&);
 KORVEL_FOR_EACH_CURVE(KORVEL_INSTANTIATE)
 #undef KORVEL_INSTANTIATE
 

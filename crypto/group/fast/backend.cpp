@@ -301,19 +301,6 @@ void generator_mul_batch(std::span<const CurveScalar<C>> k, std::span<CurvePoint
 }
 
 template <class C>
-void point_mul_batch(const CurvePoint<C>& base, std::span<const CurveScalar<C>> k, std::span<CurvePoint<C>> out,
-                     const BatchProgress& progress) {
-  if (base.infinity) {
-    require(k.size() == out.size(), "batch: lists of different lengths");
-    std::fill(out.begin(), out.end(), CurvePoint<C>::identity());
-    report(progress, k.size());
-    return;
-  }
-  const Affine<C> a = to_affine(base);
-  multiply_batch<C>(k, out, progress, [&](const Scalar<C>& v) { return fast::point_mul_ct<C>(a, v); });
-}
-
-template <class C>
 void point_add_batch(std::span<const CurvePoint<C>> a, std::span<const CurvePoint<C>> b, std::span<CurvePoint<C>> out,
                      const BatchProgress& progress) {
   require(a.size() == b.size() && a.size() == out.size(), "point_add_batch: lists of different lengths");
@@ -327,14 +314,24 @@ void point_add_batch(std::span<const CurvePoint<C>> a, std::span<const CurvePoin
 }
 
 template <class C>
-std::shared_ptr<const fast::MultiplesTable<C>> make_multiples(const CurvePoint<C>& base) {
+std::shared_ptr<const void> fixed_base_precompute(const CurvePoint<C>& base) {
+  if (base.infinity) return nullptr;  // every multiple is the identity
   return std::make_shared<const fast::MultiplesTable<C>>(fast::build_multiples_table<C>(to_affine(base)));
 }
 
+// The multiples of a table made here; none for the identity.
 template <class C>
-CurvePoint<C> table_mul(const fast::MultiplesTable<C>& table, const CurveScalar<C>& k) {
+const fast::MultiplesTable<C>* multiples_of(const FixedBaseTable<C>& table) {
+  require(table.base().infinity || table.precomputed() != nullptr, "fixed-base table of another backend");
+  return static_cast<const fast::MultiplesTable<C>*>(table.precomputed());
+}
+
+template <class C>
+CurvePoint<C> fixed_base_mul(const FixedBaseTable<C>& table, const CurveScalar<C>& k) {
+  const fast::MultiplesTable<C>* multiples = multiples_of(table);
+  if (multiples == nullptr) return CurvePoint<C>::identity();
   Scalar<C> v = to_scalar(k);
-  Projective<C> r = fast::table_mul_ct<C>(table, v);
+  Projective<C> r = fast::table_mul_ct<C>(*multiples, v);
   const CurvePoint<C> out = to_curve_point<C>(r);
   wipe_value(v);
   wipe_value(r);
@@ -342,9 +339,16 @@ CurvePoint<C> table_mul(const fast::MultiplesTable<C>& table, const CurveScalar<
 }
 
 template <class C>
-void table_mul_batch(const fast::MultiplesTable<C>& table, std::span<const CurveScalar<C>> k,
-                     std::span<CurvePoint<C>> out, const BatchProgress& progress) {
-  multiply_batch<C>(k, out, progress, [&](const Scalar<C>& v) { return fast::table_mul_ct<C>(table, v); });
+void fixed_base_mul_batch(const FixedBaseTable<C>& table, std::span<const CurveScalar<C>> k,
+                          std::span<CurvePoint<C>> out, const BatchProgress& progress) {
+  const fast::MultiplesTable<C>* multiples = multiples_of(table);
+  if (multiples == nullptr) {
+    require(k.size() == out.size(), "batch: lists of different lengths");
+    std::fill(out.begin(), out.end(), CurvePoint<C>::identity());
+    report(progress, k.size());
+    return;
+  }
+  multiply_batch<C>(k, out, progress, [&](const Scalar<C>& v) { return fast::table_mul_ct<C>(*multiples, v); });
 }
 
 template <class C>
@@ -422,16 +426,16 @@ CurveScalar<C> scalar_negate(const CurveScalar<C>& a) {
 }
 
 template <class C>
-CurveScalar<C> scalar_inverse(const CurveScalar<C>& a) {
-  require(!fast_backend::scalar_is_zero(a), "scalar_inverse of zero");
-  return scalar_op(a, a, [](const Scalar<C>& x, const Scalar<C>&) { return Scalars<C>::inv(x); });
-}
-
-template <class C>
 bool scalar_is_zero(const CurveScalar<C>& a) {
   std::uint8_t acc = 0;
   for (std::uint8_t b : a.be) acc |= b;
   return acc == 0;
+}
+
+template <class C>
+CurveScalar<C> scalar_inverse(const CurveScalar<C>& a) {
+  require(!fast_backend::scalar_is_zero(a), "scalar_inverse of zero");
+  return scalar_op(a, a, [](const Scalar<C>& x, const Scalar<C>&) { return Scalars<C>::inv(x); });
 }
 
 template <class C>
@@ -454,37 +458,61 @@ const std::array<std::uint8_t, C::width>& field_prime() {
   return bytes;
 }
 
-#define KORVEL_INSTANTIATE(C)                                                                                       \
-  template CurvePoint<C> point_add<C>(const CurvePoint<C>&, const CurvePoint<C>&);                                  \
-  template CurvePoint<C> point_negate<C>(const CurvePoint<C>&);                                                     \
-  template CurvePoint<C> point_mul<C>(const CurvePoint<C>&, const CurveScalar<C>&);                                 \
-  template CurvePoint<C> generator_mul<C>(const CurveScalar<C>&);                                                   \
-  template CurvePoint<C> generator<C>();                                                                            \
-  template CurvePoint<C> multi_scalar_mul<C>(std::span<const CurvePoint<C>>, std::span<const CurveScalar<C>>,      \
-                                             const BatchProgress&);                                                 \
-  template CurvePoint<C> multi_scalar_mul_secret<C>(std::span<const CurvePoint<C>>,                                 \
-                                                    std::span<const CurveScalar<C>>, const BatchProgress&);         \
-  template void generator_mul_batch<C>(std::span<const CurveScalar<C>>, std::span<CurvePoint<C>>,                  \
-                                       const BatchProgress&);                                                       \
-  template void point_mul_batch<C>(const CurvePoint<C>&, std::span<const CurveScalar<C>>, std::span<CurvePoint<C>>, \
-                                   const BatchProgress&);                                                           \
-  template void point_add_batch<C>(std::span<const CurvePoint<C>>, std::span<const CurvePoint<C>>,                  \
-                                   std::span<CurvePoint<C>>, const BatchProgress&);                                 \
-  template std::shared_ptr<const fast::MultiplesTable<C>> make_multiples<C>(const CurvePoint<C>&);                  \
-  template CurvePoint<C> table_mul<C>(const fast::MultiplesTable<C>&, const CurveScalar<C>&);                       \
-  template void table_mul_batch<C>(const fast::MultiplesTable<C>&, std::span<const CurveScalar<C>>,                 \
-                                   std::span<CurvePoint<C>>, const BatchProgress&);                                 \
-  template std::optional<CurvePoint<C>> point_from_sec1<C>(std::span<const std::uint8_t>);                          \
-  template std::optional<CurveScalar<C>> scalar_from_be_bytes<C>(std::span<const std::uint8_t, C::width>);          \
-  template CurveScalar<C> scalar_from_u64<C>(std::uint64_t);                                                        \
-  template CurveScalar<C> scalar_add<C>(const CurveScalar<C>&, const CurveScalar<C>&);                              \
-  template CurveScalar<C> scalar_sub<C>(const CurveScalar<C>&, const CurveScalar<C>&);                              \
-  template CurveScalar<C> scalar_mul_mod_n<C>(const CurveScalar<C>&, const CurveScalar<C>&);                        \
-  template CurveScalar<C> scalar_negate<C>(const CurveScalar<C>&);                                                  \
-  template CurveScalar<C> scalar_inverse<C>(const CurveScalar<C>&);                                                 \
-  template bool scalar_is_zero<C>(const CurveScalar<C>&);                                                           \
-  template const std::array<std::uint8_t, C::width>& group_order<C>();                                              \
-  template const std::array<std::uint8_t, C::width>& field_prime<C>();
+// Our own operations, as one table.
+template <class C>
+constexpr CurveOperations<C> own_table() {
+  return {
+      .point_add = point_add<C>,
+      .point_negate = point_negate<C>,
+      .point_mul = point_mul<C>,
+      .generator_mul = generator_mul<C>,
+      .generator = generator<C>,
+      .multi_scalar_mul = multi_scalar_mul<C>,
+      .multi_scalar_mul_secret = multi_scalar_mul_secret<C>,
+      .generator_mul_batch = generator_mul_batch<C>,
+      .fixed_base_precompute = fixed_base_precompute<C>,
+      .fixed_base_mul = fixed_base_mul<C>,
+      .fixed_base_mul_batch = fixed_base_mul_batch<C>,
+      .point_add_batch = point_add_batch<C>,
+      .point_from_sec1 = point_from_sec1<C>,
+      .scalar_from_be_bytes = scalar_from_be_bytes<C>,
+      .scalar_from_u64 = scalar_from_u64<C>,
+      .scalar_add = scalar_add<C>,
+      .scalar_sub = scalar_sub<C>,
+      .scalar_mul_mod_n = scalar_mul_mod_n<C>,
+      .scalar_negate = scalar_negate<C>,
+      .scalar_inverse = scalar_inverse<C>,
+      .scalar_is_zero = scalar_is_zero<C>,
+      .group_order = group_order<C>,
+      .field_prime = field_prime<C>,
+  };
+}
+
+// Where OpenSSL's code is faster the default table takes it: its assembly multiplies P-256
+// points (k·P, and k·G with its batch form) three to four times faster than our portable
+// code, and its P-521 variable-base multiplication is slightly faster. Everything else is
+// ours on every curve (bench/README.md has the figures).
+template <class C>
+constexpr CurveOperations<C> with_faster_reference(CurveOperations<C> operations) {
+  return operations;
+}
+constexpr CurveOperations<P256> with_faster_reference(CurveOperations<P256> operations) {
+  operations.point_mul = openssl_backend::point_mul<P256>;
+  operations.generator_mul = openssl_backend::generator_mul<P256>;
+  operations.generator_mul_batch = openssl_backend::generator_mul_batch<P256>;
+  return operations;
+}
+constexpr CurveOperations<P521> with_faster_reference(CurveOperations<P521> operations) {
+  operations.point_mul = openssl_backend::point_mul<P521>;
+  return operations;
+}
+
+template <class C>
+constinit const CurveOperations<C> Tables<C>::own_operations = own_table<C>();
+template <class C>
+constinit const CurveOperations<C> Tables<C>::operations = with_faster_reference(own_table<C>());
+
+#define KORVEL_INSTANTIATE(C) template struct Tables<C>;
 KORVEL_FOR_EACH_CURVE(KORVEL_INSTANTIATE)
 #undef KORVEL_INSTANTIATE
 

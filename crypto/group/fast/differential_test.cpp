@@ -17,20 +17,22 @@
 namespace korvel::crypto {
 namespace {
 
-namespace ref = openssl_backend;
-namespace fast_be = fast_backend;
+template <class C>
+const CurveOperations<C>& ref = openssl_backend::Tables<C>::operations;
+template <class C>
+const CurveOperations<C>& ours = fast_backend::Tables<C>::own_operations;
 
 template <class C>
 CurveScalar<C> small(std::uint64_t v) {
-  return ref::scalar_from_u64<C>(v);
+  return ref<C>.scalar_from_u64(v);
 }
 template <class C>
 CurveScalar<C> n_minus(std::uint64_t v) {
-  return ref::scalar_sub<C>(CurveScalar<C>{}, small<C>(v));
+  return ref<C>.scalar_sub(CurveScalar<C>{}, small<C>(v));
 }
 template <class C>
 CurvePoint<C> random_point() {
-  return ref::generator_mul<C>(random_scalar<C>());
+  return ref<C>.generator_mul(random_scalar<C>());
 }
 
 // The scalar whose `width`-bit windows below the top bit all hold `window` (so below n).
@@ -48,11 +50,11 @@ CurveScalar<C> window_pattern(std::uint32_t window, std::size_t width) {
 // the ends of [−15, 16], with and without carries), and random scalars.
 template <class C>
 std::vector<CurveScalar<C>> edge_scalars() {
-  const CurveScalar<C> half = ref::scalar_mul_mod_n<C>(n_minus<C>(1), ref::scalar_inverse<C>(small<C>(2)));
+  const CurveScalar<C> half = ref<C>.scalar_mul_mod_n(n_minus<C>(1), ref<C>.scalar_inverse(small<C>(2)));
   std::vector<CurveScalar<C>> out = {small<C>(0), small<C>(1), small<C>(2), small<C>(15), small<C>(16),
                                      small<C>(17), small<C>(31), small<C>(32), small<C>(33), n_minus<C>(1),
                                      n_minus<C>(2), n_minus<C>(16), n_minus<C>(17), half,
-                                     ref::scalar_add<C>(half, small<C>(1)), window_pattern<C>(1, 1),
+                                     ref<C>.scalar_add(half, small<C>(1)), window_pattern<C>(1, 1),
                                      window_pattern<C>(16, 5), window_pattern<C>(17, 5), window_pattern<C>(31, 5),
                                      window_pattern<C>(1, 5)};
   for (int i = 0; i < 8; ++i) out.push_back(random_scalar<C>());
@@ -81,14 +83,14 @@ struct KnownPoints {
 
   KnownPoints() {
     const CurveScalar<C> a = random_scalar<C>(), d = random_scalar<C>();
-    const CurveScalar<C> step = ref::scalar_mul_mod_n<C>(d, small<C>(256));
+    const CurveScalar<C> step = ref<C>.scalar_mul_mod_n(d, small<C>(256));
     std::vector<CurvePoint<C>> low(256), high(count / 256 + 1);
-    low[0] = ref::generator_mul<C>(a);
-    const CurvePoint<C> dg = ref::generator_mul<C>(d);
-    for (std::size_t r = 1; r < low.size(); ++r) low[r] = ref::point_add<C>(low[r - 1], dg);
-    const CurvePoint<C> step_g = ref::generator_mul<C>(step);
+    low[0] = ref<C>.generator_mul(a);
+    const CurvePoint<C> dg = ref<C>.generator_mul(d);
+    for (std::size_t r = 1; r < low.size(); ++r) low[r] = ref<C>.point_add(low[r - 1], dg);
+    const CurvePoint<C> step_g = ref<C>.generator_mul(step);
     high[0] = CurvePoint<C>::identity();
-    for (std::size_t j = 1; j < high.size(); ++j) high[j] = ref::point_add<C>(high[j - 1], step_g);
+    for (std::size_t j = 1; j < high.size(); ++j) high[j] = ref<C>.point_add(high[j - 1], step_g);
     std::vector<CurvePoint<C>> lows(count), highs(count);
     points.resize(count);
     logs.resize(count);
@@ -97,9 +99,9 @@ struct KnownPoints {
       lows[i] = low[i % 256];
       highs[i] = high[i / 256];
       logs[i] = log;
-      log = ref::scalar_add<C>(log, d);
+      log = ref<C>.scalar_add(log, d);
     }
-    ref::point_add_batch<C>(lows, highs, points, {});
+    ref<C>.point_add_batch(lows, highs, points, {});
   }
   static const KnownPoints& get() {
     static const KnownPoints instance;
@@ -144,18 +146,18 @@ SumCase<C> sum_case(std::size_t size) {
       p = c.points[i - 1];
       log = previous_log;
     } else if (i % 13 == 8) {
-      p = ref::point_negate<C>(p);
-      log = ref::scalar_negate<C>(log);
+      p = ref<C>.point_negate(p);
+      log = ref<C>.scalar_negate(log);
     }
     const CurveScalar<C> k = i % 5 == 2    ? CurveScalar<C>{}
                              : i % 17 == 4 ? n_minus<C>(1)
-                                           : ref::scalar_add<C>(pool[i % pool.size()], small<C>(i));
+                                           : ref<C>.scalar_add(pool[i % pool.size()], small<C>(i));
     c.points.push_back(p);
     c.scalars.push_back(k);
-    total = ref::scalar_add<C>(total, ref::scalar_mul_mod_n<C>(k, log));
+    total = ref<C>.scalar_add(total, ref<C>.scalar_mul_mod_n(k, log));
     previous_log = log;
   }
-  c.expected = ref::generator_mul<C>(total);
+  c.expected = ref<C>.generator_mul(total);
   return c;
 }
 
@@ -176,35 +178,35 @@ TYPED_TEST_SUITE(DifferentialTest, AllCurves, CurveNames);
 
 TYPED_TEST(DifferentialTest, ConstantsAgree) {
   using C = TypeParam;
-  EXPECT_EQ(fast_be::generator<C>(), ref::generator<C>());
-  EXPECT_EQ(fast_be::group_order<C>(), ref::group_order<C>());
-  EXPECT_EQ(fast_be::field_prime<C>(), ref::field_prime<C>());
+  EXPECT_EQ(ours<C>.generator(), ref<C>.generator());
+  EXPECT_EQ(ours<C>.group_order(), ref<C>.group_order());
+  EXPECT_EQ(ours<C>.field_prime(), ref<C>.field_prime());
 }
 
 TYPED_TEST(DifferentialTest, AdditionAgreesForEveryKindOfPair) {
   using C = TypeParam;
   const auto id = CurvePoint<C>::identity();
-  const auto g = ref::generator<C>();
+  const auto g = ref<C>.generator();
   const auto p = random_point<C>(), q = random_point<C>();
-  const auto two_g = ref::point_add<C>(g, g);
+  const auto two_g = ref<C>.point_add(g, g);
   const std::vector<std::pair<CurvePoint<C>, CurvePoint<C>>> pairs = {
-      {p, q}, {p, p}, {p, ref::point_negate<C>(p)}, {p, id}, {id, p}, {id, id},
-      {g, g}, {g, ref::point_negate<C>(g)}, {two_g, ref::point_negate<C>(g)}, {ref::point_negate<C>(q), q}};
+      {p, q}, {p, p}, {p, ref<C>.point_negate(p)}, {p, id}, {id, p}, {id, id},
+      {g, g}, {g, ref<C>.point_negate(g)}, {two_g, ref<C>.point_negate(g)}, {ref<C>.point_negate(q), q}};
   std::vector<CurvePoint<C>> as, bs, expected;
   for (int round = 0; round < 30; ++round) {  // more than one normalisation block
     for (const auto& [a, b] : pairs) {
       as.push_back(a);
       bs.push_back(b);
-      expected.push_back(ref::point_add<C>(a, b));
+      expected.push_back(ref<C>.point_add(a, b));
     }
   }
   for (std::size_t i = 0; i < pairs.size(); ++i) {
-    EXPECT_EQ(fast_be::point_add<C>(as[i], bs[i]), expected[i]) << i;
-    EXPECT_EQ(fast_be::point_negate<C>(as[i]), ref::point_negate<C>(as[i])) << i;
+    EXPECT_EQ(ours<C>.point_add(as[i], bs[i]), expected[i]) << i;
+    EXPECT_EQ(ours<C>.point_negate(as[i]), ref<C>.point_negate(as[i])) << i;
   }
   std::vector<CurvePoint<C>> out(as.size());
   ProgressTotal progress;
-  fast_be::point_add_batch<C>(as, bs, out, progress.callback());
+  ours<C>.point_add_batch(as, bs, out, progress.callback());
   EXPECT_EQ(out, expected);
   EXPECT_EQ(progress.total, as.size());
 }
@@ -212,31 +214,29 @@ TYPED_TEST(DifferentialTest, AdditionAgreesForEveryKindOfPair) {
 TYPED_TEST(DifferentialTest, MultiplicationAgreesOnEdgeScalars) {
   using C = TypeParam;
   const auto scalars = edge_scalars<C>();
-  for (const auto& p : {ref::generator<C>(), random_point<C>()}) {
-    const auto multiples = fast_be::make_multiples<C>(p);
+  for (const auto& p : {ref<C>.generator(), random_point<C>()}) {
+    const FixedBaseTable<C> table(ours<C>, p);
     std::vector<CurvePoint<C>> expected;
     for (const auto& k : scalars) {
-      expected.push_back(ref::point_mul<C>(p, k));
-      EXPECT_EQ(fast_be::point_mul<C>(p, k), expected.back()) << scalar_to_hex(k);
-      EXPECT_EQ(fast_be::table_mul<C>(*multiples, k), expected.back()) << scalar_to_hex(k);
+      expected.push_back(ref<C>.point_mul(p, k));
+      EXPECT_EQ(ours<C>.point_mul(p, k), expected.back()) << scalar_to_hex(k);
+      EXPECT_EQ(ours<C>.fixed_base_mul(table, k), expected.back()) << scalar_to_hex(k);
     }
     std::vector<CurvePoint<C>> out(scalars.size());
-    fast_be::table_mul_batch<C>(*multiples, scalars, out, {});
-    EXPECT_EQ(out, expected);
-    fast_be::point_mul_batch<C>(p, scalars, out, {});
+    ours<C>.fixed_base_mul_batch(table, scalars, out, {});
     EXPECT_EQ(out, expected);
   }
   std::vector<CurvePoint<C>> expected, out(scalars.size());
   for (const auto& k : scalars) {
-    expected.push_back(ref::generator_mul<C>(k));
-    EXPECT_EQ(fast_be::generator_mul<C>(k), expected.back()) << scalar_to_hex(k);
-    EXPECT_TRUE(fast_be::point_mul<C>(CurvePoint<C>::identity(), k).is_identity());
+    expected.push_back(ref<C>.generator_mul(k));
+    EXPECT_EQ(ours<C>.generator_mul(k), expected.back()) << scalar_to_hex(k);
+    EXPECT_TRUE(ours<C>.point_mul(CurvePoint<C>::identity(), k).is_identity());
   }
   ProgressTotal progress;
-  fast_be::generator_mul_batch<C>(scalars, out, progress.callback());
+  ours<C>.generator_mul_batch(scalars, out, progress.callback());
   EXPECT_EQ(out, expected);
   EXPECT_EQ(progress.total, scalars.size());
-  fast_be::point_mul_batch<C>(CurvePoint<C>::identity(), scalars, out, {});
+  ours<C>.fixed_base_mul_batch(FixedBaseTable<C>(ours<C>, CurvePoint<C>::identity()), scalars, out, {});
   for (const auto& r : out) EXPECT_TRUE(r.is_identity());
 }
 
@@ -246,11 +246,11 @@ TYPED_TEST(DifferentialTest, SmallSumsAgreeWithTheReference) {
   for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{5}, straus - 1, straus,
                            straus + 1, std::size_t{100}, secret_chunk - 1, secret_chunk, secret_chunk + 1}) {
     const SumCase<C> c = sum_case<C>(size);
-    const auto expected = ref::multi_scalar_mul<C>(c.points, c.scalars, {});
+    const auto expected = ref<C>.multi_scalar_mul(c.points, c.scalars, {});
     EXPECT_EQ(expected, c.expected) << size;
     ProgressTotal public_progress, secret_progress;
-    EXPECT_EQ(fast_be::multi_scalar_mul<C>(c.points, c.scalars, public_progress.callback()), expected) << size;
-    EXPECT_EQ(fast_be::multi_scalar_mul_secret<C>(c.points, c.scalars, secret_progress.callback()), expected) << size;
+    EXPECT_EQ(ours<C>.multi_scalar_mul(c.points, c.scalars, public_progress.callback()), expected) << size;
+    EXPECT_EQ(ours<C>.multi_scalar_mul_secret(c.points, c.scalars, secret_progress.callback()), expected) << size;
     EXPECT_EQ(public_progress.total, size);
     EXPECT_EQ(secret_progress.total, size);
   }
@@ -262,22 +262,22 @@ TYPED_TEST(DifferentialTest, SecretSumsThatCancelGiveTheIdentity) {
   using C = TypeParam;
   const auto& known = KnownPoints<C>::get();
   const CurvePoint<C> p = known.points[1], q = known.points[2];
-  const CurveScalar<C> k = scalar_pool<C>()[3], minus_k = ref::scalar_negate<C>(k);
+  const CurveScalar<C> k = scalar_pool<C>()[3], minus_k = ref<C>.scalar_negate(k);
   const std::vector<std::pair<std::vector<CurvePoint<C>>, std::vector<CurveScalar<C>>>> cases = {
       {{p, p}, {k, minus_k}},
-      {{p, ref::point_negate<C>(p)}, {k, k}},
+      {{p, ref<C>.point_negate(p)}, {k, k}},
       {{q, p, q, p}, {small<C>(5), k, small<C>(3), minus_k}},  // leaves 8·q
-      {{p, q, ref::generator_mul<C>(ref::scalar_add<C>(ref::scalar_mul_mod_n<C>(k, known.logs[1]),
-                                                       ref::scalar_mul_mod_n<C>(k, known.logs[2])))},
+      {{p, q, ref<C>.generator_mul(ref<C>.scalar_add(ref<C>.scalar_mul_mod_n(k, known.logs[1]),
+                                                       ref<C>.scalar_mul_mod_n(k, known.logs[2])))},
        {k, k, n_minus<C>(1)}},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const auto& [points, scalars] = cases[i];
-    EXPECT_EQ(fast_be::multi_scalar_mul_secret<C>(points, scalars, {}), ref::multi_scalar_mul<C>(points, scalars, {}))
+    EXPECT_EQ(ours<C>.multi_scalar_mul_secret(points, scalars, {}), ref<C>.multi_scalar_mul(points, scalars, {}))
         << i;
   }
-  EXPECT_TRUE(fast_be::multi_scalar_mul_secret<C>(cases[0].first, cases[0].second, {}).is_identity());
-  EXPECT_TRUE(fast_be::multi_scalar_mul_secret<C>(cases[3].first, cases[3].second, {}).is_identity());
+  EXPECT_TRUE(ours<C>.multi_scalar_mul_secret(cases[0].first, cases[0].second, {}).is_identity());
+  EXPECT_TRUE(ours<C>.multi_scalar_mul_secret(cases[3].first, cases[3].second, {}).is_identity());
 }
 
 TYPED_TEST(DifferentialTest, BucketSumsAgreeAtEveryWidth) {
@@ -293,7 +293,7 @@ TYPED_TEST(DifferentialTest, BucketSumsAgreeAtEveryWidth) {
     // Every point twice, the second time also as its opposite, so that buckets cancel.
     points.push_back(i % 3 == 0   ? random_point<C>()
                      : i % 3 == 1 ? points.back()
-                                  : ref::point_negate<C>(points.back()));
+                                  : ref<C>.point_negate(points.back()));
     typename Points::Affine a;
     Field::from_be(points.back().x, a.x);
     Field::from_be(points.back().y, a.y);
@@ -302,7 +302,7 @@ TYPED_TEST(DifferentialTest, BucketSumsAgreeAtEveryWidth) {
     fast::ScalarField<C>::from_be(scalars[i].be, v);
     values.push_back(v);
   }
-  const auto expected = ref::multi_scalar_mul<C>(points, scalars, {});
+  const auto expected = ref<C>.multi_scalar_mul(points, scalars, {});
   EXPECT_EQ(to_point<C>(fast::straus_vt<C>(affine, values)), expected);
   EXPECT_EQ(to_point<C>(fast::multi_mul_ct<C>(affine, values)), expected);
   for (std::size_t c = 2; c <= 16; ++c) {
@@ -327,7 +327,7 @@ TYPED_TEST(DifferentialTest, LargeSumsAgreeAroundEveryWidthChange) {
   for (std::size_t size : sizes) {
     const SumCase<C> c = sum_case<C>(size);
     ProgressTotal progress;
-    EXPECT_EQ(fast_be::multi_scalar_mul<C>(c.points, c.scalars, progress.callback()), c.expected) << size;
+    EXPECT_EQ(ours<C>.multi_scalar_mul(c.points, c.scalars, progress.callback()), c.expected) << size;
     EXPECT_EQ(progress.total, size);
   }
 }
@@ -350,7 +350,7 @@ TYPED_TEST(DifferentialTest, DecodingAgrees) {
     for (std::uint8_t tag : {0x02, 0x03, 0x05}) encodings.push_back(encode(tag, p.x, nullptr));
     encodings.push_back(encode(0x04, p.x, &p.y));
     encodings.push_back(encode(0x04, p.x, &y_plus_one));  // off the curve
-    encodings.push_back(encode(0x04, p.x, &ref::field_prime<C>()));
+    encodings.push_back(encode(0x04, p.x, &ref<C>.field_prime()));
   }
   std::array<std::uint8_t, w> x{};
   for (std::uint8_t v = 0; v < 24; ++v) {  // small x: some have no root
@@ -358,7 +358,7 @@ TYPED_TEST(DifferentialTest, DecodingAgrees) {
     encodings.push_back(encode(0x02, x, nullptr));
     encodings.push_back(encode(0x05, x, nullptr));
   }
-  auto above = ref::field_prime<C>();
+  auto above = ref<C>.field_prime();
   encodings.push_back(encode(0x02, above, nullptr));
   ++above[w - 1];
   encodings.push_back(encode(0x03, above, nullptr));
@@ -366,8 +366,8 @@ TYPED_TEST(DifferentialTest, DecodingAgrees) {
   encodings.push_back(encode(0x02, above, nullptr));
   std::size_t decoded = 0;
   for (const auto& e : encodings) {
-    const auto expected = ref::point_from_sec1<C>(e);
-    EXPECT_EQ(fast_be::point_from_sec1<C>(e), expected) << hex_encode(e);
+    const auto expected = ref<C>.point_from_sec1(e);
+    EXPECT_EQ(ours<C>.point_from_sec1(e), expected) << hex_encode(e);
     decoded += expected.has_value();
   }
   EXPECT_GT(decoded, 30u);
@@ -378,65 +378,73 @@ TYPED_TEST(DifferentialTest, ScalarArithmeticAgrees) {
   using C = TypeParam;
   const auto scalars = edge_scalars<C>();
   for (const auto& a : scalars) {
-    EXPECT_EQ(fast_be::scalar_negate<C>(a), ref::scalar_negate<C>(a));
-    EXPECT_EQ(fast_be::scalar_is_zero<C>(a), ref::scalar_is_zero<C>(a));
-    if (!ref::scalar_is_zero<C>(a)) {
-      EXPECT_EQ(fast_be::scalar_inverse<C>(a), ref::scalar_inverse<C>(a));
+    EXPECT_EQ(ours<C>.scalar_negate(a), ref<C>.scalar_negate(a));
+    EXPECT_EQ(ours<C>.scalar_is_zero(a), ref<C>.scalar_is_zero(a));
+    if (!ref<C>.scalar_is_zero(a)) {
+      EXPECT_EQ(ours<C>.scalar_inverse(a), ref<C>.scalar_inverse(a));
     }
     for (const auto& b : scalars) {
-      EXPECT_EQ(fast_be::scalar_add<C>(a, b), ref::scalar_add<C>(a, b));
-      EXPECT_EQ(fast_be::scalar_sub<C>(a, b), ref::scalar_sub<C>(a, b));
-      EXPECT_EQ(fast_be::scalar_mul_mod_n<C>(a, b), ref::scalar_mul_mod_n<C>(a, b));
+      EXPECT_EQ(ours<C>.scalar_add(a, b), ref<C>.scalar_add(a, b));
+      EXPECT_EQ(ours<C>.scalar_sub(a, b), ref<C>.scalar_sub(a, b));
+      EXPECT_EQ(ours<C>.scalar_mul_mod_n(a, b), ref<C>.scalar_mul_mod_n(a, b));
     }
   }
-  auto n = ref::group_order<C>();
+  auto n = ref<C>.group_order();
   std::array<std::uint8_t, C::width> ones;
   ones.fill(0xFF);
   for (const auto& bytes : {n, n_minus<C>(1).be, CurveScalar<C>{}.be, ones}) {
-    EXPECT_EQ(fast_be::scalar_from_be_bytes<C>(bytes), ref::scalar_from_be_bytes<C>(bytes));
+    EXPECT_EQ(ours<C>.scalar_from_be_bytes(bytes), ref<C>.scalar_from_be_bytes(bytes));
   }
-  EXPECT_EQ(fast_be::scalar_from_u64<C>(0xFEDCBA9876543210), ref::scalar_from_u64<C>(0xFEDCBA9876543210));
+  EXPECT_EQ(ours<C>.scalar_from_u64(0xFEDCBA9876543210), ref<C>.scalar_from_u64(0xFEDCBA9876543210));
 }
 
 TYPED_TEST(DifferentialTest, BrokenInvariantsAreInternalFaults) {
   using C = TypeParam;
-  auto off_curve = ref::generator<C>();
+  auto off_curve = ref<C>.generator();
   off_curve.y[C::width - 1] ^= 1;
   const auto k = random_scalar<C>();
   CurveScalar<C> unreduced;
-  unreduced.be = ref::group_order<C>();
+  unreduced.be = ref<C>.group_order();
   const std::vector<CurvePoint<C>> points = {off_curve};
   const std::vector<CurveScalar<C>> scalars = {k}, two_scalars = {k, k};
-  EXPECT_THROW(fast_be::point_add<C>(off_curve, off_curve), InternalFault);
-  EXPECT_THROW(ref::point_add<C>(off_curve, off_curve), InternalFault);
-  EXPECT_THROW(fast_be::point_mul<C>(off_curve, k), InternalFault);
-  EXPECT_THROW(ref::point_mul<C>(off_curve, k), InternalFault);
-  EXPECT_THROW(fast_be::multi_scalar_mul<C>(points, scalars, {}), InternalFault);
-  EXPECT_THROW(fast_be::multi_scalar_mul_secret<C>(points, scalars, {}), InternalFault);
-  EXPECT_THROW(fast_be::make_multiples<C>(off_curve), InternalFault);
-  EXPECT_THROW(fast_be::generator_mul<C>(unreduced), InternalFault);
-  EXPECT_THROW(fast_be::multi_scalar_mul<C>(points, two_scalars, {}), InternalFault);
-  EXPECT_THROW(ref::multi_scalar_mul<C>(points, two_scalars, {}), InternalFault);
+  EXPECT_THROW(ours<C>.point_add(off_curve, off_curve), InternalFault);
+  EXPECT_THROW(ref<C>.point_add(off_curve, off_curve), InternalFault);
+  EXPECT_THROW(ours<C>.point_mul(off_curve, k), InternalFault);
+  EXPECT_THROW(ref<C>.point_mul(off_curve, k), InternalFault);
+  EXPECT_THROW(ours<C>.multi_scalar_mul(points, scalars, {}), InternalFault);
+  EXPECT_THROW(ours<C>.multi_scalar_mul_secret(points, scalars, {}), InternalFault);
+  EXPECT_THROW(ours<C>.fixed_base_precompute(off_curve), InternalFault);
+  EXPECT_THROW(ours<C>.generator_mul(unreduced), InternalFault);
+  EXPECT_THROW(ours<C>.multi_scalar_mul(points, two_scalars, {}), InternalFault);
+  EXPECT_THROW(ref<C>.multi_scalar_mul(points, two_scalars, {}), InternalFault);
 }
 
-// The switch itself, through the public interface.
+// The switch itself, through the public interface: each curve's operations come from the
+// active backend's table, and a fixed-base table stays with the backend that made it
+// whichever is active when it is read.
 TYPED_TEST(DifferentialTest, FixedBaseTablesFollowTheBackendTheyWereMadeUnder) {
   using C = TypeParam;
   const auto p = random_point<C>();
   const auto k = random_scalar<C>();
-  const auto expected = ref::point_mul<C>(p, k);
-  for (Backend backend : {Backend::openssl, Backend::fast}) {
-    set_backend(backend);
-    EXPECT_EQ(active_backend(), backend);
-    const FixedBaseTable<C> table(p), identity_table(CurvePoint<C>::identity());
-    EXPECT_EQ(table.multiples() != nullptr, backend == Backend::fast);
-    EXPECT_EQ(point_mul(table, k), expected);
-    EXPECT_TRUE(point_mul(identity_table, k).is_identity());
-    std::vector<CurveScalar<C>> ks = {k, CurveScalar<C>{}};
-    std::vector<CurvePoint<C>> out(2);
-    point_mul_batch<C>(table, ks, out);
-    EXPECT_EQ(out[0], expected);
-    EXPECT_TRUE(out[1].is_identity());
+  const auto expected = ref<C>.point_mul(p, k);
+  for (Backend made_under : {Backend::openssl, Backend::fast}) {
+    for (Backend used_under : {Backend::openssl, Backend::fast}) {
+      set_backend(made_under);
+      EXPECT_EQ(active_backend(), made_under);
+      const FixedBaseTable<C> table(p), identity_table(CurvePoint<C>::identity());
+      EXPECT_EQ(&table.backend(), &active_operations<C>());
+      EXPECT_EQ(table.precomputed() != nullptr, made_under == Backend::fast);
+      set_backend(used_under);
+      EXPECT_EQ(&active_operations<C>(), used_under == Backend::fast ? &fast_backend::Tables<C>::operations
+                                                                      : &openssl_backend::Tables<C>::operations);
+      EXPECT_EQ(point_mul(table, k), expected);
+      EXPECT_TRUE(point_mul(identity_table, k).is_identity());
+      std::vector<CurveScalar<C>> ks = {k, CurveScalar<C>{}};
+      std::vector<CurvePoint<C>> out(2);
+      point_mul_batch<C>(table, ks, out);
+      EXPECT_EQ(out[0], expected);
+      EXPECT_TRUE(out[1].is_identity());
+    }
   }
   set_backend(Backend::fast);
 }
