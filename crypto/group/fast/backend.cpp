@@ -458,33 +458,34 @@ const std::array<std::uint8_t, C::width>& field_prime() {
   return bytes;
 }
 
-// Our own operations, as one table.
+// Our own operations as one table, each entry named with its backend as the ones taken from
+// OpenSSL below are.
 template <class C>
 constexpr CurveOperations<C> own_table() {
   return {
-      .point_add = point_add<C>,
-      .point_negate = point_negate<C>,
-      .point_mul = point_mul<C>,
-      .generator_mul = generator_mul<C>,
-      .generator = generator<C>,
-      .multi_scalar_mul = multi_scalar_mul<C>,
-      .multi_scalar_mul_secret = multi_scalar_mul_secret<C>,
-      .generator_mul_batch = generator_mul_batch<C>,
-      .fixed_base_precompute = fixed_base_precompute<C>,
-      .fixed_base_mul = fixed_base_mul<C>,
-      .fixed_base_mul_batch = fixed_base_mul_batch<C>,
-      .point_add_batch = point_add_batch<C>,
-      .point_from_sec1 = point_from_sec1<C>,
-      .scalar_from_be_bytes = scalar_from_be_bytes<C>,
-      .scalar_from_u64 = scalar_from_u64<C>,
-      .scalar_add = scalar_add<C>,
-      .scalar_sub = scalar_sub<C>,
-      .scalar_mul_mod_n = scalar_mul_mod_n<C>,
-      .scalar_negate = scalar_negate<C>,
-      .scalar_inverse = scalar_inverse<C>,
-      .scalar_is_zero = scalar_is_zero<C>,
-      .group_order = group_order<C>,
-      .field_prime = field_prime<C>,
+      .point_add = fast_backend::point_add<C>,
+      .point_negate = fast_backend::point_negate<C>,
+      .point_mul = fast_backend::point_mul<C>,
+      .generator_mul = fast_backend::generator_mul<C>,
+      .generator = fast_backend::generator<C>,
+      .multi_scalar_mul = fast_backend::multi_scalar_mul<C>,
+      .multi_scalar_mul_secret = fast_backend::multi_scalar_mul_secret<C>,
+      .generator_mul_batch = fast_backend::generator_mul_batch<C>,
+      .fixed_base_precompute = fast_backend::fixed_base_precompute<C>,
+      .fixed_base_mul = fast_backend::fixed_base_mul<C>,
+      .fixed_base_mul_batch = fast_backend::fixed_base_mul_batch<C>,
+      .point_add_batch = fast_backend::point_add_batch<C>,
+      .point_from_sec1 = fast_backend::point_from_sec1<C>,
+      .scalar_from_be_bytes = fast_backend::scalar_from_be_bytes<C>,
+      .scalar_from_u64 = fast_backend::scalar_from_u64<C>,
+      .scalar_add = fast_backend::scalar_add<C>,
+      .scalar_sub = fast_backend::scalar_sub<C>,
+      .scalar_mul_mod_n = fast_backend::scalar_mul_mod_n<C>,
+      .scalar_negate = fast_backend::scalar_negate<C>,
+      .scalar_inverse = fast_backend::scalar_inverse<C>,
+      .scalar_is_zero = fast_backend::scalar_is_zero<C>,
+      .group_order = fast_backend::group_order<C>,
+      .field_prime = fast_backend::field_prime<C>,
   };
 }
 
