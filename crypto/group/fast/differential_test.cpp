@@ -463,17 +463,17 @@ TEST(DifferentialP521Test, LadderEdgeScalarsAgree) {
   };
   const std::vector<CurveScalar<C>> scalars = {
       n_minus<C>(18), n_minus<C>(9), n_minus<C>(18 + 32), n_minus<C>(18 - 32 + 64), small<C>(9), small<C>(18),
-      power(520), ref::scalar_add<C>(power(520), small<C>(1)), ref::scalar_sub<C>(power(520), small<C>(1)),
-      ref::scalar_sub<C>(CurveScalar<C>{}, power(520)), power(515), small<C>(32), small<C>(32 * 32)};
-  for (const auto& p : {ref::generator<C>(), random_point<C>()}) {
-    const auto multiples = fast_be::make_multiples<C>(p);
+      power(520), ref<C>.scalar_add(power(520), small<C>(1)), ref<C>.scalar_sub(power(520), small<C>(1)),
+      ref<C>.scalar_sub(CurveScalar<C>{}, power(520)), power(515), small<C>(32), small<C>(32 * 32)};
+  for (const auto& p : {ref<C>.generator(), random_point<C>()}) {
+    const FixedBaseTable<C> table(ours<C>, p);
     for (const auto& k : scalars) {
-      const auto expected = ref::point_mul<C>(p, k);
-      EXPECT_EQ(fast_be::point_mul<C>(p, k), expected) << scalar_to_hex(k);
-      EXPECT_EQ(fast_be::table_mul<C>(*multiples, k), expected) << scalar_to_hex(k);
+      const auto expected = ref<C>.point_mul(p, k);
+      EXPECT_EQ(ours<C>.point_mul(p, k), expected) << scalar_to_hex(k);
+      EXPECT_EQ(ours<C>.fixed_base_mul(table, k), expected) << scalar_to_hex(k);
     }
   }
-  for (const auto& k : scalars) EXPECT_EQ(fast_be::generator_mul<C>(k), ref::generator_mul<C>(k)) << scalar_to_hex(k);
+  for (const auto& k : scalars) EXPECT_EQ(ours<C>.generator_mul(k), ref<C>.generator_mul(k)) << scalar_to_hex(k);
 }
 
 }  // namespace
