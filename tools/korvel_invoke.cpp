@@ -73,11 +73,12 @@ class PrintedAnswer final : public korvel::app::ReplyTarget {
   std::promise<bool>& done_;
 };
 
-class StandardErrorLog final : public korvel::log::Sink {
+class StandardErrorLog final : public korvel::log::Logger {
  public:
-  void write(const korvel::log::Record& record) override {
-    if (record.level > korvel::log::Level::Info) return;
-    const std::string line = korvel::log::format_line(record, std::chrono::system_clock::now());
+  void log(korvel::log::Level level, std::string_view target, std::string_view message) override {
+    if (level > korvel::log::Level::Info) return;
+    const std::string line =
+        korvel::log::format_line({level, target, message}, std::chrono::system_clock::now());
     std::lock_guard lock(mutex_);
     std::fwrite(line.data(), 1, line.size(), stderr);
   }

@@ -61,7 +61,7 @@ struct Application {
   std::shared_ptr<const PathResolver> paths;
   std::shared_ptr<EventHub> events;
   std::unique_ptr<SerialWorker> worker;
-  std::shared_ptr<log::Sink> log;
+  std::shared_ptr<log::Logger> log;
   PluginRegistry plugins;
   std::unique_ptr<InvokeHandler> invoke;
   std::unique_ptr<CommandRouter> router;

@@ -5,14 +5,14 @@
 
 #include "src/bridge/paths.hpp"
 #include "src/progress/event_sink.hpp"
-#include "src/progress/logger.hpp"
+#include "src/log/log.hpp"
 
 namespace korvel::app {
 
 struct AppHandle {
   std::shared_ptr<EventSink> events;
   std::shared_ptr<const PathResolver> paths;
-  std::shared_ptr<korvel::Logger> logger;
+  std::shared_ptr<korvel::log::Logger> logger;
 };
 
 }  // namespace korvel::app

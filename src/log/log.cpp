@@ -6,12 +6,12 @@
 namespace korvel::log {
 namespace {
 
-std::mutex sink_mutex;
-std::shared_ptr<Sink> current_sink;
+std::mutex logger_mutex;
+std::shared_ptr<Logger> current_logger;
 
-std::shared_ptr<Sink> sink() {
-  std::lock_guard lock(sink_mutex);
-  return current_sink;
+std::shared_ptr<Logger> installed() {
+  std::lock_guard lock(logger_mutex);
+  return current_logger;
 }
 
 }  // namespace
@@ -27,28 +27,25 @@ std::string_view level_name(Level level) {
   return "INFO";
 }
 
-void install(std::shared_ptr<Sink> new_sink) {
-  std::lock_guard lock(sink_mutex);
-  current_sink = std::move(new_sink);
+void install(std::shared_ptr<Logger> logger) {
+  std::lock_guard lock(logger_mutex);
+  current_logger = std::move(logger);
 }
 
 void write(Level level, std::string_view target, std::string_view message) {
-  if (auto s = sink()) s->write(Record{level, target, message});
+  if (auto logger = installed()) logger->log(level, target, message);
 }
 
 namespace {
 
-class ProcessLogger final : public korvel::Logger {
+class ProcessLogger final : public Logger {
  public:
-  void log(LogLevel level, std::string_view target, std::string_view message) override {
-    static constexpr Level levels[] = {Level::Error, Level::Warn, Level::Info, Level::Debug, Level::Trace};
-    write(levels[static_cast<int>(level)], target, message);
-  }
+  void log(Level level, std::string_view target, std::string_view message) override { write(level, target, message); }
 };
 
 }  // namespace
 
-std::shared_ptr<korvel::Logger> process_logger() {
+std::shared_ptr<Logger> process_logger() {
   static const auto logger = std::make_shared<ProcessLogger>();
   return logger;
 }

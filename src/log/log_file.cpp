@@ -46,9 +46,9 @@ void LogFile::rotate() {
   (void)reopen();  // a file that cannot be reopened leaves the log silent, never the caller failing
 }
 
-void LogFile::write(const Record& record) {
-  if (static_cast<int>(record.level) > static_cast<int>(max_level_)) return;
-  const std::string line = format_line(record, std::chrono::system_clock::now());
+void LogFile::log(Level level, std::string_view target, std::string_view message) {
+  if (static_cast<int>(level) > static_cast<int>(max_level_)) return;
+  const std::string line = format_line(Record{level, target, message}, std::chrono::system_clock::now());
   std::lock_guard lock(mutex_);
   if (size_ > 0 && size_ + line.size() > max_size_) rotate();
   if (fd_ < 0) return;

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "src/log/log.hpp"
 #include "crypto/support/result.hpp"
@@ -21,7 +22,7 @@ namespace korvel::log {
 
 inline constexpr std::uint64_t default_max_file_size = 40'000;
 
-class LogFile final : public Sink {
+class LogFile final : public Logger {
  public:
   // Creates the directory with its missing parents and opens "<name>.log" in it.
   static Result<std::shared_ptr<LogFile>> open(const std::filesystem::path& directory, const std::string& name,
@@ -30,7 +31,7 @@ class LogFile final : public Sink {
   LogFile(const LogFile&) = delete;
   LogFile& operator=(const LogFile&) = delete;
 
-  void write(const Record& record) override;
+  void log(Level level, std::string_view target, std::string_view message) override;
   const std::filesystem::path& path() const { return path_; }
 
  private:

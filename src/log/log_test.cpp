@@ -43,7 +43,7 @@ TEST(LogFile, CreatesAPrivateDirectoryAndFileAndKeepsLevelInfo) {
   auto file = LogFile::open(logs, "KorvelApp", Level::Info);
   ASSERT_TRUE(file.ok()) << file.error().to_string();
   for (Level level : {Level::Error, Level::Warn, Level::Info, Level::Debug, Level::Trace}) {
-    (*file)->write(Record{level, "app_lib::progress", "record"});
+    (*file)->log(level, "app_lib::progress", "record");
   }
   EXPECT_EQ(mode_of(logs), 0700u);
   EXPECT_EQ(mode_of(dir / "a"), 0700u);
@@ -86,7 +86,7 @@ TEST_P(Rotation, KeepsOnlyTheCurrentFileOfAtMostFortyThousandBytes) {
   if (c.initial_size > 0) write_file(path, initial);
   auto file = LogFile::open(dir.path(), "KorvelApp", Level::Info);
   ASSERT_TRUE(file.ok());
-  for (std::size_t size : c.line_sizes) (*file)->write(Record{Level::Info, "t", message_for_line_of(size)});
+  for (std::size_t size : c.line_sizes) (*file)->log(Level::Info, "t", message_for_line_of(size));
   EXPECT_EQ(size_of(path), c.expected_size);
   const std::string text = read_file(path);
   EXPECT_EQ(text.rfind(initial.substr(0, 1), 0) == 0 && c.initial_size > 0, c.expect_initial_content_kept);
@@ -111,8 +111,8 @@ TEST(ProcessLog, GoesToTheInstalledSinkAndIsDroppedWithoutOne) {
   ASSERT_TRUE(file.ok());
   write(Level::Info, "t", "before");
   install(file.value());
-  process_logger()->log(korvel::LogLevel::warn, "app_lib::progress", "progress_update failed: x");
-  process_logger()->log(korvel::LogLevel::debug, "app_lib::progress", "Skipped update");
+  process_logger()->log(Level::Warn, "app_lib::progress", "progress_update failed: x");
+  process_logger()->log(Level::Debug, "app_lib::progress", "Skipped update");
   install(nullptr);
   write(Level::Info, "t", "after");
   const std::string text = read_file(dir / "KorvelApp.log");

@@ -78,9 +78,11 @@ std::optional<SubmitError> submit(std::string_view orchestrator_authority, std::
 
 }  // namespace
 
-Expected<std::string, FetchBoardError> fetch_board(std::string_view board_url, std::string_view token, Logger& logger) {
+Expected<std::string, FetchBoardError> fetch_board(std::string_view board_url, std::string_view token,
+                                                   log::Logger& logger) {
   // The user information goes wherever the parser would find it, however the text spells it.
-  logger.log(LogLevel::debug, "app_lib::network", "Fetching board from " + escape_to_utf8(redacted_url_text(board_url)));
+  logger.log(log::Level::Debug, "app_lib::network",
+             "Fetching board from " + escape_to_utf8(redacted_url_text(board_url)));
   HttpClient& client = http_client();
   auto url = Url::parse(board_url);
   if (!url) return FetchBoardError{FetchBoardError::Kind::FailedToSend, HttpError::builder()};

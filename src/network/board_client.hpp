@@ -9,7 +9,7 @@
 
 #include "src/errors/client_errors.hpp"
 #include "crypto/support/expected.hpp"
-#include "src/progress/logger.hpp"
+#include "src/log/log.hpp"
 
 namespace korvel::network {
 
@@ -31,7 +31,8 @@ struct DecryptionSubmission {
 // 1 GiB, cut short or stalled is FailedToRead. Logs "Fetching board from " and the URL as given
 // (the user information that the URL parser reads in it redacted, controls escaped) at Debug,
 // target "app_lib::network".
-Expected<std::string, FetchBoardError> fetch_board(std::string_view board_url, std::string_view token, Logger& logger);
+Expected<std::string, FetchBoardError> fetch_board(std::string_view board_url, std::string_view token,
+                                                   log::Logger& logger);
 
 // POST the package to `orchestrator_authority` with its path replaced by "/e2e/submit_mixing"
 // (query and fragment kept). Success only on a 2xx status; the answer's body is not read.

@@ -234,7 +234,7 @@ TEST_F(BoardClient, UserInformationNeverAppearsInTextsOrLogLines) {
   EXPECT_EQ(failure_text(board), "HTTP status client error (404 Not Found) for url (" + redacted + ")");
   const auto lines = logger.lines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].level, LogLevel::debug);
+  EXPECT_EQ(lines[0].level, log::Level::Debug);
   EXPECT_EQ(lines[0].target, "app_lib::network");
   EXPECT_EQ(lines[0].message, "Fetching board from " + redacted);
 }

@@ -2,7 +2,7 @@
 
 namespace korvel::progress {
 
-ProgressMonitor::ProgressMonitor(EventSink& events, Logger& logger, std::uint64_t id, std::string_view task_type,
+ProgressMonitor::ProgressMonitor(EventSink& events, log::Logger& logger, std::uint64_t id, std::string_view task_type,
                                  const ProgressCounter& counter)
     : events_(events),
       logger_(logger),
@@ -14,12 +14,12 @@ ProgressMonitor::ProgressMonitor(EventSink& events, Logger& logger, std::uint64_
 void ProgressMonitor::check() {
   ProgressPayload current = progress_payload(id_, task_type_, counter_);
   if (current.position == previous_.position && current.message == previous_.message) {
-    logger_.log(LogLevel::debug, "app_lib::progress",
+    logger_.log(log::Level::Debug, "app_lib::progress",
                 "Skipped update for " + task_type_ + "#" + std::to_string(id_) + " due to no change in progress");
     return;
   }
   if (const auto error = events_.emit(progress_event, nlohmann::ordered_json(current))) {
-    logger_.log(LogLevel::warn, "app_lib::progress", "progress_update failed: " + error->to_string());
+    logger_.log(log::Level::Warn, "app_lib::progress", "progress_update failed: " + error->to_string());
   }
   previous_ = std::move(current);
 }

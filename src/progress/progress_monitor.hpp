@@ -12,7 +12,7 @@
 #include <variant>
 
 #include "src/progress/event_sink.hpp"
-#include "src/progress/logger.hpp"
+#include "src/log/log.hpp"
 #include "src/progress/progress_payload.hpp"
 #include "src/progress/result_channel.hpp"
 #include "crypto/support/progress_handle.hpp"
@@ -22,7 +22,7 @@ namespace korvel::progress {
 class ProgressMonitor {
  public:
   // Takes the first snapshot.
-  ProgressMonitor(EventSink& events, Logger& logger, std::uint64_t id, std::string_view task_type,
+  ProgressMonitor(EventSink& events, log::Logger& logger, std::uint64_t id, std::string_view task_type,
                   const ProgressCounter& counter);
 
   // One look: emits on a change of position or message (a failed emission is logged at Warn,
@@ -31,7 +31,7 @@ class ProgressMonitor {
 
  private:
   EventSink& events_;
-  Logger& logger_;
+  log::Logger& logger_;
   std::uint64_t id_;
   std::string task_type_;
   const ProgressCounter& counter_;
@@ -41,7 +41,7 @@ class ProgressMonitor {
 // Runs the monitor until `results` yields the worker's value (returned) or closes without one
 // (empty). `Receiver` is a ResultReceiver<T> or anything with its value_type and wait_for.
 template <class Receiver>
-std::optional<typename Receiver::value_type> track_progress(EventSink& events, Logger& logger, std::uint64_t id,
+std::optional<typename Receiver::value_type> track_progress(EventSink& events, log::Logger& logger, std::uint64_t id,
                                                             std::string_view task_type, const ProgressCounter& counter,
                                                             Receiver& results) {
   ProgressMonitor monitor(events, logger, id, task_type, counter);

@@ -53,7 +53,7 @@ class Monitor : public ::testing::Test {
   std::optional<int> track(ScriptedResults results) {
     return track_progress(sink, logger, 7, mixing, counter, results);
   }
-  std::size_t lines_at(LogLevel level) const {
+  std::size_t lines_at(log::Level level) const {
     std::size_t n = 0;
     for (const auto& line : logger.lines()) n += (line.level == level && line.target == "app_lib::progress");
     return n;
@@ -79,7 +79,7 @@ TEST_F(Monitor, LengthAndEtaAloneEmitNothingAndTheSkipIsLoggedAtDebug) {
   counter.set_message("mix/mixing");
   track({{[&] { counter.set_length(100); return timed_out(); }, [] { return Received<int>(1); }}});
   EXPECT_TRUE(sink.events().empty());
-  ASSERT_EQ(lines_at(LogLevel::debug), 2u);
+  ASSERT_EQ(lines_at(log::Level::Debug), 2u);
   EXPECT_EQ(logger.lines()[0].message, "Skipped update for mixing#7 due to no change in progress");
 }
 
@@ -106,9 +106,9 @@ TEST_F(Monitor, AFailedEmissionIsLoggedOnceAndItsSnapshotIsNotSentAgain) {
                            [] { return Received<int>(1); }}};
   track_progress(failing, logger, 7, mixing, counter, results);
   EXPECT_EQ(failing.events().size(), 1u);
-  ASSERT_EQ(lines_at(LogLevel::warn), 1u);
+  ASSERT_EQ(lines_at(log::Level::Warn), 1u);
   for (const auto& line : logger.lines()) {
-    if (line.level == LogLevel::warn) {
+    if (line.level == log::Level::Warn) {
       EXPECT_EQ(line.message, "progress_update failed: window closed");
     }
   }

@@ -49,14 +49,14 @@ void answer(const app::Reply& reply, const std::optional<FrontendError>& failure
   reply.reject(std::move(json));
 }
 
-void answer_unexpected(const app::Reply& reply, Logger& logger, const StepCodes& codes, Step step,
+void answer_unexpected(const app::Reply& reply, log::Logger& logger, const StepCodes& codes, Step step,
                        std::exception_ptr escaped) {
   if (step == Step::finish) {
     reply.resolve(nullptr);
     return;
   }
   try {
-    logger.log(LogLevel::error, "app_lib::tasks",
+    logger.log(log::Level::Error, "app_lib::tasks",
                std::string(codes.command) + " failed unexpectedly while " + std::string(step_name(step)));
   } catch (...) {
     // The answer matters more than the log line.

@@ -10,7 +10,7 @@
 #include "src/errors/frontend_error.hpp"
 #include "src/bridge/call.hpp"
 #include "src/progress/event_sink.hpp"
-#include "src/progress/logger.hpp"
+#include "src/log/log.hpp"
 #include "src/progress/phase_events.hpp"
 
 namespace korvel::tasks {
@@ -29,13 +29,13 @@ void answer(const app::Reply& reply, const std::optional<FrontendError>& failure
 
 // Answers for an exception that escaped `step`; after a successful submission the command has
 // succeeded whatever happens next. Logs a fixed line, never a value of the call.
-void answer_unexpected(const app::Reply& reply, Logger& logger, const StepCodes& codes, Step step,
+void answer_unexpected(const app::Reply& reply, log::Logger& logger, const StepCodes& codes, Step step,
                        std::exception_ptr escaped);
 
 // Runs a command's steps, which move `step` along as they go, and answers the call once: with
 // what they return, or for whatever escapes them.
 template <class Steps>
-void answer_steps(const app::Reply& reply, Logger& logger, const StepCodes& codes, Steps&& steps) {
+void answer_steps(const app::Reply& reply, log::Logger& logger, const StepCodes& codes, Steps&& steps) {
   Step step = Step::fetch;
   try {
     answer(reply, steps(step));

@@ -6,7 +6,7 @@
 
 #include "src/bridge/app_handle.hpp"
 #include "src/progress/event_sink.hpp"
-#include "src/progress/logger.hpp"
+#include "src/log/log.hpp"
 
 namespace korvel::tasks {
 
@@ -14,11 +14,11 @@ class TaskHost {
  public:
   explicit TaskHost(const app::AppHandle& app);
   EventSink& events() const { return *events_; }
-  Logger& logger() const { return *logger_; }
+  log::Logger& logger() const { return *logger_; }
 
  private:
   std::shared_ptr<EventSink> events_;
-  std::shared_ptr<Logger> logger_;
+  std::shared_ptr<log::Logger> logger_;
 };
 
 }  // namespace korvel::tasks

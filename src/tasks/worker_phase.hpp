@@ -23,7 +23,7 @@
 #include "src/errors/task_error.hpp"
 #include "src/bridge/app_state.hpp"
 #include "src/progress/event_sink.hpp"
-#include "src/progress/logger.hpp"
+#include "src/log/log.hpp"
 #include "src/progress/progress_monitor.hpp"
 #include "src/progress/result_channel.hpp"
 #include "crypto/support/progress_handle.hpp"
@@ -44,7 +44,7 @@ class WorkerSpawnFailed : public std::runtime_error {
 
 struct WorkerPhase {
   EventSink& events;
-  Logger& logger;
+  log::Logger& logger;
   std::uint64_t id;
   std::string_view task_type;  // "mixing", "decrypting"
   const app::AppState& state;

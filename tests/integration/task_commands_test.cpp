@@ -59,9 +59,9 @@ class AnswerBox : public app::ReplyTarget {
   std::vector<std::pair<bool, Json>> answers_;
 };
 
-class ThrowingLogger : public Logger {
+class ThrowingLogger : public log::Logger {
  public:
-  void log(LogLevel, std::string_view, std::string_view) override { throw std::runtime_error("log is gone"); }
+  void log(log::Level, std::string_view, std::string_view) override { throw std::runtime_error("log is gone"); }
 };
 
 class TaskCommands : public ::testing::Test {
@@ -84,7 +84,7 @@ class TaskCommands : public ::testing::Test {
   const FakeOrchestrator& fake() const { return *fake_; }
 
   std::shared_ptr<AnswerBox> start(const std::string& command, Json args,
-                                   std::shared_ptr<Logger> logger = nullptr) {
+                                   std::shared_ptr<log::Logger> logger = nullptr) {
     if (!logger) logger = logger_;
     const std::shared_ptr<const app::CommandTable> table(table_, [](const app::CommandTable*) {});
     app::InvokeHandler invoke(table, app::CommandContext{app::AppHandle{events_, nullptr, logger}, state_}, inline_);

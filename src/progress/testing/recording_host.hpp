@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/progress/event_sink.hpp"
-#include "src/progress/logger.hpp"
+#include "src/log/log.hpp"
 
 namespace korvel::testing {
 
@@ -38,14 +38,14 @@ class RecordingSink : public EventSink {
 };
 
 struct RecordedLine {
-  LogLevel level;
+  log::Level level;
   std::string target;
   std::string message;
 };
 
-class RecordingLogger : public Logger {
+class RecordingLogger : public log::Logger {
  public:
-  void log(LogLevel level, std::string_view target, std::string_view message) override {
+  void log(log::Level level, std::string_view target, std::string_view message) override {
     std::lock_guard lock(mutex_);
     lines_.push_back({level, std::string(target), std::string(message)});
   }
