@@ -131,14 +131,9 @@ GdkPixbuf* window_icon(const app::WindowIcon& icon) {
                                   app::window_icon_size, app::window_icon_size * 4, nullptr, nullptr);
 }
 
-void show_window(app::Application& app, GtkShellServices& services, const TestHooks& hooks, bool automation) {
-  // The web view keeps its own data in the folders named after the program.
-  g_set_prgname(app.context.identifier.c_str());
-  g_set_application_name(app.context.product_name.c_str());
-  if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
-  const app::WindowConfig& config = app.context.main_window();
-  Window window{&app, &services, AssetServer{app.context.assets.get(), app.context.content_security_policy()}};
-
+// The web view on the default context: the asset scheme, the bridge's message handler, the
+// test hooks' scripts, settings that keep the page to itself, and its navigation handlers.
+WebKitWebView* create_web_view(Window& window, const TestHooks& hooks, bool automation) {
   WebKitWebContext* context = webkit_web_context_get_default();
   register_asset_scheme(context, window.server);
   if (automation) allow_automation(context, window);
@@ -154,21 +149,24 @@ void show_window(app::Application& app, GtkShellServices& services, const TestHo
                    G_CALLBACK(on_script_message), &window);
   webkit_user_content_manager_register_script_message_handler(content, message_handler);
 
-  window.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                             content, "is-controlled-by-automation", automation, nullptr));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                            content, "is-controlled-by-automation", automation, nullptr));
   g_object_unref(content);
-  WebKitSettings* settings = webkit_web_view_get_settings(window.view);
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
-  g_signal_connect(window.view, "decide-policy", G_CALLBACK(on_decide_policy), &window);
-  g_signal_connect(window.view, "load-changed", G_CALLBACK(on_load_changed), &window);
-  g_signal_connect(window.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &window);
-  services.channel_->attach(window.view);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &window);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &window);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &window);
+  return view;
+}
 
-  window.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  GtkWindow* gtk_window = GTK_WINDOW(window.window);
+// The top-level window as the context describes it, holding the view; closing it ends the loop.
+GtkWidget* create_window(const app::WindowConfig& config, const app::WindowIcon& icon_pixels, WebKitWebView* view) {
+  GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* gtk_window = GTK_WINDOW(widget);
   gtk_window_set_title(gtk_window, config.title.c_str());
   gtk_window_set_default_size(gtk_window, config.width, config.height);
   GdkGeometry minimum{};
@@ -179,20 +177,34 @@ void show_window(app::Application& app, GtkShellServices& services, const TestHo
   gtk_window_set_decorated(gtk_window, config.decorations);
   gtk_window_set_deletable(gtk_window, config.closable);
   gtk_window_set_position(gtk_window, config.center ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
-  if (GdkPixbuf* icon = window_icon(*app.context.window_icon)) {
+  if (GdkPixbuf* icon = window_icon(icon_pixels)) {
     gtk_window_set_icon(gtk_window, icon);
     g_object_unref(icon);
   }
   if (config.maximized) gtk_window_maximize(gtk_window);
   if (config.fullscreen) gtk_window_fullscreen(gtk_window);
-  services.dialogs_.attach(gtk_window);
-  gtk_container_add(GTK_CONTAINER(window.window), GTK_WIDGET(window.view));
-  g_signal_connect(window.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(view));
+  g_signal_connect(widget, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  return widget;
+}
+
+void show_window(app::Application& app, GtkShellServices& services, const TestHooks& hooks, bool automation) {
+  // The web view keeps its own data in the folders named after the program.
+  g_set_prgname(app.context.identifier.c_str());
+  g_set_application_name(app.context.product_name.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
+  const app::WindowConfig& config = app.context.main_window();
+  Window window{&app, &services, AssetServer{app.context.assets.get(), app.context.content_security_policy()}};
+
+  window.view = create_web_view(window, hooks, automation);
+  services.channel_->attach(window.view);
+  window.window = create_window(config, *app.context.window_icon, window.view);
+  services.dialogs_.attach(GTK_WINDOW(window.window));
 
   const std::string start = hooks.start_path.empty() ? "/" + config.url : hooks.start_path;
   webkit_web_view_load_uri(window.view, (std::string(origin) + start).c_str());
   if (config.visible) gtk_widget_show_all(window.window);
-  if (config.focus) gtk_window_present(gtk_window);
+  if (config.focus) gtk_window_present(GTK_WINDOW(window.window));
   gtk_main();
   services.channel_->attach(nullptr);
   if (window.app_info) webkit_application_info_unref(window.app_info);
