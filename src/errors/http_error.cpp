@@ -8,7 +8,7 @@ namespace korvel {
 
 HttpError::HttpError(Kind kind, std::optional<std::string_view> url, std::string cause)
     : kind_(kind), cause_(escape_to_utf8(cause)) {
-  if (url) url_ = escape_to_utf8(redact_userinfo(*url));
+  if (url) url_ = escape_to_utf8(*url);
 }
 
 HttpError HttpError::client_unavailable() { return HttpError(Kind::ClientUnavailable, std::nullopt, {}); }

@@ -1,8 +1,9 @@
 #pragma once
 // The error of the HTTPS client: a kind, and for most kinds the URL of the request it
 // concerns. Its text is one line: the kind's phrase, then " for url (URL)" when a URL is
-// carried. The URL is stored with its user information redacted and the reason phrase with
-// its bytes escaped, so the text is always valid UTF-8 and never shows a password.
+// carried. The URL comes with its user information already redacted, by the network layer
+// where it parsed the URL; it and the reason phrase are stored with their bytes escaped, so the
+// text is always valid UTF-8.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -4,42 +4,11 @@
 
 #include <cstdint>
 #include <limits>
-#include <optional>
 
 #include "crypto/support/error.hpp"
 
 namespace korvel {
 namespace {
-
-bool is_scheme_char(char c, bool first) {
-  const bool alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  if (first) return alpha;
-  return alpha || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-}
-
-bool is_special_scheme(std::string_view scheme) {
-  static constexpr std::string_view special[] = {"http", "https", "ws", "wss", "ftp", "file"};
-  for (const std::string_view s : special) {
-    if (scheme.size() != s.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < s.size(); ++i) same = same && (scheme[i] | 0x20) == s[i];
-    if (same) return true;
-  }
-  return false;
-}
-
-// Where the authority of `url` starts (after "scheme:" and its slashes), if it has one: a
-// special scheme always has one, another scheme only after "//".
-std::optional<std::size_t> authority_start(std::string_view url) {
-  std::size_t i = 0;
-  while (i < url.size() && is_scheme_char(url[i], i == 0)) ++i;
-  if (i == 0 || i == url.size() || url[i] != ':') return std::nullopt;
-  const bool special = is_special_scheme(url.substr(0, i));
-  ++i;
-  if (!special && url.substr(i, 2) != "//") return std::nullopt;
-  while (i < url.size() && (url[i] == '/' || url[i] == '\\')) ++i;
-  return i;
-}
 
 void append_hex_escape(std::string& out, std::uint8_t byte) {
   static constexpr char digits[] = "0123456789ABCDEF";
@@ -57,20 +26,6 @@ void append_code_point_escape(std::string& out, std::uint32_t code_point) {
 }
 
 }  // namespace
-
-std::string redact_userinfo(std::string_view url) {
-  const auto authority_at = authority_start(url);
-  if (!authority_at) return std::string(url);
-  const std::size_t start = *authority_at;
-  const std::size_t end = url.find_first_of("/\\?#", start);
-  const std::string_view authority = url.substr(start, end == std::string_view::npos ? url.npos : end - start);
-  const std::size_t at = authority.rfind('@');
-  if (at == std::string_view::npos) return std::string(url);
-  std::string out(url.substr(0, start));
-  out += "***";
-  out += url.substr(start + at);
-  return out;
-}
 
 std::string escape_to_utf8(std::string_view bytes) {
   require(bytes.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()),

@@ -1,16 +1,11 @@
 #pragma once
-// Texts that reach error details and log lines are made safe here: a URL's user name and
-// password never appear, and bytes a server chose (a reason phrase) cannot break the UTF-8 of
-// a JSON answer or the line structure of the log.
+// Texts that reach error details and log lines are made safe here: bytes a server chose (a
+// reason phrase) cannot break the UTF-8 of a JSON answer or the line structure of the log. A
+// URL's user information is redacted where the URL is parsed (network/url.hpp).
 #include <string>
 #include <string_view>
 
 namespace korvel {
-
-// Replaces the user information of a URL (everything before the last "@" of its authority)
-// by "***", so "https://u:p@host/x" reads "https://***@host/x". Works on any text, parsed
-// or not; a text without user information is returned unchanged.
-std::string redact_userinfo(std::string_view url);
 
 // Valid UTF-8 stays as it is; every byte of an ill-formed sequence, every C0 control and DEL
 // become "\xHH" (two uppercase hex digits), the C1 controls (U+0080 to U+009F) and U+2028,

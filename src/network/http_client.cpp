@@ -338,7 +338,7 @@ Expected<HttpResponse, HttpError> HttpClient::send(const HttpRequest& request) c
     auto hop = perform_hop(easy.get(), *shared_, {request, current, current.same_origin(first), redirects == 0});
     if (!hop) return std::move(hop).error();
     if (!hop->follow) {
-      return HttpResponse{hop->status, std::move(hop->reason), current.href(), std::move(hop->content_type),
+      return HttpResponse{hop->status, std::move(hop->reason), current.redacted_href(), std::move(hop->content_type),
                           std::move(hop->body)};
     }
     // The Location is read against the URL that answered, by the same parser as any URL.

@@ -38,7 +38,7 @@ struct HttpRequest {
 struct HttpResponse {
   std::uint16_t status = 0;
   std::string reason;  // the answer's own reason phrase, raw bytes; empty when it had none
-  std::string url;     // the URL that gave this answer, after any redirects
+  std::string url;     // the URL that gave this answer, after any redirects, user information redacted
   std::optional<std::string> content_type;
   std::string body;
 };
