@@ -390,6 +390,36 @@ struct Url::Parser {
     if (reread) --pointer;
   }
 
+  void start_fragment() {
+    url.fragment_.emplace();
+    go(State::fragment);
+  }
+
+  // "?" starts the query and "#" the fragment; false, and nothing done, for any other.
+  bool query_or_fragment(int ch) {
+    if (ch == '?') {
+      url.query_.emplace();
+      go(State::query);
+      return true;
+    }
+    if (ch == '#') {
+      start_fragment();
+      return true;
+    }
+    return false;
+  }
+
+  // "//" skips both slashes to the authority; anything else is read again in `otherwise`.
+  std::optional<UrlError> two_slashes_or(State otherwise) {
+    if (c() == '/' && remaining().starts_with('/')) {
+      go(State::special_authority_ignore_slashes);
+      ++pointer;
+    } else {
+      go(otherwise, true);
+    }
+    return std::nullopt;
+  }
+
   std::optional<UrlError> scheme_start() {
     if (c() != eof && is_ascii_alpha(static_cast<char>(c()))) {
       buffer += ascii_lower(static_cast<char>(c()));
@@ -437,23 +467,14 @@ struct Url::Parser {
       url.scheme_ = base->scheme_;
       url.opaque_path_ = base->opaque_path_;
       url.query_ = base->query_;
-      url.fragment_.emplace();
-      go(State::fragment);
+      start_fragment();
     } else {
       go(base->scheme_ == "file" ? State::file : State::relative, true);
     }
     return std::nullopt;
   }
 
-  std::optional<UrlError> special_relative_or_authority() {
-    if (c() == '/' && remaining().starts_with('/')) {
-      go(State::special_authority_ignore_slashes);
-      ++pointer;
-    } else {
-      go(State::relative, true);
-    }
-    return std::nullopt;
-  }
+  std::optional<UrlError> special_relative_or_authority() { return two_slashes_or(State::relative); }
 
   std::optional<UrlError> path_or_authority() {
     if (c() == '/') {
@@ -480,13 +501,7 @@ struct Url::Parser {
     take_base_authority();
     url.path_ = base->path_;
     url.query_ = base->query_;
-    if (c() == '?') {
-      url.query_.emplace();
-      go(State::query);
-    } else if (c() == '#') {
-      url.fragment_.emplace();
-      go(State::fragment);
-    } else if (c() != eof) {
+    if (!query_or_fragment(c()) && c() != eof) {
       url.query_.reset();
       shorten_path();
       go(State::path, true);
@@ -507,13 +522,7 @@ struct Url::Parser {
   }
 
   std::optional<UrlError> special_authority_slashes() {
-    if (c() == '/' && remaining().starts_with('/')) {
-      go(State::special_authority_ignore_slashes);
-      ++pointer;
-    } else {
-      go(State::special_authority_ignore_slashes, true);
-    }
-    return std::nullopt;
+    return two_slashes_or(State::special_authority_ignore_slashes);
   }
 
   std::optional<UrlError> special_authority_ignore_slashes() {
@@ -609,13 +618,7 @@ struct Url::Parser {
       url.host_ = base->host_;
       url.path_ = base->path_;
       url.query_ = base->query_;
-      if (ch == '?') {
-        url.query_.emplace();
-        go(State::query);
-      } else if (ch == '#') {
-        url.fragment_.emplace();
-        go(State::fragment);
-      } else if (ch != eof) {
+      if (!query_or_fragment(ch) && ch != eof) {
         url.query_.reset();
         if (!starts_with_windows_drive_letter(from_pointer())) {
           shorten_path();
@@ -671,16 +674,12 @@ struct Url::Parser {
     const int ch = c();
     if (special()) {
       go(State::path, ch != '/' && ch != '\\');
-    } else if (!setter && ch == '?') {
-      url.query_.emplace();
-      go(State::query);
-    } else if (!setter && ch == '#') {
-      url.fragment_.emplace();
-      go(State::fragment);
-    } else if (ch != eof) {
-      go(State::path, ch != '/');
-    } else if (setter && !url.host_) {
-      url.path_.emplace_back();
+    } else if (setter || !query_or_fragment(ch)) {
+      if (ch != eof) {
+        go(State::path, ch != '/');
+      } else if (setter && !url.host_) {
+        url.path_.emplace_back();
+      }
     }
     return std::nullopt;
   }
@@ -702,13 +701,8 @@ struct Url::Parser {
       url.path_.push_back(std::move(buffer));
     }
     buffer.clear();
-    if (ch == '?') {
-      url.query_.emplace();
-      go(State::query);
-    } else if (ch == '#') {
-      url.fragment_.emplace();
-      go(State::fragment);
-    }
+    // The setter's "?" and "#" never get here: they went into the segment above.
+    query_or_fragment(ch);
     return std::nullopt;
   }
 
@@ -719,13 +713,7 @@ struct Url::Parser {
 
   std::optional<UrlError> opaque_path() {
     const int ch = c();
-    if (ch == '?') {
-      url.query_.emplace();
-      go(State::query);
-    } else if (ch == '#') {
-      url.fragment_.emplace();
-      go(State::fragment);
-    } else if (ch != eof) {
+    if (!query_or_fragment(ch) && ch != eof) {
       append_encoded(*url.opaque_path_, static_cast<char>(ch), EncodeSet::c0_control);
     }
     return std::nullopt;
@@ -736,10 +724,7 @@ struct Url::Parser {
     if (ch == '#' || ch == eof) {
       *url.query_ += percent_encode(buffer, special() ? EncodeSet::special_query : EncodeSet::query);
       buffer.clear();
-      if (ch == '#') {
-        url.fragment_.emplace();
-        go(State::fragment);
-      }
+      if (ch == '#') start_fragment();
     } else {
       buffer += static_cast<char>(ch);
     }
