@@ -62,6 +62,25 @@ struct P256Prime {
 #endif
     return mul_portable(a, b);
   }
+  [[gnu::always_inline]] static constexpr Limbs<4> sqr(const Limbs<4>& a) {
+#ifdef KORVEL_FAST_ADX
+    if (!std::is_constant_evaluated() && use_adx) return p256_sqr_adx(a);
+#endif
+    return mul_portable(a, a);
+  }
+  // Sums and differences in registers on the assembly path.
+  [[gnu::always_inline]] static Limbs<4> add(const Limbs<4>& a, const Limbs<4>& b) {
+#ifdef KORVEL_FAST_ADX
+    if (use_adx) return p256_add_asm(a, b);
+#endif
+    return mod_add(a, b, value);
+  }
+  [[gnu::always_inline]] static Limbs<4> sub(const Limbs<4>& a, const Limbs<4>& b) {
+#ifdef KORVEL_FAST_ADX
+    if (use_adx) return p256_sub_asm(a, b);
+#endif
+    return Montgomery<P256Prime>::sub(a, b);
+  }
   static constexpr Limbs<4> mul_portable(const Limbs<4>& a, const Limbs<4>& b) {
     constexpr std::uint64_t p1 = 0x00000000FFFFFFFF, p3 = 0xFFFFFFFF00000001;
     std::uint64_t t0 = 0, t1 = 0, t2 = 0, t3 = 0, t4 = 0;

@@ -95,34 +95,30 @@ class MontgomeryField {
   static void to_be(const Element& a, std::span<std::uint8_t, Width> out) { fast::to_be(mul(a, {Limbs<N>{1}}).v, out); }
 
   // Sums and differences take as long as a product in the portable code (carries through
-  // __int128), so the assembly path has its own.
+  // __int128), so the assembly path has its own; a prime may bring its own (Prime::add, sub).
   [[gnu::always_inline]] static Element add(const Element& a, const Element& b) {
+    if constexpr (requires { Prime::add(a.v, b.v); }) {
+      return {Prime::add(a.v, b.v)};
+    } else {
 #ifdef KORVEL_FAST_ADX
-    if constexpr (N == 4 || N == 6) {
-      if (use_adx) {
-        if constexpr (N == 4) {
-          return {mod_add4_asm(a.v, b.v, prime)};
-        } else {
-          return {mod_add6_asm(a.v, b.v, prime)};
-        }
+      if constexpr (N == 6) {
+        if (use_adx) return {mod_add6_asm(a.v, b.v, prime)};
       }
-    }
 #endif
-    return {Mont::add(a.v, b.v)};
+      return {Mont::add(a.v, b.v)};
+    }
   }
   [[gnu::always_inline]] static Element sub(const Element& a, const Element& b) {
+    if constexpr (requires { Prime::sub(a.v, b.v); }) {
+      return {Prime::sub(a.v, b.v)};
+    } else {
 #ifdef KORVEL_FAST_ADX
-    if constexpr (N == 4 || N == 6) {
-      if (use_adx) {
-        if constexpr (N == 4) {
-          return {mod_sub4_asm(a.v, b.v, prime)};
-        } else {
-          return {mod_sub6_asm(a.v, b.v, prime)};
-        }
+      if constexpr (N == 6) {
+        if (use_adx) return {mod_sub6_asm(a.v, b.v, prime)};
       }
-    }
 #endif
-    return {Mont::sub(a.v, b.v)};
+      return {Mont::sub(a.v, b.v)};
+    }
   }
   static Element neg(const Element& a) { return {Mont::neg(a.v)}; }
   // A prime may bring a Montgomery product specialised to its shape (Prime::mul).
@@ -133,7 +129,14 @@ class MontgomeryField {
       return {Mont::mul(a.v, b.v)};
     }
   }
-  static Element sqr(const Element& a) { return mul(a, a); }
+  // A dedicated squaring where the prime has one (Prime::sqr).
+  [[gnu::always_inline]] static constexpr Element sqr(const Element& a) {
+    if constexpr (requires { Prime::sqr(a.v); }) {
+      return {Prime::sqr(a.v)};
+    } else {
+      return mul(a, a);
+    }
+  }
 
   static std::uint64_t is_zero(const Element& a) { return zero_mask(a.v); }
   static std::uint64_t equal(const Element& a, const Element& b) { return equal_mask(a.v, b.v); }

@@ -38,157 +38,158 @@ inline void force_portable_arithmetic(bool portable) {
 #ifdef KORVEL_FAST_ADX
 alignas(8) inline constexpr std::uint64_t kP256Limb1 = 0x00000000FFFFFFFF;
 alignas(8) inline constexpr std::uint64_t kP256Limb3 = 0xFFFFFFFF00000001;
+alignas(8) inline constexpr std::uint64_t kZeroWord = 0;
 
-// a·b/2^256 mod p for P-256 (a, b < p), fully reduced: the product of field.hpp's P-256
-// Montgomery step in assembly. Each row adds a·b_i with two carry chains at once (adcx for
-// the low halves, adox for the high ones), then adds q·p for q = the low word: p's limbs 0
-// and 1 make q·2^32 at words 1 and 2 (shifts), limb 3 one mulx, limb 2 nothing. Rows rotate
-// the six accumulator registers instead of moving words. Branch-free: the last subtraction
-// of p is kept or dropped by cmov.
+// The rows below are built from these pieces of assembly text; the operands they name are
+// the asm statement's: lo and hi take each limb product, zero is a word holding 0.
+//
+// One product of a row: (hi:lo) = rdx·src, lo added into `low` on the adcx chain and hi
+// into `high` on the adox chain, so that the two halves of consecutive products add at once.
+#define KORVEL_MAC(src, low, high)          \
+  "mulxq " src ", %[lo], %[hi]\n\t"         \
+  "adcxq %[lo], %[" low "]\n\t"             \
+  "adoxq %[hi], %[" high "]\n\t"
+// The carries of both chains into the row's last two words.
+#define KORVEL_MAC_TAIL(last, carry)        \
+  "adcxq %[zero], %[" last "]\n\t"          \
+  "adoxq %[zero], %[" carry "]\n\t"         \
+  "adcxq %[zero], %[" carry "]\n\t"
+// r0..r7 += rdx·(the 6 words at base), with the carries in r6 and r7.
+#define KORVEL_MAC_ROW6(base, r0, r1, r2, r3, r4, r5, r6, r7)                                      \
+  KORVEL_MAC("0(%[" base "])", r0, r1) KORVEL_MAC("8(%[" base "])", r1, r2)                       \
+  KORVEL_MAC("16(%[" base "])", r2, r3) KORVEL_MAC("24(%[" base "])", r3, r4)                     \
+  KORVEL_MAC("32(%[" base "])", r4, r5) KORVEL_MAC("40(%[" base "])", r5, r6) KORVEL_MAC_TAIL(r6, r7)
+
+// P-256, row i ≥ 1 of the product: r0..r4 += a·b_i, r4 being new (the top half of a·b_i's
+// last product); the true value fits, so neither chain carries out of r4.
+#define KORVEL_P256_ROW(boff, r0, r1, r2, r3, r4)                                                 \
+  "movq " boff "+%[b], %%rdx\n\t"                                                                \
+  "xorl %k[lo], %k[lo]\n\t"                                                                      \
+  KORVEL_MAC("0+%[a]", r0, r1) KORVEL_MAC("8+%[a]", r1, r2) KORVEL_MAC("16+%[a]", r2, r3)         \
+  "mulxq 24+%[a], %[lo], %[" r4 "]\n\t"                                                          \
+  "adcxq %[lo], %[" r3 "]\n\t"                                                                   \
+  "adoxq %[zero], %[" r4 "]\n\t"                                                                 \
+  "adcxq %[zero], %[" r4 "]\n\t"
+// One Montgomery step on the four words (q, r1, r2, r3), q the lowest: adds q·p and drops q's
+// word, which q·p's low limb cancels. p's limbs 0 and 1 make q·2^96 − q (q·2^32 at r1 and r2,
+// by shifts), limb 2 is zero and limb 3 is one mulx at r3 and the new top word, which
+// takes q's register. The sum stays below 2^192 + p, so it needs no fifth word.
+#define KORVEL_P256_REDUCE_STEP(q, r1, r2, r3)                                                    \
+  "movq %[" q "], %%rdx\n\t"                                                                     \
+  "movq %[" q "], %[lo]\n\t"                                                                     \
+  "shlq $32, %[lo]\n\t"                                                                          \
+  "movq %[" q "], %[hi]\n\t"                                                                     \
+  "shrq $32, %[hi]\n\t"                                                                          \
+  "addq %[lo], %[" r1 "]\n\t"                                                                    \
+  "adcq %[hi], %[" r2 "]\n\t"                                                                    \
+  "mulxq %[p3], %[lo], %[" q "]\n\t"                                                             \
+  "adcq %[lo], %[" r3 "]\n\t"                                                                    \
+  "adcq $0, %[" q "]\n\t"
+// The 512-bit t0..t7 to t/2^256 mod p in t0..t3: four steps on the low half (at most p), the
+// high half (below p) added, and p subtracted once unless that borrows, by cmov.
+#define KORVEL_P256_REDUCE                                                                         \
+  KORVEL_P256_REDUCE_STEP("t0", "t1", "t2", "t3") KORVEL_P256_REDUCE_STEP("t1", "t2", "t3", "t0")  \
+  KORVEL_P256_REDUCE_STEP("t2", "t3", "t0", "t1") KORVEL_P256_REDUCE_STEP("t3", "t0", "t1", "t2")  \
+  "xorl %k[lo], %k[lo]\n\t"                                                                        \
+  "addq %[t4], %[t0]\n\t"                                                                          \
+  "adcq %[t5], %[t1]\n\t"                                                                          \
+  "adcq %[t6], %[t2]\n\t"                                                                          \
+  "adcq %[t7], %[t3]\n\t"                                                                          \
+  "adcq $0, %[lo]\n\t"                                                                             \
+  "movq %[t0], %[t4]\n\t"                                                                          \
+  "subq $-1, %[t4]\n\t"                                                                            \
+  "movq %[t1], %[t5]\n\t"                                                                          \
+  "sbbq %[p1], %[t5]\n\t"                                                                          \
+  "movq %[t2], %[t6]\n\t"                                                                          \
+  "sbbq $0, %[t6]\n\t"                                                                             \
+  "movq %[t3], %[t7]\n\t"                                                                          \
+  "sbbq %[p3], %[t7]\n\t"                                                                          \
+  "sbbq $0, %[lo]\n\t"                                                                             \
+  "cmovncq %[t4], %[t0]\n\t"                                                                       \
+  "cmovncq %[t5], %[t1]\n\t"                                                                       \
+  "cmovncq %[t6], %[t2]\n\t"                                                                       \
+  "cmovncq %[t7], %[t3]\n\t"
+
+// a·b/2^256 mod p for P-256 (a, b < p), fully reduced: the product of curve_params.hpp's
+// P-256 Montgomery step in assembly. The 512-bit product comes first (rows of mulx on the two
+// carry chains of adcx and adox), then its reduction. Branch-free, and the operands are
+// named memory, so the compiler keeps everything else in registers around it.
 [[gnu::always_inline]] inline Limbs<4> p256_mul_adx(const Limbs<4>& a, const Limbs<4>& b) {
-  std::uint64_t t0, t1, t2, t3, t4, t5, lo, hi, z;
-  asm(
-      "xorl %k[t0], %k[t0]\n\t"
-      "xorl %k[t1], %k[t1]\n\t"
-      "xorl %k[t2], %k[t2]\n\t"
-      "xorl %k[t3], %k[t3]\n\t"
-      "xorl %k[t4], %k[t4]\n\t"
-      "xorl %k[t5], %k[t5]\n\t"
-      "xorl %k[z], %k[z]\n\t"
-      "movq 0(%[b]), %%rdx\n\t"
-      "xorl %k[t5], %k[t5]\n\t"
-      "mulxq 0(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t0]\n\t"
-      "adoxq %[hi], %[t1]\n\t"
-      "mulxq 8(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t1]\n\t"
-      "adoxq %[hi], %[t2]\n\t"
-      "mulxq 16(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t2]\n\t"
-      "adoxq %[hi], %[t3]\n\t"
-      "mulxq 24(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t3]\n\t"
-      "adoxq %[hi], %[t4]\n\t"
-      "adcxq %[z], %[t4]\n\t"
-      "adoxq %[z], %[t5]\n\t"
-      "adcxq %[z], %[t5]\n\t"
-      "movq %[t0], %%rdx\n\t"
-      "movq %[t0], %[lo]\n\t"
-      "shlq $32, %[lo]\n\t"
-      "movq %[t0], %[hi]\n\t"
-      "shrq $32, %[hi]\n\t"
+  std::uint64_t t0, t1, t2, t3, t4, t5, t6, t7, lo, hi;
+  asm("movq 0+%[b], %%rdx\n\t"
+      "mulxq 0+%[a], %[t0], %[t1]\n\t"
+      "mulxq 8+%[a], %[lo], %[t2]\n\t"
       "addq %[lo], %[t1]\n\t"
-      "adcq %[hi], %[t2]\n\t"
-      "mulxq %[p3], %[lo], %[hi]\n\t"
+      "mulxq 16+%[a], %[lo], %[t3]\n\t"
+      "adcq %[lo], %[t2]\n\t"
+      "mulxq 24+%[a], %[lo], %[t4]\n\t"
       "adcq %[lo], %[t3]\n\t"
-      "adcq %[hi], %[t4]\n\t"
-      "adcq $0, %[t5]\n\t"
-      "movq 8(%[b]), %%rdx\n\t"
-      "xorl %k[t0], %k[t0]\n\t"
-      "mulxq 0(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t1]\n\t"
-      "adoxq %[hi], %[t2]\n\t"
-      "mulxq 8(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t2]\n\t"
-      "adoxq %[hi], %[t3]\n\t"
-      "mulxq 16(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t3]\n\t"
-      "adoxq %[hi], %[t4]\n\t"
-      "mulxq 24(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t4]\n\t"
-      "adoxq %[hi], %[t5]\n\t"
-      "adcxq %[z], %[t5]\n\t"
-      "adoxq %[z], %[t0]\n\t"
-      "adcxq %[z], %[t0]\n\t"
-      "movq %[t1], %%rdx\n\t"
-      "movq %[t1], %[lo]\n\t"
-      "shlq $32, %[lo]\n\t"
-      "movq %[t1], %[hi]\n\t"
-      "shrq $32, %[hi]\n\t"
-      "addq %[lo], %[t2]\n\t"
-      "adcq %[hi], %[t3]\n\t"
-      "mulxq %[p3], %[lo], %[hi]\n\t"
-      "adcq %[lo], %[t4]\n\t"
-      "adcq %[hi], %[t5]\n\t"
-      "adcq $0, %[t0]\n\t"
-      "movq 16(%[b]), %%rdx\n\t"
-      "xorl %k[t1], %k[t1]\n\t"
-      "mulxq 0(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t2]\n\t"
-      "adoxq %[hi], %[t3]\n\t"
-      "mulxq 8(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t3]\n\t"
-      "adoxq %[hi], %[t4]\n\t"
-      "mulxq 16(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t4]\n\t"
-      "adoxq %[hi], %[t5]\n\t"
-      "mulxq 24(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t5]\n\t"
-      "adoxq %[hi], %[t0]\n\t"
-      "adcxq %[z], %[t0]\n\t"
-      "adoxq %[z], %[t1]\n\t"
-      "adcxq %[z], %[t1]\n\t"
-      "movq %[t2], %%rdx\n\t"
-      "movq %[t2], %[lo]\n\t"
-      "shlq $32, %[lo]\n\t"
-      "movq %[t2], %[hi]\n\t"
-      "shrq $32, %[hi]\n\t"
-      "addq %[lo], %[t3]\n\t"
-      "adcq %[hi], %[t4]\n\t"
-      "mulxq %[p3], %[lo], %[hi]\n\t"
-      "adcq %[lo], %[t5]\n\t"
-      "adcq %[hi], %[t0]\n\t"
-      "adcq $0, %[t1]\n\t"
-      "movq 24(%[b]), %%rdx\n\t"
-      "xorl %k[t2], %k[t2]\n\t"
-      "mulxq 0(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t3]\n\t"
-      "adoxq %[hi], %[t4]\n\t"
-      "mulxq 8(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t4]\n\t"
-      "adoxq %[hi], %[t5]\n\t"
-      "mulxq 16(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t5]\n\t"
-      "adoxq %[hi], %[t0]\n\t"
-      "mulxq 24(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t0]\n\t"
-      "adoxq %[hi], %[t1]\n\t"
-      "adcxq %[z], %[t1]\n\t"
-      "adoxq %[z], %[t2]\n\t"
-      "adcxq %[z], %[t2]\n\t"
-      "movq %[t3], %%rdx\n\t"
-      "movq %[t3], %[lo]\n\t"
-      "shlq $32, %[lo]\n\t"
-      "movq %[t3], %[hi]\n\t"
-      "shrq $32, %[hi]\n\t"
-      "addq %[lo], %[t4]\n\t"
-      "adcq %[hi], %[t5]\n\t"
-      "mulxq %[p3], %[lo], %[hi]\n\t"
-      "adcq %[lo], %[t0]\n\t"
-      "adcq %[hi], %[t1]\n\t"
-      "adcq $0, %[t2]\n\t"
-      "movq %[t4], %%rdx\n\t"
-      "subq $-1, %%rdx\n\t"
-      "movq %[t5], %[lo]\n\t"
-      "sbbq %[p1], %[lo]\n\t"
-      "movq %[t0], %[hi]\n\t"
-      "sbbq $0, %[hi]\n\t"
-      "movq %[t1], %[z]\n\t"
-      "sbbq %[p3], %[z]\n\t"
-      "sbbq $0, %[t2]\n\t"
-      "cmovncq %%rdx, %[t4]\n\t"
-      "cmovncq %[lo], %[t5]\n\t"
-      "cmovncq %[hi], %[t0]\n\t"
-      "cmovncq %[z], %[t1]\n\t"
+      "adcq $0, %[t4]\n\t"
+      KORVEL_P256_ROW("8", "t1", "t2", "t3", "t4", "t5")
+      KORVEL_P256_ROW("16", "t2", "t3", "t4", "t5", "t6")
+      KORVEL_P256_ROW("24", "t3", "t4", "t5", "t6", "t7")
+      KORVEL_P256_REDUCE
       : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5),
-        [lo] "=&r"(lo), [hi] "=&r"(hi), [z] "=&r"(z)
-      : [a] "r"(a.data()), [b] "r"(b.data()), [p1] "m"(kP256Limb1), [p3] "m"(kP256Limb3)
-      : "rdx", "cc", "memory");
-  (void)t2; (void)t3; (void)lo; (void)hi; (void)z;
-  return {t4, t5, t0, t1};
+        [t6] "=&r"(t6), [t7] "=&r"(t7), [lo] "=&r"(lo), [hi] "=&r"(hi)
+      : [a] "m"(a), [b] "m"(b), [p1] "m"(kP256Limb1), [p3] "m"(kP256Limb3), [zero] "m"(kZeroWord)
+      : "rdx", "cc");
+  (void)t4; (void)t5; (void)t6; (void)t7; (void)lo; (void)hi;
+  return {t0, t1, t2, t3};
 }
 
-alignas(8) inline constexpr std::uint64_t kZeroWord = 0;
+// a²/2^256 mod p for P-256 (a < p), fully reduced: the six cross products once, doubled,
+// the four squares added, then the reduction of the product: 14 mulx against 20.
+[[gnu::always_inline]] inline Limbs<4> p256_sqr_adx(const Limbs<4>& a) {
+  std::uint64_t t0, t1, t2, t3, t4, t5, t6, t7, lo, hi;
+  asm("movq 0+%[a], %%rdx\n\t"
+      "mulxq 8+%[a], %[t1], %[t2]\n\t"   // a0·a1
+      "mulxq 16+%[a], %[lo], %[t3]\n\t"  // a0·a2
+      "addq %[lo], %[t2]\n\t"
+      "mulxq 24+%[a], %[lo], %[t4]\n\t"  // a0·a3
+      "adcq %[lo], %[t3]\n\t"
+      "movq 8+%[a], %%rdx\n\t"
+      "mulxq 24+%[a], %[lo], %[t5]\n\t"  // a1·a3
+      "adcq %[lo], %[t4]\n\t"
+      "adcq $0, %[t5]\n\t"
+      "mulxq 16+%[a], %[lo], %[hi]\n\t"  // a1·a2
+      "addq %[lo], %[t3]\n\t"
+      "adcq %[hi], %[t4]\n\t"
+      "adcq $0, %[t5]\n\t"
+      "movq 16+%[a], %%rdx\n\t"
+      "mulxq 24+%[a], %[lo], %[t6]\n\t"  // a2·a3
+      "addq %[lo], %[t5]\n\t"
+      "adcq $0, %[t6]\n\t"
+      "xorl %k[t7], %k[t7]\n\t"          // twice the cross products
+      "addq %[t1], %[t1]\n\t"
+      "adcq %[t2], %[t2]\n\t"
+      "adcq %[t3], %[t3]\n\t"
+      "adcq %[t4], %[t4]\n\t"
+      "adcq %[t5], %[t5]\n\t"
+      "adcq %[t6], %[t6]\n\t"
+      "adcq $0, %[t7]\n\t"
+      "movq 0+%[a], %%rdx\n\t"           // the squares (mulx leaves the flags alone)
+      "mulxq %%rdx, %[t0], %[hi]\n\t"
+      "addq %[hi], %[t1]\n\t"
+      "movq 8+%[a], %%rdx\n\t"
+      "mulxq %%rdx, %[lo], %[hi]\n\t"
+      "adcq %[lo], %[t2]\n\t"
+      "adcq %[hi], %[t3]\n\t"
+      "movq 16+%[a], %%rdx\n\t"
+      "mulxq %%rdx, %[lo], %[hi]\n\t"
+      "adcq %[lo], %[t4]\n\t"
+      "adcq %[hi], %[t5]\n\t"
+      "movq 24+%[a], %%rdx\n\t"
+      "mulxq %%rdx, %[lo], %[hi]\n\t"
+      "adcq %[lo], %[t6]\n\t"
+      "adcq %[hi], %[t7]\n\t"
+      KORVEL_P256_REDUCE
+      : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5),
+        [t6] "=&r"(t6), [t7] "=&r"(t7), [lo] "=&r"(lo), [hi] "=&r"(hi)
+      : [a] "m"(a), [p1] "m"(kP256Limb1), [p3] "m"(kP256Limb3)
+      : "rdx", "cc");
+  (void)t4; (void)t5; (void)t6; (void)t7; (void)lo; (void)hi;
+  return {t0, t1, t2, t3};
+}
 
 // a·b/2^384 mod m for any odd 6-limb modulus m (a, b < m; m_inv = −1/m mod 2^64), fully
 // reduced: the Montgomery product of montgomery.hpp in assembly, for P-384. Each row adds
@@ -199,6 +200,16 @@ alignas(8) inline constexpr std::uint64_t kZeroWord = 0;
   std::uint64_t t0, t1, t2, t3, t4, t5, t6, t7, lo, hi;
   const std::uint64_t* a = a_in.data();
   const std::uint64_t* b = b_in.data();
+// Row i: a·b_i into the registers rotated by i (the one zeroed is free since the last
+// reduction), then the reduction of the lowest.
+#define KORVEL_MONT6_ROW(boff, r0, r1, r2, r3, r4, r5, r6, r7)            \
+  "movq " boff "(%[b]), %%rdx\n\t"                                       \
+  "xorl %k[" r7 "], %k[" r7 "]\n\t"                                      \
+  KORVEL_MAC_ROW6("a", r0, r1, r2, r3, r4, r5, r6, r7)                   \
+  "movq %[" r0 "], %%rdx\n\t"                                            \
+  "imulq %[minv], %%rdx\n\t"                                             \
+  "xorl %k[lo], %k[lo]\n\t"                                              \
+  KORVEL_MAC_ROW6("p", r0, r1, r2, r3, r4, r5, r6, r7)
   asm(
       "xorl %k[t0], %k[t0]\n\t"
       "xorl %k[t1], %k[t1]\n\t"
@@ -207,289 +218,12 @@ alignas(8) inline constexpr std::uint64_t kZeroWord = 0;
       "xorl %k[t4], %k[t4]\n\t"
       "xorl %k[t5], %k[t5]\n\t"
       "xorl %k[t6], %k[t6]\n\t"
-      "xorl %k[t7], %k[t7]\n\t"
-      "movq 0(%[b]), %%rdx\n\t"
-      "xorl %k[t7], %k[t7]\n\t"
-      "mulxq 0(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t0]\n\t"
-      "adoxq %[hi], %[t1]\n\t"
-      "mulxq 8(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t1]\n\t"
-      "adoxq %[hi], %[t2]\n\t"
-      "mulxq 16(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t2]\n\t"
-      "adoxq %[hi], %[t3]\n\t"
-      "mulxq 24(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t3]\n\t"
-      "adoxq %[hi], %[t4]\n\t"
-      "mulxq 32(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t4]\n\t"
-      "adoxq %[hi], %[t5]\n\t"
-      "mulxq 40(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t5]\n\t"
-      "adoxq %[hi], %[t6]\n\t"
-      "adcxq %[zero], %[t6]\n\t"
-      "adoxq %[zero], %[t7]\n\t"
-      "adcxq %[zero], %[t7]\n\t"
-      "movq %[t0], %%rdx\n\t"
-      "imulq %[minv], %%rdx\n\t"
-      "xorl %k[lo], %k[lo]\n\t"
-      "mulxq 0(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t0]\n\t"
-      "adoxq %[hi], %[t1]\n\t"
-      "mulxq 8(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t1]\n\t"
-      "adoxq %[hi], %[t2]\n\t"
-      "mulxq 16(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t2]\n\t"
-      "adoxq %[hi], %[t3]\n\t"
-      "mulxq 24(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t3]\n\t"
-      "adoxq %[hi], %[t4]\n\t"
-      "mulxq 32(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t4]\n\t"
-      "adoxq %[hi], %[t5]\n\t"
-      "mulxq 40(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t5]\n\t"
-      "adoxq %[hi], %[t6]\n\t"
-      "adcxq %[zero], %[t6]\n\t"
-      "adoxq %[zero], %[t7]\n\t"
-      "adcxq %[zero], %[t7]\n\t"
-      "movq 8(%[b]), %%rdx\n\t"
-      "xorl %k[t0], %k[t0]\n\t"
-      "mulxq 0(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t1]\n\t"
-      "adoxq %[hi], %[t2]\n\t"
-      "mulxq 8(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t2]\n\t"
-      "adoxq %[hi], %[t3]\n\t"
-      "mulxq 16(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t3]\n\t"
-      "adoxq %[hi], %[t4]\n\t"
-      "mulxq 24(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t4]\n\t"
-      "adoxq %[hi], %[t5]\n\t"
-      "mulxq 32(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t5]\n\t"
-      "adoxq %[hi], %[t6]\n\t"
-      "mulxq 40(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t6]\n\t"
-      "adoxq %[hi], %[t7]\n\t"
-      "adcxq %[zero], %[t7]\n\t"
-      "adoxq %[zero], %[t0]\n\t"
-      "adcxq %[zero], %[t0]\n\t"
-      "movq %[t1], %%rdx\n\t"
-      "imulq %[minv], %%rdx\n\t"
-      "xorl %k[lo], %k[lo]\n\t"
-      "mulxq 0(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t1]\n\t"
-      "adoxq %[hi], %[t2]\n\t"
-      "mulxq 8(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t2]\n\t"
-      "adoxq %[hi], %[t3]\n\t"
-      "mulxq 16(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t3]\n\t"
-      "adoxq %[hi], %[t4]\n\t"
-      "mulxq 24(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t4]\n\t"
-      "adoxq %[hi], %[t5]\n\t"
-      "mulxq 32(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t5]\n\t"
-      "adoxq %[hi], %[t6]\n\t"
-      "mulxq 40(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t6]\n\t"
-      "adoxq %[hi], %[t7]\n\t"
-      "adcxq %[zero], %[t7]\n\t"
-      "adoxq %[zero], %[t0]\n\t"
-      "adcxq %[zero], %[t0]\n\t"
-      "movq 16(%[b]), %%rdx\n\t"
-      "xorl %k[t1], %k[t1]\n\t"
-      "mulxq 0(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t2]\n\t"
-      "adoxq %[hi], %[t3]\n\t"
-      "mulxq 8(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t3]\n\t"
-      "adoxq %[hi], %[t4]\n\t"
-      "mulxq 16(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t4]\n\t"
-      "adoxq %[hi], %[t5]\n\t"
-      "mulxq 24(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t5]\n\t"
-      "adoxq %[hi], %[t6]\n\t"
-      "mulxq 32(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t6]\n\t"
-      "adoxq %[hi], %[t7]\n\t"
-      "mulxq 40(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t7]\n\t"
-      "adoxq %[hi], %[t0]\n\t"
-      "adcxq %[zero], %[t0]\n\t"
-      "adoxq %[zero], %[t1]\n\t"
-      "adcxq %[zero], %[t1]\n\t"
-      "movq %[t2], %%rdx\n\t"
-      "imulq %[minv], %%rdx\n\t"
-      "xorl %k[lo], %k[lo]\n\t"
-      "mulxq 0(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t2]\n\t"
-      "adoxq %[hi], %[t3]\n\t"
-      "mulxq 8(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t3]\n\t"
-      "adoxq %[hi], %[t4]\n\t"
-      "mulxq 16(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t4]\n\t"
-      "adoxq %[hi], %[t5]\n\t"
-      "mulxq 24(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t5]\n\t"
-      "adoxq %[hi], %[t6]\n\t"
-      "mulxq 32(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t6]\n\t"
-      "adoxq %[hi], %[t7]\n\t"
-      "mulxq 40(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t7]\n\t"
-      "adoxq %[hi], %[t0]\n\t"
-      "adcxq %[zero], %[t0]\n\t"
-      "adoxq %[zero], %[t1]\n\t"
-      "adcxq %[zero], %[t1]\n\t"
-      "movq 24(%[b]), %%rdx\n\t"
-      "xorl %k[t2], %k[t2]\n\t"
-      "mulxq 0(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t3]\n\t"
-      "adoxq %[hi], %[t4]\n\t"
-      "mulxq 8(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t4]\n\t"
-      "adoxq %[hi], %[t5]\n\t"
-      "mulxq 16(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t5]\n\t"
-      "adoxq %[hi], %[t6]\n\t"
-      "mulxq 24(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t6]\n\t"
-      "adoxq %[hi], %[t7]\n\t"
-      "mulxq 32(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t7]\n\t"
-      "adoxq %[hi], %[t0]\n\t"
-      "mulxq 40(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t0]\n\t"
-      "adoxq %[hi], %[t1]\n\t"
-      "adcxq %[zero], %[t1]\n\t"
-      "adoxq %[zero], %[t2]\n\t"
-      "adcxq %[zero], %[t2]\n\t"
-      "movq %[t3], %%rdx\n\t"
-      "imulq %[minv], %%rdx\n\t"
-      "xorl %k[lo], %k[lo]\n\t"
-      "mulxq 0(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t3]\n\t"
-      "adoxq %[hi], %[t4]\n\t"
-      "mulxq 8(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t4]\n\t"
-      "adoxq %[hi], %[t5]\n\t"
-      "mulxq 16(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t5]\n\t"
-      "adoxq %[hi], %[t6]\n\t"
-      "mulxq 24(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t6]\n\t"
-      "adoxq %[hi], %[t7]\n\t"
-      "mulxq 32(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t7]\n\t"
-      "adoxq %[hi], %[t0]\n\t"
-      "mulxq 40(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t0]\n\t"
-      "adoxq %[hi], %[t1]\n\t"
-      "adcxq %[zero], %[t1]\n\t"
-      "adoxq %[zero], %[t2]\n\t"
-      "adcxq %[zero], %[t2]\n\t"
-      "movq 32(%[b]), %%rdx\n\t"
-      "xorl %k[t3], %k[t3]\n\t"
-      "mulxq 0(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t4]\n\t"
-      "adoxq %[hi], %[t5]\n\t"
-      "mulxq 8(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t5]\n\t"
-      "adoxq %[hi], %[t6]\n\t"
-      "mulxq 16(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t6]\n\t"
-      "adoxq %[hi], %[t7]\n\t"
-      "mulxq 24(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t7]\n\t"
-      "adoxq %[hi], %[t0]\n\t"
-      "mulxq 32(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t0]\n\t"
-      "adoxq %[hi], %[t1]\n\t"
-      "mulxq 40(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t1]\n\t"
-      "adoxq %[hi], %[t2]\n\t"
-      "adcxq %[zero], %[t2]\n\t"
-      "adoxq %[zero], %[t3]\n\t"
-      "adcxq %[zero], %[t3]\n\t"
-      "movq %[t4], %%rdx\n\t"
-      "imulq %[minv], %%rdx\n\t"
-      "xorl %k[lo], %k[lo]\n\t"
-      "mulxq 0(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t4]\n\t"
-      "adoxq %[hi], %[t5]\n\t"
-      "mulxq 8(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t5]\n\t"
-      "adoxq %[hi], %[t6]\n\t"
-      "mulxq 16(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t6]\n\t"
-      "adoxq %[hi], %[t7]\n\t"
-      "mulxq 24(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t7]\n\t"
-      "adoxq %[hi], %[t0]\n\t"
-      "mulxq 32(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t0]\n\t"
-      "adoxq %[hi], %[t1]\n\t"
-      "mulxq 40(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t1]\n\t"
-      "adoxq %[hi], %[t2]\n\t"
-      "adcxq %[zero], %[t2]\n\t"
-      "adoxq %[zero], %[t3]\n\t"
-      "adcxq %[zero], %[t3]\n\t"
-      "movq 40(%[b]), %%rdx\n\t"
-      "xorl %k[t4], %k[t4]\n\t"
-      "mulxq 0(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t5]\n\t"
-      "adoxq %[hi], %[t6]\n\t"
-      "mulxq 8(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t6]\n\t"
-      "adoxq %[hi], %[t7]\n\t"
-      "mulxq 16(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t7]\n\t"
-      "adoxq %[hi], %[t0]\n\t"
-      "mulxq 24(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t0]\n\t"
-      "adoxq %[hi], %[t1]\n\t"
-      "mulxq 32(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t1]\n\t"
-      "adoxq %[hi], %[t2]\n\t"
-      "mulxq 40(%[a]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t2]\n\t"
-      "adoxq %[hi], %[t3]\n\t"
-      "adcxq %[zero], %[t3]\n\t"
-      "adoxq %[zero], %[t4]\n\t"
-      "adcxq %[zero], %[t4]\n\t"
-      "movq %[t5], %%rdx\n\t"
-      "imulq %[minv], %%rdx\n\t"
-      "xorl %k[lo], %k[lo]\n\t"
-      "mulxq 0(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t5]\n\t"
-      "adoxq %[hi], %[t6]\n\t"
-      "mulxq 8(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t6]\n\t"
-      "adoxq %[hi], %[t7]\n\t"
-      "mulxq 16(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t7]\n\t"
-      "adoxq %[hi], %[t0]\n\t"
-      "mulxq 24(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t0]\n\t"
-      "adoxq %[hi], %[t1]\n\t"
-      "mulxq 32(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t1]\n\t"
-      "adoxq %[hi], %[t2]\n\t"
-      "mulxq 40(%[p]), %[lo], %[hi]\n\t"
-      "adcxq %[lo], %[t2]\n\t"
-      "adoxq %[hi], %[t3]\n\t"
-      "adcxq %[zero], %[t3]\n\t"
-      "adoxq %[zero], %[t4]\n\t"
-      "adcxq %[zero], %[t4]\n\t"
+      KORVEL_MONT6_ROW("0", "t0", "t1", "t2", "t3", "t4", "t5", "t6", "t7")
+      KORVEL_MONT6_ROW("8", "t1", "t2", "t3", "t4", "t5", "t6", "t7", "t0")
+      KORVEL_MONT6_ROW("16", "t2", "t3", "t4", "t5", "t6", "t7", "t0", "t1")
+      KORVEL_MONT6_ROW("24", "t3", "t4", "t5", "t6", "t7", "t0", "t1", "t2")
+      KORVEL_MONT6_ROW("32", "t4", "t5", "t6", "t7", "t0", "t1", "t2", "t3")
+      KORVEL_MONT6_ROW("40", "t5", "t6", "t7", "t0", "t1", "t2", "t3", "t4")
       "movq %[t6], %%rdx\n\t"
       "subq 0(%[p]), %%rdx\n\t"
       "movq %[t7], %[lo]\n\t"
@@ -513,76 +247,77 @@ alignas(8) inline constexpr std::uint64_t kZeroWord = 0;
         [t6] "=&r"(t6), [t7] "=&r"(t7), [lo] "=&r"(lo), [hi] "=&r"(hi), [a] "+r"(a), [b] "+r"(b)
       : [p] "r"(m.data()), [minv] "m"(m_inv), [zero] "m"(kZeroWord)
       : "rdx", "cc", "memory");
+#undef KORVEL_MONT6_ROW
   (void)t4; (void)t5; (void)lo; (void)hi;
   return {t6, t7, t0, t1, t2, t3};
 }
 
-// (a + b) mod m for a, b < m (4 limbs): the sum, then the difference from m, replaced by
-// the sum (kept in s) by cmov where it borrowed.
-[[gnu::always_inline]] inline Limbs<4> mod_add4_asm(const Limbs<4>& a, const Limbs<4>& b, const Limbs<4>& m) {
-  std::uint64_t t0, t1, t2, t3, c;
-  std::uint64_t s[4];
-  asm(
-      "movq 0(%[a]), %[t0]\n\t"
-      "movq 8(%[a]), %[t1]\n\t"
-      "movq 16(%[a]), %[t2]\n\t"
-      "movq 24(%[a]), %[t3]\n\t"
+// (a + b) mod p for P-256 (a, b < p): the sum with its carry, then the difference from p,
+// kept unless it borrowed (cmov); all in registers.
+[[gnu::always_inline]] inline Limbs<4> p256_add_asm(const Limbs<4>& a, const Limbs<4>& b) {
+  std::uint64_t t0, t1, t2, t3, u0, u1, u2, u3, c;
+  asm("movq 0+%[a], %[t0]\n\t"
+      "movq 8+%[a], %[t1]\n\t"
+      "movq 16+%[a], %[t2]\n\t"
+      "movq 24+%[a], %[t3]\n\t"
       "xorl %k[c], %k[c]\n\t"
-      "addq 0(%[b]), %[t0]\n\t"
-      "adcq 8(%[b]), %[t1]\n\t"
-      "adcq 16(%[b]), %[t2]\n\t"
-      "adcq 24(%[b]), %[t3]\n\t"
+      "addq 0+%[b], %[t0]\n\t"
+      "adcq 8+%[b], %[t1]\n\t"
+      "adcq 16+%[b], %[t2]\n\t"
+      "adcq 24+%[b], %[t3]\n\t"
       "adcq $0, %[c]\n\t"
-      "movq %[t0], 0+%[s]\n\t"
-      "movq %[t1], 8+%[s]\n\t"
-      "movq %[t2], 16+%[s]\n\t"
-      "movq %[t3], 24+%[s]\n\t"
-      "subq 0(%[m]), %[t0]\n\t"
-      "sbbq 8(%[m]), %[t1]\n\t"
-      "sbbq 16(%[m]), %[t2]\n\t"
-      "sbbq 24(%[m]), %[t3]\n\t"
+      "movq %[t0], %[u0]\n\t"
+      "subq $-1, %[u0]\n\t"
+      "movq %[t1], %[u1]\n\t"
+      "sbbq %[p1], %[u1]\n\t"
+      "movq %[t2], %[u2]\n\t"
+      "sbbq $0, %[u2]\n\t"
+      "movq %[t3], %[u3]\n\t"
+      "sbbq %[p3], %[u3]\n\t"
       "sbbq $0, %[c]\n\t"
-      "cmovcq 0+%[s], %[t0]\n\t"
-      "cmovcq 8+%[s], %[t1]\n\t"
-      "cmovcq 16+%[s], %[t2]\n\t"
-      "cmovcq 24+%[s], %[t3]\n\t"
-      : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [c] "=&r"(c), [s] "=m"(s)
-      : [a] "r"(a.data()), [b] "r"(b.data()), [m] "r"(m.data())
-      : "cc", "memory");
+      "cmovncq %[u0], %[t0]\n\t"
+      "cmovncq %[u1], %[t1]\n\t"
+      "cmovncq %[u2], %[t2]\n\t"
+      "cmovncq %[u3], %[t3]\n\t"
+      : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [u0] "=&r"(u0), [u1] "=&r"(u1),
+        [u2] "=&r"(u2), [u3] "=&r"(u3), [c] "=&r"(c)
+      : [a] "m"(a), [b] "m"(b), [p1] "m"(kP256Limb1), [p3] "m"(kP256Limb3)
+      : "cc");
+  (void)u0; (void)u1; (void)u2; (void)u3; (void)c;
   return {t0, t1, t2, t3};
 }
 
-// (a − b) mod m for a, b < m (4 limbs): the difference, then m added back, replaced by
-// the difference (kept in s) by cmov where it did not borrow.
-[[gnu::always_inline]] inline Limbs<4> mod_sub4_asm(const Limbs<4>& a, const Limbs<4>& b, const Limbs<4>& m) {
-  std::uint64_t t0, t1, t2, t3, c;
-  std::uint64_t s[4];
-  asm(
-      "movq 0(%[a]), %[t0]\n\t"
-      "movq 8(%[a]), %[t1]\n\t"
-      "movq 16(%[a]), %[t2]\n\t"
-      "movq 24(%[a]), %[t3]\n\t"
-      "subq 0(%[b]), %[t0]\n\t"
-      "sbbq 8(%[b]), %[t1]\n\t"
-      "sbbq 16(%[b]), %[t2]\n\t"
-      "sbbq 24(%[b]), %[t3]\n\t"
+// (a − b) mod p for P-256 (a, b < p): the difference, then p added back, kept where the
+// difference borrowed (cmov); all in registers.
+[[gnu::always_inline]] inline Limbs<4> p256_sub_asm(const Limbs<4>& a, const Limbs<4>& b) {
+  std::uint64_t t0, t1, t2, t3, u0, u1, u2, u3, c;
+  asm("movq 0+%[a], %[t0]\n\t"
+      "movq 8+%[a], %[t1]\n\t"
+      "movq 16+%[a], %[t2]\n\t"
+      "movq 24+%[a], %[t3]\n\t"
+      "subq 0+%[b], %[t0]\n\t"
+      "sbbq 8+%[b], %[t1]\n\t"
+      "sbbq 16+%[b], %[t2]\n\t"
+      "sbbq 24+%[b], %[t3]\n\t"
       "sbbq %[c], %[c]\n\t"
-      "movq %[t0], 0+%[s]\n\t"
-      "movq %[t1], 8+%[s]\n\t"
-      "movq %[t2], 16+%[s]\n\t"
-      "movq %[t3], 24+%[s]\n\t"
-      "addq 0(%[m]), %[t0]\n\t"
-      "adcq 8(%[m]), %[t1]\n\t"
-      "adcq 16(%[m]), %[t2]\n\t"
-      "adcq 24(%[m]), %[t3]\n\t"
+      "movq %[t0], %[u0]\n\t"
+      "addq $-1, %[u0]\n\t"
+      "movq %[t1], %[u1]\n\t"
+      "adcq %[p1], %[u1]\n\t"
+      "movq %[t2], %[u2]\n\t"
+      "adcq $0, %[u2]\n\t"
+      "movq %[t3], %[u3]\n\t"
+      "adcq %[p3], %[u3]\n\t"
       "testq %[c], %[c]\n\t"
-      "cmovzq 0+%[s], %[t0]\n\t"
-      "cmovzq 8+%[s], %[t1]\n\t"
-      "cmovzq 16+%[s], %[t2]\n\t"
-      "cmovzq 24+%[s], %[t3]\n\t"
-      : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [c] "=&r"(c), [s] "=m"(s)
-      : [a] "r"(a.data()), [b] "r"(b.data()), [m] "r"(m.data())
-      : "cc", "memory");
+      "cmovnzq %[u0], %[t0]\n\t"
+      "cmovnzq %[u1], %[t1]\n\t"
+      "cmovnzq %[u2], %[t2]\n\t"
+      "cmovnzq %[u3], %[t3]\n\t"
+      : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [u0] "=&r"(u0), [u1] "=&r"(u1),
+        [u2] "=&r"(u2), [u3] "=&r"(u3), [c] "=&r"(c)
+      : [a] "m"(a), [b] "m"(b), [p1] "m"(kP256Limb1), [p3] "m"(kP256Limb3)
+      : "cc");
+  (void)u0; (void)u1; (void)u2; (void)u3; (void)c;
   return {t0, t1, t2, t3};
 }
 
