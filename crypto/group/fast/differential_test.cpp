@@ -10,6 +10,7 @@
 #include "crypto/group/backends.hpp"
 #include "crypto/group/fast/multi_scalar.hpp"
 #include "crypto/group/fast/multiplication.hpp"
+#include "crypto/group/fast/p256_multiplication.hpp"
 #include "crypto/group/test_curves.hpp"
 #include "crypto/group/text.hpp"
 #include "crypto/support/error.hpp"
@@ -474,6 +475,59 @@ TEST(DifferentialP521Test, LadderEdgeScalarsAgree) {
     }
   }
   for (const auto& k : scalars) EXPECT_EQ(ours<C>.generator_mul(k), ref<C>.generator_mul(k)) << scalar_to_hex(k);
+}
+
+// P-256's generator runs on 7-bit windows: every pattern of a window (digits 0..64 and, with
+// the carry, −63..−1) repeated in all of them, and the negations of those scalars.
+TEST(P256Test, GeneratorWindowsAgreeOnEveryDigit) {
+  std::vector<CurveScalar<P256>> scalars;
+  for (std::uint32_t v = 0; v < 128; ++v) {
+    scalars.push_back(window_pattern<P256>(v, 7));
+    scalars.push_back(ref::scalar_negate<P256>(scalars.back()));
+  }
+  std::vector<CurvePoint<P256>> out(scalars.size());
+  fast_be::generator_mul_batch<P256>(scalars, out, {});
+  for (std::size_t i = 0; i < scalars.size(); ++i) {
+    EXPECT_EQ(out[i], ref::generator_mul<P256>(scalars[i])) << scalar_to_hex(scalars[i]);
+  }
+}
+
+// The Jacobian additions with their masks: the identity on either side, opposite points and,
+// where the caller allows it, equal points (never met by reduced scalars, but kept right).
+TEST(P256Test, JacobianAdditionsHandleEveryKindOfPair) {
+  namespace p256 = fast::p256;
+  using Pts = fast::Points<P256>;
+  const auto p = random_point<P256>(), q = random_point<P256>();
+  const auto affine = [](const CurvePoint<P256>& point) {
+    Pts::Affine a;
+    EXPECT_NE(Pts::F::from_be(point.x, a.x) & Pts::F::from_be(point.y, a.y), 0u);
+    return a;
+  };
+  // A Jacobian form with Z ≠ 1, so that the formulas meet unequal representations.
+  const auto jacobian = [&](const CurvePoint<P256>& point) {
+    if (point.infinity) return p256::Jacobian{};
+    const Pts::Affine a = affine(point);
+    const p256::Fe z = Pts::F::add(a.x, Pts::F::one()), zz = Pts::F::sqr(z);
+    return p256::Jacobian{Pts::F::mul(a.x, zz), Pts::F::mul(a.y, Pts::F::mul(zz, z)), z};
+  };
+  const auto point = [](const p256::Jacobian& j) { return to_point<P256>(p256::to_projective(j)); };
+  const auto id = CurvePoint<P256>::identity();
+  const std::vector<std::pair<CurvePoint<P256>, CurvePoint<P256>>> pairs = {
+      {p, q}, {p, p}, {p, ref::point_negate<P256>(p)}, {p, id}, {id, p}, {id, id}};
+  for (const auto& [a, b] : pairs) {
+    const auto expected = ref::point_add<P256>(a, b);
+    const bool equal = !a.infinity && a == b;
+    EXPECT_EQ(point(p256::add<true>(jacobian(a), jacobian(b))), expected);
+    if (!equal) EXPECT_EQ(point(p256::add<false>(jacobian(a), jacobian(b))), expected);
+    if (!b.infinity) {
+      EXPECT_EQ(point(p256::add_mixed<true>(jacobian(a), affine(b), 0)), expected);
+      if (!equal) EXPECT_EQ(point(p256::add_mixed<false>(jacobian(a), affine(b), 0)), expected);
+    }
+  }
+  // An affine operand flagged as the identity leaves the other alone.
+  EXPECT_EQ(point(p256::add_mixed<true>(jacobian(p), affine(q), ~std::uint64_t{0})), p);
+  EXPECT_EQ(point(p256::dbl(jacobian(p))), ref::point_add<P256>(p, p));
+  EXPECT_TRUE(point(p256::dbl(p256::Jacobian{})).infinity);
 }
 
 }  // namespace

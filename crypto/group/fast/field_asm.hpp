@@ -63,10 +63,10 @@ alignas(8) inline constexpr std::uint64_t kZeroWord = 0;
 // P-256, row i ≥ 1 of the product: r0..r4 += a·b_i, r4 being new (the top half of a·b_i's
 // last product); the true value fits, so neither chain carries out of r4.
 #define KORVEL_P256_ROW(boff, r0, r1, r2, r3, r4)                                                 \
-  "movq " boff "+%[b], %%rdx\n\t"                                                                \
+  "movq " boff "(%[b]), %%rdx\n\t"                                                                \
   "xorl %k[lo], %k[lo]\n\t"                                                                      \
-  KORVEL_MAC("0+%[a]", r0, r1) KORVEL_MAC("8+%[a]", r1, r2) KORVEL_MAC("16+%[a]", r2, r3)         \
-  "mulxq 24+%[a], %[lo], %[" r4 "]\n\t"                                                          \
+  KORVEL_MAC("0(%[a])", r0, r1) KORVEL_MAC("8(%[a])", r1, r2) KORVEL_MAC("16(%[a])", r2, r3)         \
+  "mulxq 24(%[a]), %[lo], %[" r4 "]\n\t"                                                          \
   "adcxq %[lo], %[" r3 "]\n\t"                                                                   \
   "adoxq %[zero], %[" r4 "]\n\t"                                                                 \
   "adcxq %[zero], %[" r4 "]\n\t"
@@ -112,17 +112,17 @@ alignas(8) inline constexpr std::uint64_t kZeroWord = 0;
 
 // a·b/2^256 mod p for P-256 (a, b < p), fully reduced: the product of curve_params.hpp's
 // P-256 Montgomery step in assembly. The 512-bit product comes first (rows of mulx on the two
-// carry chains of adcx and adox), then its reduction. Branch-free, and the operands are
-// named memory, so the compiler keeps everything else in registers around it.
+// carry chains of adcx and adox), then its reduction. Branch-free; the words read are
+// declared as memory inputs, so the compiler keeps everything else in registers around it.
 [[gnu::always_inline]] inline Limbs<4> p256_mul_adx(const Limbs<4>& a, const Limbs<4>& b) {
   std::uint64_t t0, t1, t2, t3, t4, t5, t6, t7, lo, hi;
-  asm("movq 0+%[b], %%rdx\n\t"
-      "mulxq 0+%[a], %[t0], %[t1]\n\t"
-      "mulxq 8+%[a], %[lo], %[t2]\n\t"
+  asm("movq 0(%[b]), %%rdx\n\t"
+      "mulxq 0(%[a]), %[t0], %[t1]\n\t"
+      "mulxq 8(%[a]), %[lo], %[t2]\n\t"
       "addq %[lo], %[t1]\n\t"
-      "mulxq 16+%[a], %[lo], %[t3]\n\t"
+      "mulxq 16(%[a]), %[lo], %[t3]\n\t"
       "adcq %[lo], %[t2]\n\t"
-      "mulxq 24+%[a], %[lo], %[t4]\n\t"
+      "mulxq 24(%[a]), %[lo], %[t4]\n\t"
       "adcq %[lo], %[t3]\n\t"
       "adcq $0, %[t4]\n\t"
       KORVEL_P256_ROW("8", "t1", "t2", "t3", "t4", "t5")
@@ -131,7 +131,8 @@ alignas(8) inline constexpr std::uint64_t kZeroWord = 0;
       KORVEL_P256_REDUCE
       : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5),
         [t6] "=&r"(t6), [t7] "=&r"(t7), [lo] "=&r"(lo), [hi] "=&r"(hi)
-      : [a] "m"(a), [b] "m"(b), [p1] "m"(kP256Limb1), [p3] "m"(kP256Limb3), [zero] "m"(kZeroWord)
+      : [a] "r"(a.data()), [b] "r"(b.data()), "m"(a), "m"(b), [p1] "m"(kP256Limb1), [p3] "m"(kP256Limb3),
+        [zero] "m"(kZeroWord)
       : "rdx", "cc");
   (void)t4; (void)t5; (void)t6; (void)t7; (void)lo; (void)hi;
   return {t0, t1, t2, t3};
@@ -141,22 +142,22 @@ alignas(8) inline constexpr std::uint64_t kZeroWord = 0;
 // the four squares added, then the reduction of the product: 14 mulx against 20.
 [[gnu::always_inline]] inline Limbs<4> p256_sqr_adx(const Limbs<4>& a) {
   std::uint64_t t0, t1, t2, t3, t4, t5, t6, t7, lo, hi;
-  asm("movq 0+%[a], %%rdx\n\t"
-      "mulxq 8+%[a], %[t1], %[t2]\n\t"   // a0·a1
-      "mulxq 16+%[a], %[lo], %[t3]\n\t"  // a0·a2
+  asm("movq 0(%[a]), %%rdx\n\t"
+      "mulxq 8(%[a]), %[t1], %[t2]\n\t"   // a0·a1
+      "mulxq 16(%[a]), %[lo], %[t3]\n\t"  // a0·a2
       "addq %[lo], %[t2]\n\t"
-      "mulxq 24+%[a], %[lo], %[t4]\n\t"  // a0·a3
+      "mulxq 24(%[a]), %[lo], %[t4]\n\t"  // a0·a3
       "adcq %[lo], %[t3]\n\t"
-      "movq 8+%[a], %%rdx\n\t"
-      "mulxq 24+%[a], %[lo], %[t5]\n\t"  // a1·a3
+      "movq 8(%[a]), %%rdx\n\t"
+      "mulxq 24(%[a]), %[lo], %[t5]\n\t"  // a1·a3
       "adcq %[lo], %[t4]\n\t"
       "adcq $0, %[t5]\n\t"
-      "mulxq 16+%[a], %[lo], %[hi]\n\t"  // a1·a2
+      "mulxq 16(%[a]), %[lo], %[hi]\n\t"  // a1·a2
       "addq %[lo], %[t3]\n\t"
       "adcq %[hi], %[t4]\n\t"
       "adcq $0, %[t5]\n\t"
-      "movq 16+%[a], %%rdx\n\t"
-      "mulxq 24+%[a], %[lo], %[t6]\n\t"  // a2·a3
+      "movq 16(%[a]), %%rdx\n\t"
+      "mulxq 24(%[a]), %[lo], %[t6]\n\t"  // a2·a3
       "addq %[lo], %[t5]\n\t"
       "adcq $0, %[t6]\n\t"
       "xorl %k[t7], %k[t7]\n\t"          // twice the cross products
@@ -167,25 +168,25 @@ alignas(8) inline constexpr std::uint64_t kZeroWord = 0;
       "adcq %[t5], %[t5]\n\t"
       "adcq %[t6], %[t6]\n\t"
       "adcq $0, %[t7]\n\t"
-      "movq 0+%[a], %%rdx\n\t"           // the squares (mulx leaves the flags alone)
+      "movq 0(%[a]), %%rdx\n\t"           // the squares (mulx leaves the flags alone)
       "mulxq %%rdx, %[t0], %[hi]\n\t"
       "addq %[hi], %[t1]\n\t"
-      "movq 8+%[a], %%rdx\n\t"
+      "movq 8(%[a]), %%rdx\n\t"
       "mulxq %%rdx, %[lo], %[hi]\n\t"
       "adcq %[lo], %[t2]\n\t"
       "adcq %[hi], %[t3]\n\t"
-      "movq 16+%[a], %%rdx\n\t"
+      "movq 16(%[a]), %%rdx\n\t"
       "mulxq %%rdx, %[lo], %[hi]\n\t"
       "adcq %[lo], %[t4]\n\t"
       "adcq %[hi], %[t5]\n\t"
-      "movq 24+%[a], %%rdx\n\t"
+      "movq 24(%[a]), %%rdx\n\t"
       "mulxq %%rdx, %[lo], %[hi]\n\t"
       "adcq %[lo], %[t6]\n\t"
       "adcq %[hi], %[t7]\n\t"
       KORVEL_P256_REDUCE
       : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5),
         [t6] "=&r"(t6), [t7] "=&r"(t7), [lo] "=&r"(lo), [hi] "=&r"(hi)
-      : [a] "m"(a), [p1] "m"(kP256Limb1), [p3] "m"(kP256Limb3)
+      : [a] "r"(a.data()), "m"(a), [p1] "m"(kP256Limb1), [p3] "m"(kP256Limb3)
       : "rdx", "cc");
   (void)t4; (void)t5; (void)t6; (void)t7; (void)lo; (void)hi;
   return {t0, t1, t2, t3};
@@ -256,15 +257,15 @@ alignas(8) inline constexpr std::uint64_t kZeroWord = 0;
 // kept unless it borrowed (cmov); all in registers.
 [[gnu::always_inline]] inline Limbs<4> p256_add_asm(const Limbs<4>& a, const Limbs<4>& b) {
   std::uint64_t t0, t1, t2, t3, u0, u1, u2, u3, c;
-  asm("movq 0+%[a], %[t0]\n\t"
-      "movq 8+%[a], %[t1]\n\t"
-      "movq 16+%[a], %[t2]\n\t"
-      "movq 24+%[a], %[t3]\n\t"
+  asm("movq 0(%[a]), %[t0]\n\t"
+      "movq 8(%[a]), %[t1]\n\t"
+      "movq 16(%[a]), %[t2]\n\t"
+      "movq 24(%[a]), %[t3]\n\t"
       "xorl %k[c], %k[c]\n\t"
-      "addq 0+%[b], %[t0]\n\t"
-      "adcq 8+%[b], %[t1]\n\t"
-      "adcq 16+%[b], %[t2]\n\t"
-      "adcq 24+%[b], %[t3]\n\t"
+      "addq 0(%[b]), %[t0]\n\t"
+      "adcq 8(%[b]), %[t1]\n\t"
+      "adcq 16(%[b]), %[t2]\n\t"
+      "adcq 24(%[b]), %[t3]\n\t"
       "adcq $0, %[c]\n\t"
       "movq %[t0], %[u0]\n\t"
       "subq $-1, %[u0]\n\t"
@@ -281,7 +282,7 @@ alignas(8) inline constexpr std::uint64_t kZeroWord = 0;
       "cmovncq %[u3], %[t3]\n\t"
       : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [u0] "=&r"(u0), [u1] "=&r"(u1),
         [u2] "=&r"(u2), [u3] "=&r"(u3), [c] "=&r"(c)
-      : [a] "m"(a), [b] "m"(b), [p1] "m"(kP256Limb1), [p3] "m"(kP256Limb3)
+      : [a] "r"(a.data()), [b] "r"(b.data()), "m"(a), "m"(b), [p1] "m"(kP256Limb1), [p3] "m"(kP256Limb3)
       : "cc");
   (void)u0; (void)u1; (void)u2; (void)u3; (void)c;
   return {t0, t1, t2, t3};
@@ -291,14 +292,14 @@ alignas(8) inline constexpr std::uint64_t kZeroWord = 0;
 // difference borrowed (cmov); all in registers.
 [[gnu::always_inline]] inline Limbs<4> p256_sub_asm(const Limbs<4>& a, const Limbs<4>& b) {
   std::uint64_t t0, t1, t2, t3, u0, u1, u2, u3, c;
-  asm("movq 0+%[a], %[t0]\n\t"
-      "movq 8+%[a], %[t1]\n\t"
-      "movq 16+%[a], %[t2]\n\t"
-      "movq 24+%[a], %[t3]\n\t"
-      "subq 0+%[b], %[t0]\n\t"
-      "sbbq 8+%[b], %[t1]\n\t"
-      "sbbq 16+%[b], %[t2]\n\t"
-      "sbbq 24+%[b], %[t3]\n\t"
+  asm("movq 0(%[a]), %[t0]\n\t"
+      "movq 8(%[a]), %[t1]\n\t"
+      "movq 16(%[a]), %[t2]\n\t"
+      "movq 24(%[a]), %[t3]\n\t"
+      "subq 0(%[b]), %[t0]\n\t"
+      "sbbq 8(%[b]), %[t1]\n\t"
+      "sbbq 16(%[b]), %[t2]\n\t"
+      "sbbq 24(%[b]), %[t3]\n\t"
       "sbbq %[c], %[c]\n\t"
       "movq %[t0], %[u0]\n\t"
       "addq $-1, %[u0]\n\t"
@@ -315,7 +316,7 @@ alignas(8) inline constexpr std::uint64_t kZeroWord = 0;
       "cmovnzq %[u3], %[t3]\n\t"
       : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [u0] "=&r"(u0), [u1] "=&r"(u1),
         [u2] "=&r"(u2), [u3] "=&r"(u3), [c] "=&r"(c)
-      : [a] "m"(a), [b] "m"(b), [p1] "m"(kP256Limb1), [p3] "m"(kP256Limb3)
+      : [a] "r"(a.data()), [b] "r"(b.data()), "m"(a), "m"(b), [p1] "m"(kP256Limb1), [p3] "m"(kP256Limb3)
       : "cc");
   (void)u0; (void)u1; (void)u2; (void)u3; (void)c;
   return {t0, t1, t2, t3};

@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "crypto/group/fast/p256_multiplication.hpp"
 #include "crypto/group/fast/p521_multiplication.hpp"
 #include "crypto/group/text.hpp"
 #include "crypto/support/error.hpp"
@@ -117,6 +118,7 @@ const MultiplesTable<C>& generator_table() {
 template <class C>
 Projective<C> point_mul_ct(const Affine<C>& p, const Scalar<C>& k) {
   if constexpr (std::is_same_v<C, P521>) return p521::point_mul(p, k);
+  if constexpr (std::is_same_v<C, P256>) return p256::point_mul(p, k);  // Jacobian, its own formulas
   Projective<C> multiples[kWindowEntries];
   fill_multiples<C>(p, multiples);
   SignedDigits<C> digits;
@@ -135,6 +137,11 @@ Projective<C> point_mul_ct(const Affine<C>& p, const Scalar<C>& k) {
 template <class C>
 Projective<C> table_mul_ct(const MultiplesTable<C>& table, const Scalar<C>& k) {
   if constexpr (std::is_same_v<C, P521>) return p521::table_mul(table, k);
+  if constexpr (std::is_same_v<C, P256>) {
+    // The generator has its wider table of 7-bit windows.
+    if (&table == &generator_table<C>()) return p256::generator_mul(k);
+    return p256::fixed_base_mul<kWindowBits>(table.entries.data(), k);
+  }
   SignedDigits<C> digits;
   recode<C>(k, digits);
   Projective<C> acc = Points<C>::identity();
