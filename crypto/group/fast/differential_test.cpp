@@ -518,10 +518,14 @@ TEST(P256Test, JacobianAdditionsHandleEveryKindOfPair) {
     const auto expected = ref::point_add<P256>(a, b);
     const bool equal = !a.infinity && a == b;
     EXPECT_EQ(point(p256::add<true>(jacobian(a), jacobian(b))), expected);
-    if (!equal) EXPECT_EQ(point(p256::add<false>(jacobian(a), jacobian(b))), expected);
+    if (!equal) {
+      EXPECT_EQ(point(p256::add<false>(jacobian(a), jacobian(b))), expected);
+    }
     if (!b.infinity) {
       EXPECT_EQ(point(p256::add_mixed<true>(jacobian(a), affine(b), 0)), expected);
-      if (!equal) EXPECT_EQ(point(p256::add_mixed<false>(jacobian(a), affine(b), 0)), expected);
+      if (!equal) {
+        EXPECT_EQ(point(p256::add_mixed<false>(jacobian(a), affine(b), 0)), expected);
+      }
     }
   }
   // An affine operand flagged as the identity leaves the other alone.

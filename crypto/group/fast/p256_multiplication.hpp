@@ -42,44 +42,60 @@ inline Fe half(const Fe& a) {
            (sum[3] >> 1) | (carry << 63)}};
 }
 
+// The field operations the formulas run on: the assembly of field_asm.hpp itself, chosen once
+// per multiplication so that the formulas are straight-line code, or the field's functions
+// (the portable path).
+#ifdef KORVEL_FAST_ADX
+struct AdxOps {
+  [[gnu::always_inline]] static Fe mul(const Fe& a, const Fe& b) { return {p256_mul_adx(a.v, b.v)}; }
+  [[gnu::always_inline]] static Fe sqr(const Fe& a) { return {p256_sqr_adx(a.v)}; }
+  [[gnu::always_inline]] static Fe add(const Fe& a, const Fe& b) { return {p256_add_asm(a.v, b.v)}; }
+  [[gnu::always_inline]] static Fe sub(const Fe& a, const Fe& b) { return {p256_sub_asm(a.v, b.v)}; }
+  [[gnu::always_inline]] static Fe neg(const Fe& a) { return {p256_sub_asm(Limbs<4>{}, a.v)}; }
+};
+#endif
+
 // 2·p: α = 3(X − Z²)(X + Z²), S = 4XY², X3 = α² − 2S, Y3 = α(S − X3) − 8Y⁴, Z3 = 2YZ, with
 // 4Y² = (2Y)² and 8Y⁴ = (4Y²)²/2. The identity (0, 0, 0) stays itself.
-inline Jacobian dbl(const Jacobian& p) {
-  const Fe y2 = F::add(p.y, p.y);
-  const Fe zz = F::sqr(p.z);
-  const Fe m = F::mul(F::add(p.x, zz), F::sub(p.x, zz));
-  const Fe alpha = F::add(F::add(m, m), m);
-  const Fe g = F::sqr(y2);
-  const Fe s = F::mul(p.x, g);
-  const Fe x3 = F::sub(F::sqr(alpha), F::add(s, s));
-  const Fe z3 = F::mul(y2, p.z);
-  const Fe y3 = F::sub(F::mul(alpha, F::sub(s, x3)), half(F::sqr(g)));
+template <class Ops = F>
+Jacobian dbl(const Jacobian& p) {
+  const Fe y2 = Ops::add(p.y, p.y);
+  const Fe zz = Ops::sqr(p.z);
+  const Fe m = Ops::mul(Ops::add(p.x, zz), Ops::sub(p.x, zz));
+  const Fe alpha = Ops::add(Ops::add(m, m), m);
+  const Fe g = Ops::sqr(y2);
+  const Fe s = Ops::mul(p.x, g);
+  const Fe x3 = Ops::sub(Ops::sqr(alpha), Ops::add(s, s));
+  const Fe z3 = Ops::mul(y2, p.z);
+  const Fe y3 = Ops::sub(Ops::mul(alpha, Ops::sub(s, x3)), half(Ops::sqr(g)));
   return {x3, y3, z3};
 }
 
 // p + q for p ≠ q, neither the identity; h = U2 − U1 and r = S2 − S1 are both zero where
 // p = q, which the callers that can meet it test.
-inline Jacobian add_raw(const Jacobian& p, const Jacobian& q, Fe& h, Fe& r) {
-  const Fe z1z1 = F::sqr(p.z), z2z2 = F::sqr(q.z);
-  const Fe u1 = F::mul(p.x, z2z2), u2 = F::mul(q.x, z1z1);
-  const Fe s1 = F::mul(p.y, F::mul(q.z, z2z2)), s2 = F::mul(q.y, F::mul(p.z, z1z1));
-  h = F::sub(u2, u1);
-  r = F::sub(s2, s1);
-  const Fe hh = F::sqr(h), hhh = F::mul(h, hh), v = F::mul(u1, hh);
-  const Fe x3 = F::sub(F::sub(F::sqr(r), hhh), F::add(v, v));
-  const Fe y3 = F::sub(F::mul(r, F::sub(v, x3)), F::mul(s1, hhh));
-  return {x3, y3, F::mul(F::mul(p.z, q.z), h)};
+template <class Ops = F>
+Jacobian add_raw(const Jacobian& p, const Jacobian& q, Fe& h, Fe& r) {
+  const Fe z1z1 = Ops::sqr(p.z), z2z2 = Ops::sqr(q.z);
+  const Fe u1 = Ops::mul(p.x, z2z2), u2 = Ops::mul(q.x, z1z1);
+  const Fe s1 = Ops::mul(p.y, Ops::mul(q.z, z2z2)), s2 = Ops::mul(q.y, Ops::mul(p.z, z1z1));
+  h = Ops::sub(u2, u1);
+  r = Ops::sub(s2, s1);
+  const Fe hh = Ops::sqr(h), hhh = Ops::mul(h, hh), v = Ops::mul(u1, hh);
+  const Fe x3 = Ops::sub(Ops::sub(Ops::sqr(r), hhh), Ops::add(v, v));
+  const Fe y3 = Ops::sub(Ops::mul(r, Ops::sub(v, x3)), Ops::mul(s1, hhh));
+  return {x3, y3, Ops::mul(Ops::mul(p.z, q.z), h)};
 }
 
 // The same with q affine (Z2 = 1).
-inline Jacobian add_mixed_raw(const Jacobian& p, const Affine& q, Fe& h, Fe& r) {
-  const Fe z1z1 = F::sqr(p.z);
-  h = F::sub(F::mul(q.x, z1z1), p.x);
-  r = F::sub(F::mul(q.y, F::mul(p.z, z1z1)), p.y);
-  const Fe hh = F::sqr(h), hhh = F::mul(h, hh), v = F::mul(p.x, hh);
-  const Fe x3 = F::sub(F::sub(F::sqr(r), hhh), F::add(v, v));
-  const Fe y3 = F::sub(F::mul(r, F::sub(v, x3)), F::mul(p.y, hhh));
-  return {x3, y3, F::mul(p.z, h)};
+template <class Ops = F>
+Jacobian add_mixed_raw(const Jacobian& p, const Affine& q, Fe& h, Fe& r) {
+  const Fe z1z1 = Ops::sqr(p.z);
+  h = Ops::sub(Ops::mul(q.x, z1z1), p.x);
+  r = Ops::sub(Ops::mul(q.y, Ops::mul(p.z, z1z1)), p.y);
+  const Fe hh = Ops::sqr(h), hhh = Ops::mul(h, hh), v = Ops::mul(p.x, hh);
+  const Fe x3 = Ops::sub(Ops::sub(Ops::sqr(r), hhh), Ops::add(v, v));
+  const Fe y3 = Ops::sub(Ops::mul(r, Ops::sub(v, x3)), Ops::mul(p.y, hhh));
+  return {x3, y3, Ops::mul(p.z, h)};
 }
 
 inline void select(Jacobian& r, const Jacobian& a, std::uint64_t mask) {
@@ -89,30 +105,31 @@ inline void select(Jacobian& r, const Jacobian& a, std::uint64_t mask) {
 }
 
 // p + q for any p and q, the identities included, and p = q where MayDouble.
-template <bool MayDouble>
+template <bool MayDouble, class Ops = F>
 Jacobian add(const Jacobian& p, const Jacobian& q) {
   Fe h, r;
-  Jacobian s = add_raw(p, q, h, r);
+  Jacobian s = add_raw<Ops>(p, q, h, r);
   const std::uint64_t p_id = F::is_zero(p.z), q_id = F::is_zero(q.z);
-  if constexpr (MayDouble) select(s, dbl(p), F::is_zero(h) & F::is_zero(r) & ~p_id & ~q_id);
+  if constexpr (MayDouble) select(s, dbl<Ops>(p), F::is_zero(h) & F::is_zero(r) & ~p_id & ~q_id);
   select(s, q, p_id);
   select(s, p, q_id);
   return s;
 }
 
 // p + q for any p and an affine q that stands for the identity where q_id is set.
-template <bool MayDouble>
+template <bool MayDouble, class Ops = F>
 Jacobian add_mixed(const Jacobian& p, const Affine& q, std::uint64_t q_id) {
   Fe h, r;
-  Jacobian s = add_mixed_raw(p, q, h, r);
+  Jacobian s = add_mixed_raw<Ops>(p, q, h, r);
   const std::uint64_t p_id = F::is_zero(p.z);
-  if constexpr (MayDouble) select(s, dbl(p), F::is_zero(h) & F::is_zero(r) & ~p_id & ~q_id);
+  if constexpr (MayDouble) select(s, dbl<Ops>(p), F::is_zero(h) & F::is_zero(r) & ~p_id & ~q_id);
   select(s, {q.x, q.y, F::one()}, p_id);
   select(s, p, q_id);
   return s;
 }
 
-inline void negate_if(Fe& y, std::uint64_t mask) { F::select(y, F::neg(y), mask); }
+template <class Ops = F>
+void negate_if(Fe& y, std::uint64_t mask) { F::select(y, Ops::neg(y), mask); }
 
 // The digits of a scalar in [−2^(W−1) + 1, 2^(W−1)], lowest first: k = Σ digit_i·2^(W·i),
 // as magnitudes and sign masks (neither ever branched on).
@@ -234,27 +251,28 @@ inline Projective to_projective(const Jacobian& p) { return Points<P256>::from_j
 
 // k·P: 5-bit windows from the top over the 16 Jacobian multiples of P (8 doublings and 7
 // mixed additions), five doublings and one addition per window.
-inline Projective point_mul(const Affine& p, const Scalar& k) {
+template <class Ops>
+Projective point_mul_with(const Affine& p, const Scalar& k) {
   Jacobian table[16];
   table[0] = {p.x, p.y, F::one()};
   for (std::size_t j = 1; j < 16; ++j) {  // table[j] = (j + 1)·P
     if (j % 2 == 1) {
-      table[j] = dbl(table[j / 2]);
+      table[j] = dbl<Ops>(table[j / 2]);
     } else {
       Fe h, r;
-      table[j] = add_mixed_raw(table[j - 1], p, h, r);  // j·P ≠ ±P
+      table[j] = add_mixed_raw<Ops>(table[j - 1], p, h, r);  // j·P ≠ ±P
     }
   }
   Digits<5> digits;
   recode<5>(k, digits);
   constexpr std::size_t top = Digits<5>::count - 1;
   Jacobian acc = lookup(table, digits.magnitude[top]), e;
-  negate_if(acc.y, digits.negative[top]);
+  negate_if<Ops>(acc.y, digits.negative[top]);
   for (std::size_t i = top; i-- > 0;) {
-    for (int s = 0; s < 5; ++s) acc = dbl(acc);
+    for (int s = 0; s < 5; ++s) acc = dbl<Ops>(acc);
     e = lookup(table, digits.magnitude[i]);
-    negate_if(e.y, digits.negative[i]);
-    acc = i == 0 ? add<true>(acc, e) : add<false>(acc, e);
+    negate_if<Ops>(e.y, digits.negative[i]);
+    acc = i == 0 ? add<true, Ops>(acc, e) : add<false, Ops>(acc, e);
   }
   const Projective out = to_projective(acc);
   wipe_value(digits);
@@ -266,29 +284,44 @@ inline Projective point_mul(const Affine& p, const Scalar& k) {
 
 // k·B from a table of affine multiples: window i holds (j + 1)·2^(W·i)·B at Entries·i + j,
 // for Entries = 2^(W−1). One mixed addition per window and no doubling.
-template <std::size_t W>
-Projective fixed_base_mul(const Affine* table, const Scalar& k) {
+template <std::size_t W, class Ops>
+Projective fixed_base_mul_with(const Affine* table, const Scalar& k) {
   constexpr std::size_t entries = std::size_t{1} << (W - 1);
   Digits<W> digits;
   recode<W>(k, digits);
   constexpr std::size_t last = Digits<W>::count - 1;
   Affine e = lookup<entries>(table, digits.magnitude[0]);
-  negate_if(e.y, digits.negative[0]);
+  negate_if<Ops>(e.y, digits.negative[0]);
   Jacobian acc = {e.x, e.y, F::one()};
   F::select(acc.z, F::zero(), zero_mask(digits.magnitude[0]));
   for (std::size_t i = 1; i < last; ++i) {
     e = lookup<entries>(table + entries * i, digits.magnitude[i]);
-    negate_if(e.y, digits.negative[i]);
-    acc = add_mixed<false>(acc, e, zero_mask(digits.magnitude[i]));
+    negate_if<Ops>(e.y, digits.negative[i]);
+    acc = add_mixed<false, Ops>(acc, e, zero_mask(digits.magnitude[i]));
   }
   e = lookup<entries>(table + entries * last, digits.magnitude[last]);
-  negate_if(e.y, digits.negative[last]);
-  acc = add_mixed<true>(acc, e, zero_mask(digits.magnitude[last]));
+  negate_if<Ops>(e.y, digits.negative[last]);
+  acc = add_mixed<true, Ops>(acc, e, zero_mask(digits.magnitude[last]));
   const Projective out = to_projective(acc);
   wipe_value(digits);
   wipe_value(acc);
   wipe_value(e);
   return out;
+}
+
+inline Projective point_mul(const Affine& p, const Scalar& k) {
+#ifdef KORVEL_FAST_ADX
+  if (use_adx) return point_mul_with<AdxOps>(p, k);
+#endif
+  return point_mul_with<F>(p, k);
+}
+
+template <std::size_t W>
+Projective fixed_base_mul(const Affine* table, const Scalar& k) {
+#ifdef KORVEL_FAST_ADX
+  if (use_adx) return fixed_base_mul_with<W, AdxOps>(table, k);
+#endif
+  return fixed_base_mul_with<W, F>(table, k);
 }
 
 // The generator's table for 7-bit windows: 37 windows of 64 affine points (151,552 bytes),
