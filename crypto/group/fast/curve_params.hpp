@@ -56,29 +56,38 @@ struct P256Prime {
   // a·b/2^256 mod p. As p = −1 mod 2^64, the Montgomery multiplier of each step is the low
   // word itself, and of p's limbs (2^64 − 1, 2^32 − 1, 0, 2^64 − 2^32 + 1) the first only
   // carries that word up and the third is zero: two products per step instead of four.
+  // Only the branch and the assembly are inlined: the portable code is called, so that a
+  // formula's values can stay in registers across its products.
   [[gnu::always_inline]] static constexpr Limbs<4> mul(const Limbs<4>& a, const Limbs<4>& b) {
+    if (std::is_constant_evaluated()) return mul_portable(a, b);
 #ifdef KORVEL_FAST_ADX
-    if (!std::is_constant_evaluated() && use_adx) return p256_mul_adx(a, b);
+    if (use_adx) return p256_mul_adx(a, b);
 #endif
-    return mul_portable(a, b);
+    return mul_call(a, b);
   }
   [[gnu::always_inline]] static constexpr Limbs<4> sqr(const Limbs<4>& a) {
+    if (std::is_constant_evaluated()) return mul_portable(a, a);
 #ifdef KORVEL_FAST_ADX
-    if (!std::is_constant_evaluated() && use_adx) return p256_sqr_adx(a);
+    if (use_adx) return p256_sqr_adx(a);
 #endif
-    return mul_portable(a, a);
+    return mul_call(a, a);
   }
   // Sums and differences in registers on the assembly path.
   [[gnu::always_inline]] static Limbs<4> add(const Limbs<4>& a, const Limbs<4>& b) {
 #ifdef KORVEL_FAST_ADX
     if (use_adx) return p256_add_asm(a, b);
 #endif
-    return mod_add(a, b, value);
+    return add_call(a, b);
   }
   [[gnu::always_inline]] static Limbs<4> sub(const Limbs<4>& a, const Limbs<4>& b) {
 #ifdef KORVEL_FAST_ADX
     if (use_adx) return p256_sub_asm(a, b);
 #endif
+    return sub_call(a, b);
+  }
+  [[gnu::noinline]] static Limbs<4> mul_call(const Limbs<4>& a, const Limbs<4>& b) { return mul_portable(a, b); }
+  [[gnu::noinline]] static Limbs<4> add_call(const Limbs<4>& a, const Limbs<4>& b) { return mod_add(a, b, value); }
+  [[gnu::noinline]] static Limbs<4> sub_call(const Limbs<4>& a, const Limbs<4>& b) {
     return Montgomery<P256Prime>::sub(a, b);
   }
   static constexpr Limbs<4> mul_portable(const Limbs<4>& a, const Limbs<4>& b) {

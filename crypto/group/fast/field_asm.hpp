@@ -253,37 +253,43 @@ alignas(8) inline constexpr std::uint64_t kZeroWord = 0;
   return {t6, t7, t0, t1, t2, t3};
 }
 
+// A row of limb instructions: `first` on word 0 of src (an address such as "(%[a])") into t0,
+// `rest` on the next words into t1, t2, ... (movq, add/adc, sub/sbb).
+#define KORVEL_ROW4(first, rest, src)                                                              \
+  first " 0" src ", %[t0]\n\t" rest " 8" src ", %[t1]\n\t" rest " 16" src ", %[t2]\n\t" rest " 24" src \
+  ", %[t3]\n\t"
+#define KORVEL_ROW6(first, rest, src) \
+  KORVEL_ROW4(first, rest, src) rest " 32" src ", %[t4]\n\t" rest " 40" src ", %[t5]\n\t"
+
+// The pieces of P-256's sums and differences: t = a, combined with b by `first` and `rest`
+// (add/adc or sub/sbb), u = t combined with p likewise, and t replaced by u under `cc`.
+#define KORVEL_P256_A_WITH_B(first, rest) KORVEL_ROW4("movq", "movq", "(%[a])") KORVEL_ROW4(first, rest, "(%[b])")
+#define KORVEL_P256_T_WITH_P(first, rest)                                                         \
+  "movq %[t0], %[u0]\n\t" first " $-1, %[u0]\n\t"                                               \
+  "movq %[t1], %[u1]\n\t" rest " %[p1], %[u1]\n\t"                                              \
+  "movq %[t2], %[u2]\n\t" rest " $0, %[u2]\n\t"                                                 \
+  "movq %[t3], %[u3]\n\t" rest " %[p3], %[u3]\n\t"
+#define KORVEL_P256_TAKE_U(cc)                                                                    \
+  "cmov" cc "q %[u0], %[t0]\n\t"                                                                \
+  "cmov" cc "q %[u1], %[t1]\n\t"                                                                \
+  "cmov" cc "q %[u2], %[t2]\n\t"                                                                \
+  "cmov" cc "q %[u3], %[t3]\n\t"
+#define KORVEL_P256_SUM_OPERANDS                                                                   \
+  : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [u0] "=&r"(u0), [u1] "=&r"(u1), \
+    [u2] "=&r"(u2), [u3] "=&r"(u3), [c] "=&r"(c)                                                  \
+  : [a] "r"(a.data()), [b] "r"(b.data()), "m"(a), "m"(b), [p1] "m"(kP256Limb1), [p3] "m"(kP256Limb3) \
+  : "cc"
+
 // (a + b) mod p for P-256 (a, b < p): the sum with its carry, then the difference from p,
 // kept unless it borrowed (cmov); all in registers.
 [[gnu::always_inline]] inline Limbs<4> p256_add_asm(const Limbs<4>& a, const Limbs<4>& b) {
   std::uint64_t t0, t1, t2, t3, u0, u1, u2, u3, c;
-  asm("movq 0(%[a]), %[t0]\n\t"
-      "movq 8(%[a]), %[t1]\n\t"
-      "movq 16(%[a]), %[t2]\n\t"
-      "movq 24(%[a]), %[t3]\n\t"
-      "xorl %k[c], %k[c]\n\t"
-      "addq 0(%[b]), %[t0]\n\t"
-      "adcq 8(%[b]), %[t1]\n\t"
-      "adcq 16(%[b]), %[t2]\n\t"
-      "adcq 24(%[b]), %[t3]\n\t"
+  asm("xorl %k[c], %k[c]\n\t"
+      KORVEL_P256_A_WITH_B("addq", "adcq")
       "adcq $0, %[c]\n\t"
-      "movq %[t0], %[u0]\n\t"
-      "subq $-1, %[u0]\n\t"
-      "movq %[t1], %[u1]\n\t"
-      "sbbq %[p1], %[u1]\n\t"
-      "movq %[t2], %[u2]\n\t"
-      "sbbq $0, %[u2]\n\t"
-      "movq %[t3], %[u3]\n\t"
-      "sbbq %[p3], %[u3]\n\t"
+      KORVEL_P256_T_WITH_P("subq", "sbbq")
       "sbbq $0, %[c]\n\t"
-      "cmovncq %[u0], %[t0]\n\t"
-      "cmovncq %[u1], %[t1]\n\t"
-      "cmovncq %[u2], %[t2]\n\t"
-      "cmovncq %[u3], %[t3]\n\t"
-      : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [u0] "=&r"(u0), [u1] "=&r"(u1),
-        [u2] "=&r"(u2), [u3] "=&r"(u3), [c] "=&r"(c)
-      : [a] "r"(a.data()), [b] "r"(b.data()), "m"(a), "m"(b), [p1] "m"(kP256Limb1), [p3] "m"(kP256Limb3)
-      : "cc");
+      KORVEL_P256_TAKE_U("nc") KORVEL_P256_SUM_OPERANDS);
   (void)u0; (void)u1; (void)u2; (void)u3; (void)c;
   return {t0, t1, t2, t3};
 }
@@ -292,78 +298,50 @@ alignas(8) inline constexpr std::uint64_t kZeroWord = 0;
 // difference borrowed (cmov); all in registers.
 [[gnu::always_inline]] inline Limbs<4> p256_sub_asm(const Limbs<4>& a, const Limbs<4>& b) {
   std::uint64_t t0, t1, t2, t3, u0, u1, u2, u3, c;
-  asm("movq 0(%[a]), %[t0]\n\t"
-      "movq 8(%[a]), %[t1]\n\t"
-      "movq 16(%[a]), %[t2]\n\t"
-      "movq 24(%[a]), %[t3]\n\t"
-      "subq 0(%[b]), %[t0]\n\t"
-      "sbbq 8(%[b]), %[t1]\n\t"
-      "sbbq 16(%[b]), %[t2]\n\t"
-      "sbbq 24(%[b]), %[t3]\n\t"
+  asm(KORVEL_P256_A_WITH_B("subq", "sbbq")
       "sbbq %[c], %[c]\n\t"
-      "movq %[t0], %[u0]\n\t"
-      "addq $-1, %[u0]\n\t"
-      "movq %[t1], %[u1]\n\t"
-      "adcq %[p1], %[u1]\n\t"
-      "movq %[t2], %[u2]\n\t"
-      "adcq $0, %[u2]\n\t"
-      "movq %[t3], %[u3]\n\t"
-      "adcq %[p3], %[u3]\n\t"
+      KORVEL_P256_T_WITH_P("addq", "adcq")
       "testq %[c], %[c]\n\t"
-      "cmovnzq %[u0], %[t0]\n\t"
-      "cmovnzq %[u1], %[t1]\n\t"
-      "cmovnzq %[u2], %[t2]\n\t"
-      "cmovnzq %[u3], %[t3]\n\t"
-      : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [u0] "=&r"(u0), [u1] "=&r"(u1),
-        [u2] "=&r"(u2), [u3] "=&r"(u3), [c] "=&r"(c)
-      : [a] "r"(a.data()), [b] "r"(b.data()), "m"(a), "m"(b), [p1] "m"(kP256Limb1), [p3] "m"(kP256Limb3)
-      : "cc");
+      KORVEL_P256_TAKE_U("nz") KORVEL_P256_SUM_OPERANDS);
   (void)u0; (void)u1; (void)u2; (void)u3; (void)c;
   return {t0, t1, t2, t3};
 }
+
+// The pieces of the 6-limb sums and differences: t kept in s, and t taken back from s by
+// cmov under `cc`.
+#define KORVEL_T_TO_S6                                                                             \
+  "movq %[t0], 0+%[s]\n\t"                                                                       \
+  "movq %[t1], 8+%[s]\n\t"                                                                       \
+  "movq %[t2], 16+%[s]\n\t"                                                                      \
+  "movq %[t3], 24+%[s]\n\t"                                                                      \
+  "movq %[t4], 32+%[s]\n\t"                                                                      \
+  "movq %[t5], 40+%[s]\n\t"
+#define KORVEL_S_TO_T6(cc)                                                                         \
+  "cmov" cc "q 0+%[s], %[t0]\n\t"                                                                \
+  "cmov" cc "q 8+%[s], %[t1]\n\t"                                                                \
+  "cmov" cc "q 16+%[s], %[t2]\n\t"                                                               \
+  "cmov" cc "q 24+%[s], %[t3]\n\t"                                                               \
+  "cmov" cc "q 32+%[s], %[t4]\n\t"                                                               \
+  "cmov" cc "q 40+%[s], %[t5]\n\t"
+#define KORVEL_SUM6_OPERANDS                                                                        \
+  : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5),  \
+    [c] "=&r"(c), [s] "=m"(s)                                                                      \
+  : [a] "r"(a.data()), [b] "r"(b.data()), [m] "r"(m.data())                                        \
+  : "cc", "memory"
 
 // (a + b) mod m for a, b < m (6 limbs): the sum, then the difference from m, replaced by
 // the sum (kept in s) by cmov where it borrowed.
 [[gnu::always_inline]] inline Limbs<6> mod_add6_asm(const Limbs<6>& a, const Limbs<6>& b, const Limbs<6>& m) {
   std::uint64_t t0, t1, t2, t3, t4, t5, c;
   std::uint64_t s[6];
-  asm(
-      "movq 0(%[a]), %[t0]\n\t"
-      "movq 8(%[a]), %[t1]\n\t"
-      "movq 16(%[a]), %[t2]\n\t"
-      "movq 24(%[a]), %[t3]\n\t"
-      "movq 32(%[a]), %[t4]\n\t"
-      "movq 40(%[a]), %[t5]\n\t"
+  asm(KORVEL_ROW6("movq", "movq", "(%[a])")
       "xorl %k[c], %k[c]\n\t"
-      "addq 0(%[b]), %[t0]\n\t"
-      "adcq 8(%[b]), %[t1]\n\t"
-      "adcq 16(%[b]), %[t2]\n\t"
-      "adcq 24(%[b]), %[t3]\n\t"
-      "adcq 32(%[b]), %[t4]\n\t"
-      "adcq 40(%[b]), %[t5]\n\t"
+      KORVEL_ROW6("addq", "adcq", "(%[b])")
       "adcq $0, %[c]\n\t"
-      "movq %[t0], 0+%[s]\n\t"
-      "movq %[t1], 8+%[s]\n\t"
-      "movq %[t2], 16+%[s]\n\t"
-      "movq %[t3], 24+%[s]\n\t"
-      "movq %[t4], 32+%[s]\n\t"
-      "movq %[t5], 40+%[s]\n\t"
-      "subq 0(%[m]), %[t0]\n\t"
-      "sbbq 8(%[m]), %[t1]\n\t"
-      "sbbq 16(%[m]), %[t2]\n\t"
-      "sbbq 24(%[m]), %[t3]\n\t"
-      "sbbq 32(%[m]), %[t4]\n\t"
-      "sbbq 40(%[m]), %[t5]\n\t"
+      KORVEL_T_TO_S6
+      KORVEL_ROW6("subq", "sbbq", "(%[m])")
       "sbbq $0, %[c]\n\t"
-      "cmovcq 0+%[s], %[t0]\n\t"
-      "cmovcq 8+%[s], %[t1]\n\t"
-      "cmovcq 16+%[s], %[t2]\n\t"
-      "cmovcq 24+%[s], %[t3]\n\t"
-      "cmovcq 32+%[s], %[t4]\n\t"
-      "cmovcq 40+%[s], %[t5]\n\t"
-      : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5), [c] "=&r"(c), [s] "=m"(s)
-      : [a] "r"(a.data()), [b] "r"(b.data()), [m] "r"(m.data())
-      : "cc", "memory");
+      KORVEL_S_TO_T6("c") KORVEL_SUM6_OPERANDS);
   return {t0, t1, t2, t3, t4, t5};
 }
 
@@ -372,42 +350,13 @@ alignas(8) inline constexpr std::uint64_t kZeroWord = 0;
 [[gnu::always_inline]] inline Limbs<6> mod_sub6_asm(const Limbs<6>& a, const Limbs<6>& b, const Limbs<6>& m) {
   std::uint64_t t0, t1, t2, t3, t4, t5, c;
   std::uint64_t s[6];
-  asm(
-      "movq 0(%[a]), %[t0]\n\t"
-      "movq 8(%[a]), %[t1]\n\t"
-      "movq 16(%[a]), %[t2]\n\t"
-      "movq 24(%[a]), %[t3]\n\t"
-      "movq 32(%[a]), %[t4]\n\t"
-      "movq 40(%[a]), %[t5]\n\t"
-      "subq 0(%[b]), %[t0]\n\t"
-      "sbbq 8(%[b]), %[t1]\n\t"
-      "sbbq 16(%[b]), %[t2]\n\t"
-      "sbbq 24(%[b]), %[t3]\n\t"
-      "sbbq 32(%[b]), %[t4]\n\t"
-      "sbbq 40(%[b]), %[t5]\n\t"
+  asm(KORVEL_ROW6("movq", "movq", "(%[a])")
+      KORVEL_ROW6("subq", "sbbq", "(%[b])")
       "sbbq %[c], %[c]\n\t"
-      "movq %[t0], 0+%[s]\n\t"
-      "movq %[t1], 8+%[s]\n\t"
-      "movq %[t2], 16+%[s]\n\t"
-      "movq %[t3], 24+%[s]\n\t"
-      "movq %[t4], 32+%[s]\n\t"
-      "movq %[t5], 40+%[s]\n\t"
-      "addq 0(%[m]), %[t0]\n\t"
-      "adcq 8(%[m]), %[t1]\n\t"
-      "adcq 16(%[m]), %[t2]\n\t"
-      "adcq 24(%[m]), %[t3]\n\t"
-      "adcq 32(%[m]), %[t4]\n\t"
-      "adcq 40(%[m]), %[t5]\n\t"
+      KORVEL_T_TO_S6
+      KORVEL_ROW6("addq", "adcq", "(%[m])")
       "testq %[c], %[c]\n\t"
-      "cmovzq 0+%[s], %[t0]\n\t"
-      "cmovzq 8+%[s], %[t1]\n\t"
-      "cmovzq 16+%[s], %[t2]\n\t"
-      "cmovzq 24+%[s], %[t3]\n\t"
-      "cmovzq 32+%[s], %[t4]\n\t"
-      "cmovzq 40+%[s], %[t5]\n\t"
-      : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5), [c] "=&r"(c), [s] "=m"(s)
-      : [a] "r"(a.data()), [b] "r"(b.data()), [m] "r"(m.data())
-      : "cc", "memory");
+      KORVEL_S_TO_T6("z") KORVEL_SUM6_OPERANDS);
   return {t0, t1, t2, t3, t4, t5};
 }
 
