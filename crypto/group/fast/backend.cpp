@@ -489,18 +489,11 @@ constexpr CurveOperations<C> own_table() {
   };
 }
 
-// Where OpenSSL's code is faster the default table takes it: its assembly multiplies P-256
-// points (k·P, and k·G with its batch form) three to four times faster than our portable
-// code, and its P-521 variable-base multiplication is slightly faster. Everything else is
-// ours on every curve (bench/README.md has the figures).
+// Where OpenSSL's code is faster the default table takes it: its P-521 variable-base
+// multiplication is slightly faster. Everything else is ours on every curve
+// (bench/README.md has the figures).
 template <class C>
 constexpr CurveOperations<C> with_faster_reference(CurveOperations<C> operations) {
-  return operations;
-}
-constexpr CurveOperations<P256> with_faster_reference(CurveOperations<P256> operations) {
-  operations.point_mul = openssl_backend::point_mul<P256>;
-  operations.generator_mul = openssl_backend::generator_mul<P256>;
-  operations.generator_mul_batch = openssl_backend::generator_mul_batch<P256>;
   return operations;
 }
 constexpr CurveOperations<P521> with_faster_reference(CurveOperations<P521> operations) {
