@@ -483,12 +483,12 @@ TEST(P256Test, GeneratorWindowsAgreeOnEveryDigit) {
   std::vector<CurveScalar<P256>> scalars;
   for (std::uint32_t v = 0; v < 128; ++v) {
     scalars.push_back(window_pattern<P256>(v, 7));
-    scalars.push_back(ref::scalar_negate<P256>(scalars.back()));
+    scalars.push_back(ref<P256>.scalar_negate(scalars.back()));
   }
   std::vector<CurvePoint<P256>> out(scalars.size());
-  fast_be::generator_mul_batch<P256>(scalars, out, {});
+  ours<P256>.generator_mul_batch(scalars, out, {});
   for (std::size_t i = 0; i < scalars.size(); ++i) {
-    EXPECT_EQ(out[i], ref::generator_mul<P256>(scalars[i])) << scalar_to_hex(scalars[i]);
+    EXPECT_EQ(out[i], ref<P256>.generator_mul(scalars[i])) << scalar_to_hex(scalars[i]);
   }
 }
 
@@ -513,9 +513,9 @@ TEST(P256Test, JacobianAdditionsHandleEveryKindOfPair) {
   const auto point = [](const p256::Jacobian& j) { return to_point<P256>(p256::to_projective(j)); };
   const auto id = CurvePoint<P256>::identity();
   const std::vector<std::pair<CurvePoint<P256>, CurvePoint<P256>>> pairs = {
-      {p, q}, {p, p}, {p, ref::point_negate<P256>(p)}, {p, id}, {id, p}, {id, id}};
+      {p, q}, {p, p}, {p, ref<P256>.point_negate(p)}, {p, id}, {id, p}, {id, id}};
   for (const auto& [a, b] : pairs) {
-    const auto expected = ref::point_add<P256>(a, b);
+    const auto expected = ref<P256>.point_add(a, b);
     const bool equal = !a.infinity && a == b;
     EXPECT_EQ(point(p256::add<true>(jacobian(a), jacobian(b))), expected);
     if (!equal) {
@@ -530,7 +530,7 @@ TEST(P256Test, JacobianAdditionsHandleEveryKindOfPair) {
   }
   // An affine operand flagged as the identity leaves the other alone.
   EXPECT_EQ(point(p256::add_mixed<true>(jacobian(p), affine(q), ~std::uint64_t{0})), p);
-  EXPECT_EQ(point(p256::dbl(jacobian(p))), ref::point_add<P256>(p, p));
+  EXPECT_EQ(point(p256::dbl(jacobian(p))), ref<P256>.point_add(p, p));
   EXPECT_TRUE(point(p256::dbl(p256::Jacobian{})).infinity);
 }
 
