@@ -4,15 +4,15 @@
 #include <memory>
 
 #include "src/bridge/paths.hpp"
-#include "src/progress/event_sink.hpp"
 #include "src/log/log.hpp"
+#include "src/progress/event_sink.hpp"
 
 namespace korvel::app {
 
 struct AppHandle {
   std::shared_ptr<EventSink> events;
   std::shared_ptr<const PathResolver> paths;
-  std::shared_ptr<korvel::log::Logger> logger;
+  std::shared_ptr<log::Logger> logger;
 };
 
 }  // namespace korvel::app
