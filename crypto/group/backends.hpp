@@ -4,6 +4,26 @@
 // benchmarks name them.
 #include "crypto/group/arithmetic.hpp"
 
+namespace korvel::crypto::scalar_bytes {
+
+// The two scalar operations that need only the value's bytes, alike in both backends.
+template <class C>
+CurveScalar<C> from_u64(std::uint64_t v) {
+  CurveScalar<C> out;
+  for (std::size_t i = 0; i < 8; ++i) out.be[C::width - 1 - i] = static_cast<std::uint8_t>(v >> (8 * i));
+  return out;  // every order here is far above 2^64
+}
+
+// Constant-time in the value.
+template <class C>
+bool is_zero(const CurveScalar<C>& a) {
+  std::uint8_t acc = 0;
+  for (std::uint8_t b : a.be) acc |= b;
+  return acc == 0;
+}
+
+}  // namespace korvel::crypto::scalar_bytes
+
 namespace korvel::crypto::openssl_backend {
 
 // OpenSSL throughout: the reference.

@@ -303,14 +303,6 @@ std::optional<CurveScalar<C>> scalar_from_be_bytes(std::span<const std::uint8_t,
 }
 
 template <class C>
-CurveScalar<C> scalar_from_u64(std::uint64_t v) {
-  CurveScalar<C> out;
-  for (std::size_t i = 0; i < 8; ++i) out.be[C::width - 1 - i] = static_cast<std::uint8_t>(v >> (8 * i));
-  // Every order here is far above 2^64, so the value is already reduced.
-  return out;
-}
-
-template <class C>
 CurveScalar<C> scalar_add(const CurveScalar<C>& a, const CurveScalar<C>& b) {
   return mod_n(a, b, BN_mod_add, "BN_mod_add failed");
 }
@@ -331,15 +323,8 @@ CurveScalar<C> scalar_negate(const CurveScalar<C>& a) {
 }
 
 template <class C>
-bool scalar_is_zero(const CurveScalar<C>& a) {
-  std::uint8_t acc = 0;
-  for (std::uint8_t b : a.be) acc |= b;
-  return acc == 0;
-}
-
-template <class C>
 CurveScalar<C> scalar_inverse(const CurveScalar<C>& a) {
-  require(!openssl_backend::scalar_is_zero(a), "scalar_inverse of zero");
+  require(!scalar_bytes::is_zero(a), "scalar_inverse of zero");
   Bn x = bn_from<C>(a.be);
   Bn r(check_ptr(BN_mod_inverse(nullptr, x.get(), Group<C>::get().n.get(), thread_ctx()), "BN_mod_inverse failed"));
   return scalar_of<C>(r.get());
@@ -371,13 +356,13 @@ constinit const CurveOperations<C> Tables<C>::operations{
     .point_add_batch = point_add_batch<C>,
     .point_from_sec1 = point_from_sec1<C>,
     .scalar_from_be_bytes = scalar_from_be_bytes<C>,
-    .scalar_from_u64 = scalar_from_u64<C>,
+    .scalar_from_u64 = scalar_bytes::from_u64<C>,
     .scalar_add = scalar_add<C>,
     .scalar_sub = scalar_sub<C>,
     .scalar_mul_mod_n = scalar_mul_mod_n<C>,
     .scalar_negate = scalar_negate<C>,
     .scalar_inverse = scalar_inverse<C>,
-    .scalar_is_zero = scalar_is_zero<C>,
+    .scalar_is_zero = scalar_bytes::is_zero<C>,
     .group_order = group_order<C>,
     .field_prime = field_prime<C>,
 };

@@ -399,13 +399,6 @@ std::optional<CurveScalar<C>> scalar_from_be_bytes(std::span<const std::uint8_t,
 }
 
 template <class C>
-CurveScalar<C> scalar_from_u64(std::uint64_t v) {
-  CurveScalar<C> out;
-  for (std::size_t i = 0; i < 8; ++i) out.be[C::width - 1 - i] = static_cast<std::uint8_t>(v >> (8 * i));
-  return out;  // every order here is far above 2^64
-}
-
-template <class C>
 CurveScalar<C> scalar_add(const CurveScalar<C>& a, const CurveScalar<C>& b) {
   return scalar_op(a, b, [](const Scalar<C>& x, const Scalar<C>& y) { return Scalars<C>::add(x, y); });
 }
@@ -426,15 +419,8 @@ CurveScalar<C> scalar_negate(const CurveScalar<C>& a) {
 }
 
 template <class C>
-bool scalar_is_zero(const CurveScalar<C>& a) {
-  std::uint8_t acc = 0;
-  for (std::uint8_t b : a.be) acc |= b;
-  return acc == 0;
-}
-
-template <class C>
 CurveScalar<C> scalar_inverse(const CurveScalar<C>& a) {
-  require(!fast_backend::scalar_is_zero(a), "scalar_inverse of zero");
+  require(!scalar_bytes::is_zero(a), "scalar_inverse of zero");
   return scalar_op(a, a, [](const Scalar<C>& x, const Scalar<C>&) { return Scalars<C>::inv(x); });
 }
 
@@ -477,13 +463,13 @@ constexpr CurveOperations<C> own_table() {
       .point_add_batch = fast_backend::point_add_batch<C>,
       .point_from_sec1 = fast_backend::point_from_sec1<C>,
       .scalar_from_be_bytes = fast_backend::scalar_from_be_bytes<C>,
-      .scalar_from_u64 = fast_backend::scalar_from_u64<C>,
+      .scalar_from_u64 = scalar_bytes::from_u64<C>,
       .scalar_add = fast_backend::scalar_add<C>,
       .scalar_sub = fast_backend::scalar_sub<C>,
       .scalar_mul_mod_n = fast_backend::scalar_mul_mod_n<C>,
       .scalar_negate = fast_backend::scalar_negate<C>,
       .scalar_inverse = fast_backend::scalar_inverse<C>,
-      .scalar_is_zero = fast_backend::scalar_is_zero<C>,
+      .scalar_is_zero = scalar_bytes::is_zero<C>,
       .group_order = fast_backend::group_order<C>,
       .field_prime = fast_backend::field_prime<C>,
   };
