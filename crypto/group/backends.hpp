@@ -32,12 +32,9 @@ struct Tables {
   static const CurveOperations<C> operations;
 };
 
-// OpenSSL's multiplications, which the fast backend's table takes where they are faster.
+// OpenSSL's variable-base multiplication, which the fast backend's table takes where it is
+// faster.
 template <class C> CurvePoint<C> point_mul(const CurvePoint<C>& p, const CurveScalar<C>& k);
-template <class C> CurvePoint<C> generator_mul(const CurveScalar<C>& k);
-template <class C>
-void generator_mul_batch(std::span<const CurveScalar<C>> k, std::span<CurvePoint<C>> out,
-                         const BatchProgress& progress);
 
 }  // namespace korvel::crypto::openssl_backend
 

@@ -367,13 +367,10 @@ constinit const CurveOperations<C> Tables<C>::operations{
     .field_prime = field_prime<C>,
 };
 
-// The table, and the multiplications that the fast backend's table may take (backends.hpp).
-#define KORVEL_INSTANTIATE(C)                                                                          \
-  template struct Tables<C>;                                                                           \
-  template CurvePoint<C> point_mul<C>(const CurvePoint<C>&, const CurveScalar<C>&);                    \
-  template CurvePoint<C> generator_mul<C>(const CurveScalar<C>&);                                      \
-  template void generator_mul_batch<C>(std::span<const CurveScalar<C>>, std::span<CurvePoint<C>>,      \
-                                       const BatchProgress&);
+// The table, and the multiplication that the fast backend's table may take (backends.hpp).
+#define KORVEL_INSTANTIATE(C) \
+  template struct Tables<C>;  \
+  template CurvePoint<C> point_mul<C>(const CurvePoint<C>&, const CurveScalar<C>&);
 KORVEL_FOR_EACH_CURVE(KORVEL_INSTANTIATE)
 #undef KORVEL_INSTANTIATE
 
