@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "crypto/group/backends.hpp"
+#include "crypto/group/fast/msm_secret.hpp"
 #include "crypto/group/fast/multi_scalar.hpp"
 #include "crypto/group/fast/multiplication.hpp"
 #include "crypto/group/text.hpp"
@@ -269,10 +270,11 @@ CurvePoint<C> multi_scalar_mul_secret(std::span<const CurvePoint<C>> points, std
                                       const BatchProgress& progress) {
   require(points.size() == scalars.size(), "multi_scalar_mul_secret: lists of different lengths");
   const std::size_t n = points.size();
-  const std::size_t chunks = (n + fast::kSecretChunk - 1) / fast::kSecretChunk;
+  constexpr std::size_t chunk = fast::kSecretSumChunk<C>;
+  const std::size_t chunks = (n + chunk - 1) / chunk;
   std::vector<Projective<C>> parts(chunks);
   tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t i) {
-    const std::size_t begin = i * fast::kSecretChunk, end = std::min(n, begin + fast::kSecretChunk);
+    const std::size_t begin = i * chunk, end = std::min(n, begin + chunk);
     std::vector<Affine<C>> chunk_points;
     std::vector<Scalar<C>> chunk_scalars;
     chunk_points.reserve(end - begin);
@@ -282,7 +284,7 @@ CurvePoint<C> multi_scalar_mul_secret(std::span<const CurvePoint<C>> points, std
       chunk_points.push_back(to_affine(points[t]));
       chunk_scalars.push_back(to_scalar(scalars[t]));
     }
-    parts[i] = fast::multi_mul_ct<C>(chunk_points, chunk_scalars);
+    parts[i] = fast::secret_sum_of_points<C>(chunk_points, chunk_scalars);
     wipe_vector(chunk_scalars);
     report(progress, end - begin);
   });

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "crypto/group/backends.hpp"
+#include "crypto/group/fast/msm_secret.hpp"
 #include "crypto/group/fast/multi_scalar.hpp"
 #include "crypto/group/fast/multiplication.hpp"
 #include "crypto/group/fast/p256_multiplication.hpp"
@@ -243,7 +244,7 @@ TYPED_TEST(DifferentialTest, MultiplicationAgreesOnEdgeScalars) {
 
 TYPED_TEST(DifferentialTest, SmallSumsAgreeWithTheReference) {
   using C = TypeParam;
-  const std::size_t secret_chunk = fast::kSecretChunk, straus = fast::kStrausTerms;
+  const std::size_t secret_chunk = fast::kSecretSumChunk<C>, straus = fast::kStrausTerms;
   for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{5}, straus - 1, straus,
                            straus + 1, std::size_t{100}, secret_chunk - 1, secret_chunk, secret_chunk + 1}) {
     const SumCase<C> c = sum_case<C>(size);
@@ -532,6 +533,67 @@ TEST(P256Test, JacobianAdditionsHandleEveryKindOfPair) {
   EXPECT_EQ(point(p256::add_mixed<true>(jacobian(p), affine(q), ~std::uint64_t{0})), p);
   EXPECT_EQ(point(p256::dbl(jacobian(p))), ref<P256>.point_add(p, p));
   EXPECT_TRUE(point(p256::dbl(p256::Jacobian{})).infinity);
+}
+
+// The constant-time sum's own layers: the affine multiples made in batches, and sums over them
+// on the edge scalars, each alone and all together, with points of small x, the generator,
+// repeated points and opposite points among the terms.
+TYPED_TEST(DifferentialTest, SecretSumLayersAgreeOnEdgeCases) {
+  using C = TypeParam;
+  using Points = fast::Points<C>;
+  using Field = typename Points::F;
+  using Value = typename fast::ScalarField<C>::Value;
+  std::vector<CurvePoint<C>> base;
+  for (std::uint8_t x = 1; base.size() < 2; ++x) {  // the first two x that lie on the curve
+    std::array<std::uint8_t, 1 + C::width> sec1{};
+    sec1[0] = 0x02;
+    sec1[C::width] = x;
+    if (auto p = ref::point_from_sec1<C>(sec1)) base.push_back(*p);
+  }
+  base.push_back(ref::generator<C>());
+  base.push_back(random_point<C>());
+  const auto affine = [](const CurvePoint<C>& p) {
+    typename Points::Affine a;
+    Field::from_be(p.x, a.x);
+    Field::from_be(p.y, a.y);
+    return a;
+  };
+  const auto value = [](const CurveScalar<C>& k) {
+    Value v;
+    fast::ScalarField<C>::from_be(k.be, v);
+    return v;
+  };
+
+  std::vector<typename Points::Affine> base_affine;
+  for (const auto& p : base) base_affine.push_back(affine(p));
+  std::vector<typename Points::Affine> multiples(base.size() * fast::kWindowEntries);
+  fast::make_multiples<C>(base_affine, multiples);
+  for (std::size_t t = 0; t < base.size(); ++t)
+    for (std::size_t j = 0; j < fast::kWindowEntries; ++j)
+      EXPECT_EQ(to_point<C>(Points::from_affine(multiples[t * fast::kWindowEntries + j])),
+                ref::point_mul<C>(base[t], small<C>(j + 1)))
+          << t << " " << j;
+
+  const auto scalars = edge_scalars<C>();
+  for (const auto& k : scalars) {
+    const Value v = value(k);
+    EXPECT_EQ(to_point<C>(fast::secret_sum<C>(std::span(multiples).first(fast::kWindowEntries), {&v, 1})),
+              ref::point_mul<C>(base[0], k))
+        << scalar_to_hex(k);
+  }
+
+  std::vector<CurvePoint<C>> points;
+  std::vector<typename Points::Affine> points_affine;
+  std::vector<Value> values;
+  for (std::size_t i = 0; i < scalars.size(); ++i) {
+    points.push_back(i % 4 == 1   ? points.back()
+                     : i % 4 == 2 ? ref::point_negate<C>(points.back())
+                                  : base[i % base.size()]);
+    points_affine.push_back(affine(points.back()));
+    values.push_back(value(scalars[i]));
+  }
+  EXPECT_EQ(to_point<C>(fast::secret_sum_of_points<C>(points_affine, values)),
+            ref::multi_scalar_mul<C>(points, scalars, {}));
 }
 
 }  // namespace

@@ -1,0 +1,200 @@
+#include "crypto/group/fast/msm_secret.hpp"
+
+#include <vector>
+
+#include "crypto/group/text.hpp"
+#include "crypto/support/error.hpp"
+
+namespace korvel::crypto::fast {
+namespace {
+
+template <class C>
+using Projective = typename Points<C>::Projective;
+template <class C>
+using Affine = typename Points<C>::Affine;
+template <class C>
+using Scalar = typename ScalarField<C>::Value;
+template <class C>
+using Fe = typename Points<C>::Fe;
+
+// The new multiples of one batch: out = a + b, or 2a where a and b are the same entry.
+template <class C>
+struct AffineSum {
+  const Affine<C>* a;
+  const Affine<C>* b;
+  Affine<C>* out;
+};
+
+// Every sum of the batch with one shared inversion (Montgomery's trick). The points are
+// public multiples of points of prime order, so no sum meets the identity or a doubling in
+// disguise; a zero denominator would be a broken invariant.
+template <class C>
+void add_affine_batch(std::span<const AffineSum<C>> sums, std::vector<Fe<C>>& numerator,
+                      std::vector<Fe<C>>& prefix) {
+  using F = typename Points<C>::F;
+  const std::size_t n = sums.size();
+  numerator.resize(n);
+  prefix.resize(n);
+  Fe<C> acc = F::one();
+  for (std::size_t i = 0; i < n; ++i) {
+    const AffineSum<C>& s = sums[i];
+    Fe<C> denominator;
+    if (s.a == s.b) {
+      // λ = (3x² + a) / 2y.
+      const Fe<C> xx = F::sqr(s.a->x);
+      Fe<C> num = F::add(F::add(xx, xx), xx);
+      if constexpr (CurveParams<C>::a_is_minus_3) num = F::sub(num, F::add(F::add(F::one(), F::one()), F::one()));
+      numerator[i] = num;
+      denominator = F::add(s.a->y, s.a->y);
+    } else {
+      numerator[i] = F::sub(s.b->y, s.a->y);
+      denominator = F::sub(s.b->x, s.a->x);
+    }
+    // prefix[i] holds the product of the denominators before i; numerator[i] is scaled later.
+    prefix[i] = acc;
+    acc = F::mul(acc, denominator);
+  }
+  require(F::is_zero(acc) == 0, "multiples of a point meet the identity");
+  Fe<C> inverse = F::inv(acc);  // of the product of all denominators
+  for (std::size_t i = n; i-- > 0;) {
+    const AffineSum<C>& s = sums[i];
+    const Fe<C> denominator = s.a == s.b ? F::add(s.a->y, s.a->y) : F::sub(s.b->x, s.a->x);
+    const Fe<C> lambda = F::mul(numerator[i], F::mul(inverse, prefix[i]));
+    inverse = F::mul(inverse, denominator);
+    const Fe<C> x = F::sub(F::sub(F::sqr(lambda), s.a->x), s.b->x);
+    const Fe<C> y = F::sub(F::mul(lambda, F::sub(s.a->x, x)), s.a->y);
+    s.out->x = x;
+    s.out->y = y;
+  }
+}
+
+// The multiple |digit|·P from one term's 16 affine multiples, reading all of them; some
+// entry for 0, which the caller discards.
+template <class C>
+Affine<C> lookup(const Affine<C>* multiples, std::uint32_t magnitude) {
+  Affine<C> r = multiples[0];
+  for (std::uint32_t j = 1; j < kWindowEntries; ++j) Points<C>::select(r, multiples[j], equal_mask(magnitude, j + 1));
+  return r;
+}
+
+// acc = 32·acc. On the a = −3 curves the five doublings run in Jacobian form, which pays for
+// the two conversions several times over.
+template <class C>
+void double_window(Projective<C>& acc) {
+  if constexpr (CurveParams<C>::a_is_minus_3) {
+    typename Points<C>::Jacobian j = Points<C>::to_jacobian(acc);
+    for (std::size_t s = 0; s < kWindowBits; ++s) j = Points<C>::dbl_jacobian(j);
+    acc = Points<C>::from_jacobian(j);
+    secure_wipe(&j, sizeof j);
+  } else {
+    for (std::size_t s = 0; s < kWindowBits; ++s) acc = Points<C>::dbl(acc);
+  }
+}
+
+// Scratch space that a pool thread keeps from one chunk to the next: a chunk's lists are a
+// few hundred kilobytes, which the allocator would otherwise map and fault in for every chunk.
+template <class C>
+struct Scratch {
+  std::vector<Affine<C>> multiples;
+  std::vector<AffineSum<C>> sums;
+  std::vector<Fe<C>> numerator, prefix;
+  std::vector<std::uint8_t> digits;
+};
+
+template <class C>
+Scratch<C>& scratch() {
+  thread_local Scratch<C> s;
+  return s;
+}
+
+// The digits of every term, window by window: digit i of term t at i·m + t, its magnitude
+// (0..16) in the low five bits and its sign in the top bit.
+template <class C>
+void recode_all(std::span<const Scalar<C>> scalars, std::vector<std::uint8_t>& out) {
+  constexpr std::size_t windows = SignedDigits<C>::count;
+  const std::size_t m = scalars.size();
+  out.resize(windows * m);
+  SignedDigits<C> d;
+  for (std::size_t t = 0; t < m; ++t) {
+    recode<C>(scalars[t], d);
+    for (std::size_t i = 0; i < windows; ++i)
+      out[i * m + t] = static_cast<std::uint8_t>(d.magnitude[i] | (d.negative[i] & 0x80));
+  }
+  secure_wipe(&d, sizeof d);
+}
+
+template <class C>
+void make_multiples_into(std::span<const Affine<C>> points, std::span<Affine<C>> out, Scratch<C>& s) {
+  const std::size_t m = points.size();
+  require(out.size() == m * kWindowEntries, "make_multiples: output of the wrong size");
+  if (m == 0) return;
+  for (std::size_t t = 0; t < m; ++t) out[t * kWindowEntries] = points[t];
+  // From the multiples 1..h of every point, h + 1..2h: (h + j)·P = h·P + j·P, and 2h·P by
+  // doubling h·P; one batch, and one inversion, per doubling of h.
+  for (std::size_t h = 1; h < kWindowEntries; h *= 2) {
+    s.sums.clear();
+    for (std::size_t t = 0; t < m; ++t) {
+      Affine<C>* row = out.data() + t * kWindowEntries;
+      for (std::size_t j = 1; j <= h; ++j) s.sums.push_back({row + h - 1, row + j - 1, row + h + j - 1});
+    }
+    add_affine_batch<C>(s.sums, s.numerator, s.prefix);
+  }
+}
+
+template <class C>
+Projective<C> sum_with_multiples(std::span<const Affine<C>> multiples, std::span<const Scalar<C>> scalars,
+                                 std::vector<std::uint8_t>& digits) {
+  const std::size_t m = scalars.size();
+  require(multiples.size() == m * kWindowEntries, "secret_sum: 16 multiples per term");
+  if (m == 0) return Points<C>::identity();
+  recode_all<C>(scalars, digits);
+  constexpr std::size_t windows = SignedDigits<C>::count;
+  Projective<C> acc = Points<C>::identity(), sum;
+  Affine<C> e;
+  for (std::size_t i = windows; i-- > 0;) {
+    if (i != windows - 1) double_window<C>(acc);
+    const std::uint8_t* row = digits.data() + i * m;
+    for (std::size_t t = 0; t < m; ++t) {
+      const std::uint32_t magnitude = row[t] & 0x1F;
+      e = lookup<C>(multiples.data() + t * kWindowEntries, magnitude);
+      Points<C>::negate_if(e, mask_of_bit(row[t] >> 7));
+      sum = Points<C>::add_mixed(acc, e);
+      Points<C>::select(acc, sum, ~zero_mask(magnitude));
+    }
+  }
+  secure_wipe(&e, sizeof e);
+  secure_wipe(&sum, sizeof sum);
+  secure_wipe(digits.data(), digits.size());
+  return acc;
+}
+
+}  // namespace
+
+template <class C>
+void make_multiples(std::span<const Affine<C>> points, std::span<Affine<C>> out) {
+  make_multiples_into<C>(points, out, scratch<C>());
+}
+
+template <class C>
+Projective<C> secret_sum(std::span<const Affine<C>> multiples, std::span<const Scalar<C>> scalars) {
+  return sum_with_multiples<C>(multiples, scalars, scratch<C>().digits);
+}
+
+template <class C>
+Projective<C> secret_sum_of_points(std::span<const Affine<C>> points, std::span<const Scalar<C>> scalars) {
+  require(points.size() == scalars.size(), "secret_sum: lists of different lengths");
+  Scratch<C>& s = scratch<C>();
+  if (s.multiples.size() < points.size() * kWindowEntries) s.multiples.resize(points.size() * kWindowEntries);
+  const std::span<Affine<C>> multiples = std::span(s.multiples).first(points.size() * kWindowEntries);
+  make_multiples_into<C>(points, multiples, s);
+  return sum_with_multiples<C>(multiples, scalars, s.digits);
+}
+
+#define KORVEL_INSTANTIATE(C)                                                                   \
+  template void make_multiples<C>(std::span<const Affine<C>>, std::span<Affine<C>>);            \
+  template Projective<C> secret_sum<C>(std::span<const Affine<C>>, std::span<const Scalar<C>>); \
+  template Projective<C> secret_sum_of_points<C>(std::span<const Affine<C>>, std::span<const Scalar<C>>);
+KORVEL_FOR_EACH_CURVE(KORVEL_INSTANTIATE)
+#undef KORVEL_INSTANTIATE
+
+}  // namespace korvel::crypto::fast

@@ -1,0 +1,44 @@
+#pragma once
+// The constant-time multi-scalar sum Σ k_i·P_i: secret scalars over public points.
+//
+// Straus over fixed 5-bit signed windows: one chain of doublings shared by all terms of a
+// chunk, and per term and window one scan of the point's 16 affine multiples and one complete
+// mixed addition.
+//
+// Contract:
+// - points are public and, being Affine, never the identity; scalars are reduced and secret:
+//   secret_sum reads every multiple of a term on every window, adds with the complete formula
+//   and never branches on a digit, and wipes its digits and accumulators;
+// - make_multiples writes (j+1)·P_t at 16·t + j for every point P_t. It works only on the
+//   points, which are public, so it may branch on them; it adds affine points in batches that
+//   share one inversion per doubling of the multiple (four for all the points), about a third
+//   of the cost of projective complete additions and a normalisation;
+// - secret_sum takes 16 multiples per scalar (from make_multiples, possibly made once for many
+//   sums) and gives the Projective sum, the identity included.
+#include <cstddef>
+#include <span>
+
+#include "crypto/group/fast/multiplication.hpp"
+#include "crypto/group/fast/point.hpp"
+#include "crypto/group/fast/scalar.hpp"
+
+namespace korvel::crypto::fast {
+
+template <class C>
+void make_multiples(std::span<const typename Points<C>::Affine> points, std::span<typename Points<C>::Affine> out);
+
+template <class C>
+typename Points<C>::Projective secret_sum(std::span<const typename Points<C>::Affine> multiples,
+                                          std::span<const typename ScalarField<C>::Value> scalars);
+
+// make_multiples and secret_sum in one, on the calling thread's scratch space.
+template <class C>
+typename Points<C>::Projective secret_sum_of_points(std::span<const typename Points<C>::Affine> points,
+                                                    std::span<const typename ScalarField<C>::Value> scalars);
+
+// Terms per chunk of the backend's constant-time sum: the chunk's multiples (16 points per
+// term) stay in the core's cache while every window reads them, and its doublings are shared.
+template <class C>
+inline constexpr std::size_t kSecretSumChunk = 256;
+
+}  // namespace korvel::crypto::fast
