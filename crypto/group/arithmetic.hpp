@@ -38,6 +38,7 @@ Backend active_backend();
 using BatchProgress = std::function<void(std::size_t done)>;
 
 template <class C> class FixedBaseTable;
+template <class C> class MultiScalarTable;
 
 // One entry of a backend's table: a plain function pointer that has to be given, so that a
 // table which leaves an operation out does not compile.
@@ -55,7 +56,8 @@ class Operation<R(Args...)> {
 
 // What a backend provides for one curve: the operations below, each as the public function
 // of that name describes it. The fixed-base entries make and read the backend's own
-// precomputation for a FixedBaseTable; only the backend that made a table reads it.
+// precomputation for a FixedBaseTable, the secret-sum ones for a MultiScalarTable; only the
+// backend that made a table reads it.
 template <class C>
 struct CurveOperations {
   using Point = CurvePoint<C>;
@@ -76,6 +78,8 @@ struct CurveOperations {
   Operation<std::shared_ptr<const void>(const Point&)> fixed_base_precompute;
   Operation<Point(const FixedBaseTable<C>&, const Scalar&)> fixed_base_mul;
   Operation<void(const FixedBaseTable<C>&, Scalars, Out, const BatchProgress&)> fixed_base_mul_batch;
+  Operation<std::shared_ptr<const void>(Points, std::size_t)> secret_sum_precompute;
+  Operation<Point(const MultiScalarTable<C>&, Points, Scalars, const BatchProgress&)> secret_sum_with_table;
   Operation<void(Points, Points, Out, const BatchProgress&)> point_add_batch;
   Operation<std::optional<Point>(std::span<const std::uint8_t>)> point_from_sec1;
   Operation<std::optional<Scalar>(std::span<const std::uint8_t, C::width>)> scalar_from_be_bytes;
@@ -245,6 +249,36 @@ template <class C>
 CurvePoint<C> multi_scalar_mul_secret(std::span<const CurvePoint<C>> points, std::span<const CurveScalar<C>> scalars,
                                       const BatchProgress& progress = {}) {
   return active_operations<C>().multi_scalar_mul_secret(points, scalars, progress);
+}
+
+// What many constant-time sums over one list of public points share (the generators of a
+// mix's commitment key): made once by one backend (the active one, unless another is named),
+// for at most max_points of the points (the backend may keep fewer, within a memory bound of
+// its own), then read-only and shareable by any number of threads.
+template <class C>
+class MultiScalarTable {
+ public:
+  explicit MultiScalarTable(std::span<const CurvePoint<C>> points, std::size_t max_points = SIZE_MAX)
+      : MultiScalarTable(active_operations<C>(), points, max_points) {}
+  MultiScalarTable(const CurveOperations<C>& backend, std::span<const CurvePoint<C>> points,
+                   std::size_t max_points = SIZE_MAX)
+      : backend_(&backend), precomputed_(backend.secret_sum_precompute(points, max_points)) {}
+
+  const CurveOperations<C>& backend() const { return *backend_; }
+  // The backend's own data for the points (none where it precomputes nothing).
+  const void* precomputed() const { return precomputed_.get(); }
+
+ private:
+  const CurveOperations<C>* backend_;
+  std::shared_ptr<const void> precomputed_;
+};
+
+// multi_scalar_mul_secret over points that begin the list the table was made from (checked:
+// InternalFault where they differ), on the backend that made the table.
+template <class C>
+CurvePoint<C> multi_scalar_mul_secret(const MultiScalarTable<C>& table, std::span<const CurvePoint<C>> points,
+                                      std::span<const CurveScalar<C>> scalars, const BatchProgress& progress = {}) {
+  return table.backend().secret_sum_with_table(table, points, scalars, progress);
 }
 
 }  // namespace korvel::crypto

@@ -242,6 +242,18 @@ void fixed_base_mul_batch(const FixedBaseTable<C>& table, std::span<const CurveS
   for_each_output<C>(out, progress, [&](std::size_t i) { return openssl_backend::point_mul(table.base(), k[i]); });
 }
 
+// Nothing to precompute either for the sums over fixed points.
+template <class C>
+std::shared_ptr<const void> secret_sum_precompute(std::span<const CurvePoint<C>>, std::size_t) {
+  return nullptr;
+}
+
+template <class C>
+CurvePoint<C> secret_sum_with_table(const MultiScalarTable<C>&, std::span<const CurvePoint<C>> points,
+                                    std::span<const CurveScalar<C>> scalars, const BatchProgress& progress) {
+  return openssl_backend::multi_scalar_mul_secret(points, scalars, progress);
+}
+
 template <class C>
 void point_add_batch(std::span<const CurvePoint<C>> a, std::span<const CurvePoint<C>> b, std::span<CurvePoint<C>> out,
                      const BatchProgress& progress) {
@@ -353,6 +365,8 @@ constinit const CurveOperations<C> Tables<C>::operations{
     .fixed_base_precompute = fixed_base_precompute<C>,
     .fixed_base_mul = fixed_base_mul<C>,
     .fixed_base_mul_batch = fixed_base_mul_batch<C>,
+    .secret_sum_precompute = secret_sum_precompute<C>,
+    .secret_sum_with_table = secret_sum_with_table<C>,
     .point_add_batch = point_add_batch<C>,
     .point_from_sec1 = point_from_sec1<C>,
     .scalar_from_be_bytes = scalar_from_be_bytes<C>,

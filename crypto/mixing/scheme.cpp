@@ -161,7 +161,7 @@ Result<MixResult<C>> mix_board(const Board<C>& board, const CurvePoint<C>& publi
   Board<C> mixed = reencrypt_permuted(board, witness.permutation, witness.randomness, public_key, progress);
 
   progress_bar_set_message(progress, "mix/proving");
-  const auto key = commitment_key_new<C>(n, "");
+  const auto key = commitment_key_for_prover<C>(n, "");
   c_opening = random_exponent_pair<C>();
   c_d_opening = random_exponent_pair<C>();
   // Every blinder is an independent uniform draw, so which pool thread draws which is free.

@@ -34,6 +34,13 @@ CommitmentKey<C> commitment_key_new(std::uint64_t n, std::string_view label) {
 }
 
 template <class C>
+CommitmentKey<C> commitment_key_for_prover(std::uint64_t n, std::string_view label) {
+  CommitmentKey<C> key = commitment_key_new<C>(n, label);
+  key.multiples = std::make_shared<const MultiScalarTable<C>>(std::span<const CurvePoint<C>>(key.generators));
+  return key;
+}
+
+template <class C>
 Result<Commitment<C>> commit_vector(const CommitmentKey<C>& key, std::span<const CurveScalar<C>> messages,
                                     const ExponentPair<C>& randomness, ProgressHandle progress) {
   const std::size_t n = key.size();
@@ -45,9 +52,10 @@ Result<Commitment<C>> commit_vector(const CommitmentKey<C>& key, std::span<const
   // constant-time multi-scalar form. Generators past the last message would only add zero
   // terms: they are left out of the sum but still counted, so progress moves by n per commitment.
   const std::size_t m = messages.size();
-  CurvePoint<C> sum = multi_scalar_mul_secret<C>(
-      std::span<const CurvePoint<C>>(key.generators).first(m), messages,
-      [progress](std::size_t done) { progress_bar_inc(progress, done); });
+  const auto generators = std::span<const CurvePoint<C>>(key.generators).first(m);
+  const BatchProgress report = [progress](std::size_t done) { progress_bar_inc(progress, done); };
+  CurvePoint<C> sum = key.multiples ? multi_scalar_mul_secret<C>(*key.multiples, generators, messages, report)
+                                    : multi_scalar_mul_secret<C>(generators, messages, report);
   progress_bar_inc(progress, n - m);
   sum = point_add(sum, randomness.K);
   return Commitment<C>{sum, std::nullopt};
@@ -56,6 +64,7 @@ Result<Commitment<C>> commit_vector(const CommitmentKey<C>& key, std::span<const
 #define KORVEL_INSTANTIATE(C)                                                                        \
   template CurvePoint<C> pedersen_generator<C>(std::uint64_t, std::string_view, std::string_view);   \
   template CommitmentKey<C> commitment_key_new<C>(std::uint64_t, std::string_view);                  \
+  template CommitmentKey<C> commitment_key_for_prover<C>(std::uint64_t, std::string_view);           \
   template Result<Commitment<C>> commit_vector<C>(const CommitmentKey<C>&, std::span<const CurveScalar<C>>, \
                                                   const ExponentPair<C>&, ProgressHandle);
 KORVEL_FOR_EACH_CURVE(KORVEL_INSTANTIATE)

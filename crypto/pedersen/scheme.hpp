@@ -15,10 +15,12 @@
 // - the commitment depends on the randomness pair only through its point K;
 // - results never depend on the number of pool threads.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "crypto/group/arithmetic.hpp"
 #include "crypto/group/forms.hpp"
 #include "crypto/group/values.hpp"
 #include "crypto/support/progress_handle.hpp"
@@ -29,6 +31,9 @@ namespace korvel::crypto {
 template <class C>
 struct CommitmentKey {
   std::vector<CurvePoint<C>> generators;  // G_0 ... G_(n-1), never the identity
+  // The generators' multiples, shared by every commitment of a prover that commits many times
+  // with the key (a mix's proof); null where each commitment makes its own.
+  std::shared_ptr<const MultiScalarTable<C>> multiples;
 
   std::size_t size() const { return generators.size(); }
 };
@@ -41,6 +46,11 @@ CurvePoint<C> pedersen_generator(std::uint64_t i, std::string_view g_text, std::
 // The n generators G_0 ... G_(n-1) of the label, derived in index order on the calling thread.
 template <class C>
 CommitmentKey<C> commitment_key_new(std::uint64_t n, std::string_view label);
+
+// commitment_key_new with the generators' multiples made once for all its commitments, which
+// then skip making their own (the same commitments, for less work).
+template <class C>
+CommitmentKey<C> commitment_key_for_prover(std::uint64_t n, std::string_view label);
 
 // The commitment to the messages (zero-padded to the key's length) with the randomness pair
 // (only its point K = r·G is used). Fails with "Cannot commit to {k} messages. Maximum is {n}."

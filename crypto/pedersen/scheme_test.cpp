@@ -108,5 +108,28 @@ TYPED_TEST(PedersenTest, SameCommitmentWhateverTheThreadsAndWithoutProgress) {
   EXPECT_EQ(pooled, expected_commitment(key, m, randomness.K));
 }
 
+TYPED_TEST(PedersenTest, AProversKeyGivesTheSameCommitments) {
+  using C = TypeParam;
+  const auto randomness = random_exponent_pair<C>();
+  for (std::size_t n : {std::size_t{4}, std::size_t{600}}) {
+    const auto key = commitment_key_new<C>(n, "");
+    const auto prover = commitment_key_for_prover<C>(n, "");
+    ASSERT_NE(prover.multiples, nullptr);
+    EXPECT_EQ(prover.generators, key.generators);
+    for (std::size_t k : {std::size_t{0}, n / 2, n}) {
+      SCOPED_TRACE(testing::Message() << "n=" << n << " k=" << k);
+      const auto m = random_scalars<C>(k);
+      ProgressCounter counter;
+      const auto c = commit_vector<C>(prover, m, randomness, &counter);
+      ASSERT_TRUE(c.ok());
+      EXPECT_EQ(c->c, commit_vector<C>(key, m, randomness)->c);
+      EXPECT_EQ(counter.snapshot().position, n);
+    }
+  }
+  const auto c = commit_vector<C>(commitment_key_for_prover<C>(4, ""), random_scalars<C>(5), randomness);
+  ASSERT_FALSE(c.ok());
+  EXPECT_EQ(c.error().to_string(), "Cannot commit to 5 messages. Maximum is 4.");
+}
+
 }  // namespace
 }  // namespace korvel::crypto

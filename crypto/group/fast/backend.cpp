@@ -206,6 +206,72 @@ Projective<C> sum_of(const std::vector<Projective<C>>& parts) {
   return acc;
 }
 
+// Σ k_t·P_t over [begin, end), constant-time in the scalars: the terms that the shared
+// table covers read its multiples (after checking that their points are the table's), the
+// others have theirs made here. Identity points are public and dropped.
+template <class C>
+Projective<C> secret_chunk_sum(const fast::SecretSumMultiples<C>* shared, std::span<const CurvePoint<C>> points,
+                               std::span<const CurveScalar<C>> scalars, std::size_t begin, std::size_t end) {
+  const std::size_t covered = shared == nullptr ? begin : std::clamp(shared->covered(), begin, end);
+  std::vector<Scalar<C>> values;
+  values.reserve(end - begin);
+  Projective<C> sum = Points<C>::identity();
+  if (covered > begin) {
+    for (std::size_t t = begin; t < covered; ++t) {
+      require(static_cast<bool>(shared->identity[t]) == points[t].infinity, "points differ from the table's");
+      if (points[t].infinity) {
+        values.push_back(Scalar<C>{});
+        continue;
+      }
+      Affine<C> a;
+      read_coordinates(points[t], a);
+      const Affine<C>& first = shared->entries[t * fast::kWindowEntries];
+      require((Field<C>::equal(a.x, first.x) & Field<C>::equal(a.y, first.y) & 1) != 0,
+              "points differ from the table's");
+      values.push_back(to_scalar(scalars[t]));
+    }
+    sum = fast::secret_sum<C>(std::span(shared->entries)
+                                  .subspan(begin * fast::kWindowEntries, (covered - begin) * fast::kWindowEntries),
+                              values);
+    wipe_vector(values);
+    values.clear();
+  }
+  if (end > covered) {
+    std::vector<Affine<C>> own;
+    own.reserve(end - covered);
+    for (std::size_t t = covered; t < end; ++t) {
+      if (points[t].infinity) continue;
+      own.push_back(to_affine(points[t]));
+      values.push_back(to_scalar(scalars[t]));
+    }
+    Projective<C> part = fast::secret_sum_of_points<C>(own, values);
+    sum = Points<C>::add(sum, part);
+    wipe_vector(values);
+    wipe_value(part);
+  }
+  return sum;
+}
+
+template <class C>
+CurvePoint<C> secret_sum_in_chunks(const fast::SecretSumMultiples<C>* shared, std::span<const CurvePoint<C>> points,
+                                   std::span<const CurveScalar<C>> scalars, const BatchProgress& progress) {
+  require(points.size() == scalars.size(), "multi_scalar_mul_secret: lists of different lengths");
+  const std::size_t n = points.size();
+  constexpr std::size_t chunk = fast::kSecretSumChunk<C>;
+  const std::size_t chunks = (n + chunk - 1) / chunk;
+  std::vector<Projective<C>> parts(chunks);
+  tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t i) {
+    const std::size_t begin = i * chunk, end = std::min(n, begin + chunk);
+    parts[i] = secret_chunk_sum<C>(shared, points, scalars, begin, end);
+    report(progress, end - begin);
+  });
+  Projective<C> sum = sum_of<C>(parts);
+  const CurvePoint<C> out = to_curve_point<C>(sum);
+  wipe_vector(parts);
+  wipe_value(sum);
+  return out;
+}
+
 }  // namespace
 
 template <class C>
@@ -268,31 +334,34 @@ CurvePoint<C> multi_scalar_mul(std::span<const CurvePoint<C>> points, std::span<
 template <class C>
 CurvePoint<C> multi_scalar_mul_secret(std::span<const CurvePoint<C>> points, std::span<const CurveScalar<C>> scalars,
                                       const BatchProgress& progress) {
-  require(points.size() == scalars.size(), "multi_scalar_mul_secret: lists of different lengths");
-  const std::size_t n = points.size();
-  constexpr std::size_t chunk = fast::kSecretSumChunk<C>;
-  const std::size_t chunks = (n + chunk - 1) / chunk;
-  std::vector<Projective<C>> parts(chunks);
-  tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t i) {
-    const std::size_t begin = i * chunk, end = std::min(n, begin + chunk);
-    std::vector<Affine<C>> chunk_points;
-    std::vector<Scalar<C>> chunk_scalars;
-    chunk_points.reserve(end - begin);
-    chunk_scalars.reserve(end - begin);
+  return secret_sum_in_chunks<C>(nullptr, points, scalars, progress);
+}
+
+template <class C>
+std::shared_ptr<const void> secret_sum_precompute(std::span<const CurvePoint<C>> points, std::size_t max_points) {
+  constexpr std::size_t per_point = fast::kWindowEntries * sizeof(Affine<C>);
+  const std::size_t covered = std::min({points.size(), max_points, fast::kSharedMultiplesBytes / per_point});
+  auto table = std::make_shared<fast::SecretSumMultiples<C>>();
+  table->entries.resize(covered * fast::kWindowEntries);
+  table->identity.resize(covered);
+  for_each_block(covered, fast::kSecretSumChunk<C>, [&](std::size_t begin, std::size_t end) {
+    std::vector<Affine<C>> affine(end - begin);
     for (std::size_t t = begin; t < end; ++t) {
-      if (points[t].infinity) continue;  // public, as the points are
-      chunk_points.push_back(to_affine(points[t]));
-      chunk_scalars.push_back(to_scalar(scalars[t]));
+      table->identity[t] = points[t].infinity;
+      affine[t - begin] = points[t].infinity ? Points<C>::generator : to_affine(points[t]);
     }
-    parts[i] = fast::secret_sum_of_points<C>(chunk_points, chunk_scalars);
-    wipe_vector(chunk_scalars);
-    report(progress, end - begin);
+    fast::make_multiples<C>(affine, std::span(table->entries).subspan(begin * fast::kWindowEntries,
+                                                                       (end - begin) * fast::kWindowEntries));
   });
-  Projective<C> sum = sum_of<C>(parts);
-  const CurvePoint<C> out = to_curve_point<C>(sum);
-  wipe_vector(parts);
-  wipe_value(sum);
-  return out;
+  return table;
+}
+
+template <class C>
+CurvePoint<C> secret_sum_with_table(const MultiScalarTable<C>& table, std::span<const CurvePoint<C>> points,
+                                    std::span<const CurveScalar<C>> scalars, const BatchProgress& progress) {
+  require(table.precomputed() != nullptr, "multi-scalar table of another backend");
+  return secret_sum_in_chunks<C>(static_cast<const fast::SecretSumMultiples<C>*>(table.precomputed()), points,
+                                 scalars, progress);
 }
 
 template <class C>
@@ -462,6 +531,8 @@ constexpr CurveOperations<C> own_table() {
       .fixed_base_precompute = fast_backend::fixed_base_precompute<C>,
       .fixed_base_mul = fast_backend::fixed_base_mul<C>,
       .fixed_base_mul_batch = fast_backend::fixed_base_mul_batch<C>,
+      .secret_sum_precompute = fast_backend::secret_sum_precompute<C>,
+      .secret_sum_with_table = fast_backend::secret_sum_with_table<C>,
       .point_add_batch = fast_backend::point_add_batch<C>,
       .point_from_sec1 = fast_backend::point_from_sec1<C>,
       .scalar_from_be_bytes = fast_backend::scalar_from_be_bytes<C>,

@@ -548,9 +548,9 @@ TYPED_TEST(DifferentialTest, SecretSumLayersAgreeOnEdgeCases) {
     std::array<std::uint8_t, 1 + C::width> sec1{};
     sec1[0] = 0x02;
     sec1[C::width] = x;
-    if (auto p = ref::point_from_sec1<C>(sec1)) base.push_back(*p);
+    if (auto p = ref<C>.point_from_sec1(sec1)) base.push_back(*p);
   }
-  base.push_back(ref::generator<C>());
+  base.push_back(ref<C>.generator());
   base.push_back(random_point<C>());
   const auto affine = [](const CurvePoint<C>& p) {
     typename Points::Affine a;
@@ -571,14 +571,14 @@ TYPED_TEST(DifferentialTest, SecretSumLayersAgreeOnEdgeCases) {
   for (std::size_t t = 0; t < base.size(); ++t)
     for (std::size_t j = 0; j < fast::kWindowEntries; ++j)
       EXPECT_EQ(to_point<C>(Points::from_affine(multiples[t * fast::kWindowEntries + j])),
-                ref::point_mul<C>(base[t], small<C>(j + 1)))
+                ref<C>.point_mul(base[t], small<C>(j + 1)))
           << t << " " << j;
 
   const auto scalars = edge_scalars<C>();
   for (const auto& k : scalars) {
     const Value v = value(k);
     EXPECT_EQ(to_point<C>(fast::secret_sum<C>(std::span(multiples).first(fast::kWindowEntries), {&v, 1})),
-              ref::point_mul<C>(base[0], k))
+              ref<C>.point_mul(base[0], k))
         << scalar_to_hex(k);
   }
 
@@ -587,13 +587,45 @@ TYPED_TEST(DifferentialTest, SecretSumLayersAgreeOnEdgeCases) {
   std::vector<Value> values;
   for (std::size_t i = 0; i < scalars.size(); ++i) {
     points.push_back(i % 4 == 1   ? points.back()
-                     : i % 4 == 2 ? ref::point_negate<C>(points.back())
+                     : i % 4 == 2 ? ref<C>.point_negate(points.back())
                                   : base[i % base.size()]);
     points_affine.push_back(affine(points.back()));
     values.push_back(value(scalars[i]));
   }
   EXPECT_EQ(to_point<C>(fast::secret_sum_of_points<C>(points_affine, values)),
-            ref::multi_scalar_mul<C>(points, scalars, {}));
+            ref<C>.multi_scalar_mul(points, scalars, {}));
+}
+
+// Sums over shared multiples: the whole list and a prefix of it, with the identity, repeats,
+// opposite points and zero scalars among the terms, a table that covers only part of the list
+// (its end inside a chunk), and InternalFault for points that are not the table's.
+TYPED_TEST(DifferentialTest, SecretSumsOverSharedMultiplesAgree) {
+  using C = TypeParam;
+  const std::size_t size = fast::kSecretSumChunk<C> + 45;
+  const SumCase<C> c = sum_case<C>(size);
+  const auto prefix = std::span(c.points).first(100);
+  const auto prefix_scalars = std::span(c.scalars).first(100);
+  const auto prefix_expected = ref<C>.multi_scalar_mul(prefix, prefix_scalars, {});
+  for (std::size_t covered : {size, std::size_t{200}, size - 20}) {
+    const MultiScalarTable<C> table(ours<C>, c.points, covered);
+    ASSERT_EQ(static_cast<const fast::SecretSumMultiples<C>*>(table.precomputed())->covered(), covered);
+    ProgressTotal progress;
+    EXPECT_EQ(multi_scalar_mul_secret<C>(table, c.points, c.scalars, progress.callback()), c.expected) << covered;
+    EXPECT_EQ(progress.total, size);
+    EXPECT_EQ(multi_scalar_mul_secret<C>(table, prefix, prefix_scalars), prefix_expected) << covered;
+  }
+
+  const MultiScalarTable<C> table(ours<C>, c.points);
+  std::vector<CurvePoint<C>> other(c.points.begin(), c.points.begin() + 10);
+  other[7] = ref<C>.point_add(other[7], ref<C>.generator());
+  const std::vector<CurveScalar<C>> scalars(other.size(), small<C>(3));
+  EXPECT_THROW(multi_scalar_mul_secret<C>(table, other, scalars), InternalFault);
+  other[7] = CurvePoint<C>::identity();
+  EXPECT_THROW(multi_scalar_mul_secret<C>(table, other, scalars), InternalFault);
+
+  const MultiScalarTable<C> reference_table(ref<C>, c.points);
+  EXPECT_EQ(reference_table.precomputed(), nullptr);
+  EXPECT_EQ(multi_scalar_mul_secret<C>(reference_table, prefix, prefix_scalars), prefix_expected);
 }
 
 }  // namespace

@@ -16,7 +16,9 @@
 // - secret_sum takes 16 multiples per scalar (from make_multiples, possibly made once for many
 //   sums) and gives the Projective sum, the identity included.
 #include <cstddef>
+#include <cstdint>
 #include <span>
+#include <vector>
 
 #include "crypto/group/fast/multiplication.hpp"
 #include "crypto/group/fast/point.hpp"
@@ -35,6 +37,19 @@ typename Points<C>::Projective secret_sum(std::span<const typename Points<C>::Af
 template <class C>
 typename Points<C>::Projective secret_sum_of_points(std::span<const typename Points<C>::Affine> points,
                                                     std::span<const typename ScalarField<C>::Value> scalars);
+
+// The multiples of a list of points kept for many sums over them, in make_multiples' layout,
+// for the first covered() points (a memory budget bounds them; the rest are made per chunk as
+// usual). An identity point holds the generator's multiples and its term is dropped.
+template <class C>
+struct SecretSumMultiples {
+  std::vector<typename Points<C>::Affine> entries;
+  std::vector<std::uint8_t> identity;
+  std::size_t covered() const { return identity.size(); }
+};
+// At most this many bytes of shared multiples: 65,536 points on P-256, 29,127 on P-521, and
+// some 64 bytes per ciphertext of a mix of a million.
+inline constexpr std::size_t kSharedMultiplesBytes = std::size_t{64} << 20;
 
 // Terms per chunk of the backend's constant-time sum: the chunk's multiples (16 points per
 // term) stay in the core's cache while every window reads them, and its doublings are shared.
