@@ -1,6 +1,11 @@
 #include "crypto/group/fast/msm_secret.hpp"
 
+#include <type_traits>
 #include <vector>
+
+#ifdef KORVEL_FAST_ADX
+#include <immintrin.h>
+#endif
 
 #include "crypto/group/text.hpp"
 #include "crypto/support/error.hpp"
@@ -71,10 +76,51 @@ void add_affine_batch(std::span<const AffineSum<C>> sums, std::vector<Fe<C>>& nu
 // The multiple |digit|·P from one term's 16 affine multiples, reading all of them; some
 // entry for 0, which the caller discards.
 template <class C>
-Affine<C> lookup(const Affine<C>* multiples, std::uint32_t magnitude) {
+Affine<C> lookup_portable(const Affine<C>* multiples, std::uint32_t magnitude) {
   Affine<C> r = multiples[0];
   for (std::uint32_t j = 1; j < kWindowEntries; ++j) Points<C>::select(r, multiples[j], equal_mask(magnitude, j + 1));
   return r;
+}
+
+#ifdef KORVEL_FAST_ADX
+// The same scan in 256-bit words, a fifth of the instructions; zero for 0. The points are
+// whole 64-bit words, a multiple of two of them on every curve.
+template <class C>
+[[gnu::target("avx2")]] Affine<C> lookup_avx2(const Affine<C>* multiples, std::uint32_t magnitude) {
+  constexpr std::size_t words = sizeof(Affine<C>) / 8, wide = words / 4, narrow = words % 4 / 2;
+  static_assert(sizeof(Affine<C>) % 16 == 0 && std::is_trivially_copyable_v<Affine<C>>);
+  __m256i acc[wide];
+  for (std::size_t v = 0; v < wide; ++v) acc[v] = _mm256_setzero_si256();
+  __m128i rest = _mm_setzero_si128();
+  const auto* base = reinterpret_cast<const std::uint8_t*>(multiples);
+  for (std::uint32_t j = 0; j < kWindowEntries; ++j) {
+    const std::uint64_t mask = equal_mask(magnitude, j + 1);
+    const __m256i m = _mm256_set1_epi64x(static_cast<long long>(mask));
+    const std::uint8_t* entry = base + j * sizeof(Affine<C>);
+    for (std::size_t v = 0; v < wide; ++v)
+      acc[v] = _mm256_or_si256(acc[v], _mm256_and_si256(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(entry + 32 * v))));
+    if constexpr (narrow != 0)
+      rest = _mm_or_si128(rest, _mm_and_si128(_mm256_castsi256_si128(m),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(entry + 32 * wide))));
+  }
+  Affine<C> r;
+  auto* out = reinterpret_cast<std::uint8_t*>(&r);
+  for (std::size_t v = 0; v < wide; ++v) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * v), acc[v]);
+  if constexpr (narrow != 0) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32 * wide), rest);
+  return r;
+}
+
+inline bool detect_avx2() { return __builtin_cpu_supports("avx2"); }
+inline const bool has_avx2 = detect_avx2();
+#endif
+
+// The vector scan goes with the assembly fields, so that the portable run tests the other.
+template <class C>
+Affine<C> lookup(const Affine<C>* multiples, std::uint32_t magnitude) {
+#ifdef KORVEL_FAST_ADX
+  if (has_avx2 && use_adx) return lookup_avx2<C>(multiples, magnitude);
+#endif
+  return lookup_portable<C>(multiples, magnitude);
 }
 
 // acc = 32·acc. On the a = −3 curves the five doublings run in Jacobian form, which pays for
