@@ -60,13 +60,29 @@ alignas(8) inline constexpr std::uint64_t kZeroWord = 0;
   KORVEL_MAC("16(%[" base "])", r2, r3) KORVEL_MAC("24(%[" base "])", r3, r4)                     \
   KORVEL_MAC("32(%[" base "])", r4, r5) KORVEL_MAC("40(%[" base "])", r5, r6) KORVEL_MAC_TAIL(r6, r7)
 
+// How the product and the squaring name the words of a and b. g++ takes each word as a memory
+// operand and keeps everything else in registers around the assembly; clang runs out of
+// registers that way (or takes minutes to allocate them) under the sanitizers, so there the
+// words are read through the two pointers, and all memory counts as read.
+#if defined(__clang__)
+#define KORVEL_P256_WORD(x, k) #k "*8(%[" #x "])"
+#define KORVEL_P256_IN_A [a] "r"(a.data())
+#define KORVEL_P256_IN_B [b] "r"(b.data())
+#define KORVEL_P256_CLOBBERS "rdx", "cc", "memory"
+#else
+#define KORVEL_P256_WORD(x, k) "%[" #x #k "]"
+#define KORVEL_P256_IN_A [a0] "m"(a[0]), [a1] "m"(a[1]), [a2] "m"(a[2]), [a3] "m"(a[3])
+#define KORVEL_P256_IN_B [b0] "m"(b[0]), [b1] "m"(b[1]), [b2] "m"(b[2]), [b3] "m"(b[3])
+#define KORVEL_P256_CLOBBERS "rdx", "cc"
+#endif
+
 // P-256, row i ≥ 1 of the product: r0..r4 += a·b_i, r4 being new (the top half of a·b_i's
 // last product); the true value fits, so neither chain carries out of r4.
-#define KORVEL_P256_ROW(boff, r0, r1, r2, r3, r4)                                                 \
-  "movq " boff "(%[b]), %%rdx\n\t"                                                                \
+#define KORVEL_P256_ROW(bword, r0, r1, r2, r3, r4)                                                 \
+  "movq " bword ", %%rdx\n\t"                                                                \
   "xorl %k[lo], %k[lo]\n\t"                                                                      \
-  KORVEL_MAC("0(%[a])", r0, r1) KORVEL_MAC("8(%[a])", r1, r2) KORVEL_MAC("16(%[a])", r2, r3)         \
-  "mulxq 24(%[a]), %[lo], %[" r4 "]\n\t"                                                          \
+  KORVEL_MAC("" KORVEL_P256_WORD(a, 0) "", r0, r1) KORVEL_MAC("" KORVEL_P256_WORD(a, 1) "", r1, r2) KORVEL_MAC("" KORVEL_P256_WORD(a, 2) "", r2, r3)         \
+  "mulxq " KORVEL_P256_WORD(a, 3) ", %[lo], %[" r4 "]\n\t"                                                          \
   "adcxq %[lo], %[" r3 "]\n\t"                                                                   \
   "adoxq %[zero], %[" r4 "]\n\t"                                                                 \
   "adcxq %[zero], %[" r4 "]\n\t"
@@ -112,28 +128,28 @@ alignas(8) inline constexpr std::uint64_t kZeroWord = 0;
 
 // a·b/2^256 mod p for P-256 (a, b < p), fully reduced: the product of curve_params.hpp's
 // P-256 Montgomery step in assembly. The 512-bit product comes first (rows of mulx on the two
-// carry chains of adcx and adox), then its reduction. Branch-free; the words read are
-// declared as memory inputs, so the compiler keeps everything else in registers around it.
+// carry chains of adcx and adox), then its reduction. Branch-free; the words read are named
+// memory inputs, so the compiler keeps everything else in registers around it, and the ten
+// accumulators leave it registers enough for their addresses.
 [[gnu::always_inline]] inline Limbs<4> p256_mul_adx(const Limbs<4>& a, const Limbs<4>& b) {
   std::uint64_t t0, t1, t2, t3, t4, t5, t6, t7, lo, hi;
-  asm("movq 0(%[b]), %%rdx\n\t"
-      "mulxq 0(%[a]), %[t0], %[t1]\n\t"
-      "mulxq 8(%[a]), %[lo], %[t2]\n\t"
+  asm("movq " KORVEL_P256_WORD(b, 0) ", %%rdx\n\t"
+      "mulxq " KORVEL_P256_WORD(a, 0) ", %[t0], %[t1]\n\t"
+      "mulxq " KORVEL_P256_WORD(a, 1) ", %[lo], %[t2]\n\t"
       "addq %[lo], %[t1]\n\t"
-      "mulxq 16(%[a]), %[lo], %[t3]\n\t"
+      "mulxq " KORVEL_P256_WORD(a, 2) ", %[lo], %[t3]\n\t"
       "adcq %[lo], %[t2]\n\t"
-      "mulxq 24(%[a]), %[lo], %[t4]\n\t"
+      "mulxq " KORVEL_P256_WORD(a, 3) ", %[lo], %[t4]\n\t"
       "adcq %[lo], %[t3]\n\t"
       "adcq $0, %[t4]\n\t"
-      KORVEL_P256_ROW("8", "t1", "t2", "t3", "t4", "t5")
-      KORVEL_P256_ROW("16", "t2", "t3", "t4", "t5", "t6")
-      KORVEL_P256_ROW("24", "t3", "t4", "t5", "t6", "t7")
+      KORVEL_P256_ROW("" KORVEL_P256_WORD(b, 1) "", "t1", "t2", "t3", "t4", "t5")
+      KORVEL_P256_ROW("" KORVEL_P256_WORD(b, 2) "", "t2", "t3", "t4", "t5", "t6")
+      KORVEL_P256_ROW("" KORVEL_P256_WORD(b, 3) "", "t3", "t4", "t5", "t6", "t7")
       KORVEL_P256_REDUCE
       : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5),
         [t6] "=&r"(t6), [t7] "=&r"(t7), [lo] "=&r"(lo), [hi] "=&r"(hi)
-      : [a] "r"(a.data()), [b] "r"(b.data()), "m"(a), "m"(b), [p1] "m"(kP256Limb1), [p3] "m"(kP256Limb3),
-        [zero] "m"(kZeroWord)
-      : "rdx", "cc");
+      : KORVEL_P256_IN_A, KORVEL_P256_IN_B, [p1] "m"(kP256Limb1), [p3] "m"(kP256Limb3), [zero] "m"(kZeroWord)
+      : KORVEL_P256_CLOBBERS);
   (void)t4; (void)t5; (void)t6; (void)t7; (void)lo; (void)hi;
   return {t0, t1, t2, t3};
 }
@@ -142,22 +158,22 @@ alignas(8) inline constexpr std::uint64_t kZeroWord = 0;
 // the four squares added, then the reduction of the product: 14 mulx against 20.
 [[gnu::always_inline]] inline Limbs<4> p256_sqr_adx(const Limbs<4>& a) {
   std::uint64_t t0, t1, t2, t3, t4, t5, t6, t7, lo, hi;
-  asm("movq 0(%[a]), %%rdx\n\t"
-      "mulxq 8(%[a]), %[t1], %[t2]\n\t"   // a0·a1
-      "mulxq 16(%[a]), %[lo], %[t3]\n\t"  // a0·a2
+  asm("movq " KORVEL_P256_WORD(a, 0) ", %%rdx\n\t"
+      "mulxq " KORVEL_P256_WORD(a, 1) ", %[t1], %[t2]\n\t"   // a0·a1
+      "mulxq " KORVEL_P256_WORD(a, 2) ", %[lo], %[t3]\n\t"  // a0·a2
       "addq %[lo], %[t2]\n\t"
-      "mulxq 24(%[a]), %[lo], %[t4]\n\t"  // a0·a3
+      "mulxq " KORVEL_P256_WORD(a, 3) ", %[lo], %[t4]\n\t"  // a0·a3
       "adcq %[lo], %[t3]\n\t"
-      "movq 8(%[a]), %%rdx\n\t"
-      "mulxq 24(%[a]), %[lo], %[t5]\n\t"  // a1·a3
+      "movq " KORVEL_P256_WORD(a, 1) ", %%rdx\n\t"
+      "mulxq " KORVEL_P256_WORD(a, 3) ", %[lo], %[t5]\n\t"  // a1·a3
       "adcq %[lo], %[t4]\n\t"
       "adcq $0, %[t5]\n\t"
-      "mulxq 16(%[a]), %[lo], %[hi]\n\t"  // a1·a2
+      "mulxq " KORVEL_P256_WORD(a, 2) ", %[lo], %[hi]\n\t"  // a1·a2
       "addq %[lo], %[t3]\n\t"
       "adcq %[hi], %[t4]\n\t"
       "adcq $0, %[t5]\n\t"
-      "movq 16(%[a]), %%rdx\n\t"
-      "mulxq 24(%[a]), %[lo], %[t6]\n\t"  // a2·a3
+      "movq " KORVEL_P256_WORD(a, 2) ", %%rdx\n\t"
+      "mulxq " KORVEL_P256_WORD(a, 3) ", %[lo], %[t6]\n\t"  // a2·a3
       "addq %[lo], %[t5]\n\t"
       "adcq $0, %[t6]\n\t"
       "xorl %k[t7], %k[t7]\n\t"          // twice the cross products
@@ -168,26 +184,26 @@ alignas(8) inline constexpr std::uint64_t kZeroWord = 0;
       "adcq %[t5], %[t5]\n\t"
       "adcq %[t6], %[t6]\n\t"
       "adcq $0, %[t7]\n\t"
-      "movq 0(%[a]), %%rdx\n\t"           // the squares (mulx leaves the flags alone)
+      "movq " KORVEL_P256_WORD(a, 0) ", %%rdx\n\t"           // the squares (mulx leaves the flags alone)
       "mulxq %%rdx, %[t0], %[hi]\n\t"
       "addq %[hi], %[t1]\n\t"
-      "movq 8(%[a]), %%rdx\n\t"
+      "movq " KORVEL_P256_WORD(a, 1) ", %%rdx\n\t"
       "mulxq %%rdx, %[lo], %[hi]\n\t"
       "adcq %[lo], %[t2]\n\t"
       "adcq %[hi], %[t3]\n\t"
-      "movq 16(%[a]), %%rdx\n\t"
+      "movq " KORVEL_P256_WORD(a, 2) ", %%rdx\n\t"
       "mulxq %%rdx, %[lo], %[hi]\n\t"
       "adcq %[lo], %[t4]\n\t"
       "adcq %[hi], %[t5]\n\t"
-      "movq 24(%[a]), %%rdx\n\t"
+      "movq " KORVEL_P256_WORD(a, 3) ", %%rdx\n\t"
       "mulxq %%rdx, %[lo], %[hi]\n\t"
       "adcq %[lo], %[t6]\n\t"
       "adcq %[hi], %[t7]\n\t"
       KORVEL_P256_REDUCE
       : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5),
         [t6] "=&r"(t6), [t7] "=&r"(t7), [lo] "=&r"(lo), [hi] "=&r"(hi)
-      : [a] "r"(a.data()), "m"(a), [p1] "m"(kP256Limb1), [p3] "m"(kP256Limb3)
-      : "rdx", "cc");
+      : KORVEL_P256_IN_A, [p1] "m"(kP256Limb1), [p3] "m"(kP256Limb3)
+      : KORVEL_P256_CLOBBERS);
   (void)t4; (void)t5; (void)t6; (void)t7; (void)lo; (void)hi;
   return {t0, t1, t2, t3};
 }
