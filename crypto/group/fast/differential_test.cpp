@@ -12,6 +12,7 @@
 #include "crypto/group/fast/multi_scalar.hpp"
 #include "crypto/group/fast/multiplication.hpp"
 #include "crypto/group/fast/p256_multiplication.hpp"
+#include "crypto/group/fast/secp256k1_multiplication.hpp"
 #include "crypto/group/test_curves.hpp"
 #include "crypto/group/text.hpp"
 #include "crypto/support/error.hpp"
@@ -626,6 +627,77 @@ TYPED_TEST(DifferentialTest, SecretSumsOverSharedMultiplesAgree) {
   const MultiScalarTable<C> reference_table(ref<C>, c.points);
   EXPECT_EQ(reference_table.precomputed(), nullptr);
   EXPECT_EQ(multi_scalar_mul_secret<C>(reference_table, prefix, prefix_scalars), prefix_expected);
+}
+
+// secp256k1's multiplication by the endomorphism: scalars whose halves k1, k2 (k = k1 + λ·k2)
+// sit at the ends of their range or are zero, on the generator, a random point and points of
+// the smallest x.
+TEST(Secp256k1EndomorphismTest, MultiplicationAgreesWhereTheSplitIsAtItsEdges) {
+  using C = Secp256k1;
+  const char* const scalar_hex[] = {
+      "5363ad4cc05c30e0a5261c028812645a122e22ea20816678df02967c1b23bd73",  // 1 + λ: both halves 0
+      "5363ad4cc05c30e0a5261c028812645a122e22ea20816678df02967c1b23bd72",  // λ
+      "ac9c52b33fa3cf1f5ad9e3fd77ed9ba4a880b9fc8ec739c2e0cfc810b51283cf",  // n − λ
+      "d73d91677aa496c8f13422a186006b7817787a37ac2c3e85d47248dc6e7c538c",  // halves 2^127 − 1, −2^127
+      "28c26e98855b69370ecbdd5e79ff9486a33662af031c61b5eb6015b061b9edb5",  // halves −2^127, 2^127 − 1
+      "5363ad4cc05c30e0a5261c028812645c122e22ea20816678df02967c1b23bd71",  // halves 2^128 − 1, 0
+      "01ded01bb5a55e72878e614594133b4acbc15d8c1a48a30d08426b1b57afe20b",  // halves 0, −(2^128 − 1)
+      "a4e88a7dcb13034ec2bdd6bf7c118d67589ae84826ba29e4b5c2c1dcde9798dd",  // halves ∓(2^128 − 1)
+      "35a9fbcdef89178d565c21d56885111c06b172101e4a3c07914e4537b544a580",  // widest k1 of 200,000 draws
+      "a30ad020bd76916d133767559351f31818394f4e8e008883987b96aef611eb28",  // widest k2 of 200,000 draws
+      "0000000000000000000000000000000100000000000000000000000000000000",  // 2^128
+      "8000000000000000000000000000000000000000000000000000000000000000",  // 2^255
+  };
+  std::vector<CurvePoint<C>> points = {ref<C>.generator(), random_point<C>()};
+  for (const char* x : {"01", "02", "03"})
+    points.push_back(point_from_hex<C>(std::string("02") + std::string(62, '0') + x).value());
+  for (const auto& p : points) {
+    for (const char* hex : scalar_hex) {
+      const CurveScalar<C> k = scalar_from_hex<C>(hex).value();
+      EXPECT_EQ(ours<C>.point_mul(p, k), ref<C>.point_mul(p, k)) << hex << " · " << point_to_hex(p);
+    }
+  }
+}
+
+// The mixed addition of the multiplication in every case it must cover: a sum, P + P, P − P,
+// P + λP, P − λP (y2 = −y1 with x2 = β·x1, where the ordinary slope is 0/0) and the identity
+// plus Q, with P in Jacobian form at a Z other than 1.
+TEST(Secp256k1EndomorphismTest, MixedAdditionCoversDoublingOppositesAndTheIdentity) {
+  using C = Secp256k1;
+  namespace k1 = fast::secp256k1;
+  using F = k1::F;
+  const auto affine = [](const CurvePoint<C>& p) {
+    k1::Affine a;
+    F::from_be(p.x, a.x);
+    F::from_be(p.y, a.y);
+    return a;
+  };
+  const auto point = [](const k1::Jacobian& j) {
+    const typename fast::Points<C>::Projective h = {F::mul(j.x, j.z), j.y, F::mul(F::sqr(j.z), j.z)};
+    return to_point<C>(h);
+  };
+  const CurvePoint<C> p = random_point<C>(), other = random_point<C>();
+  const CurvePoint<C> lambda_p = ref<C>.point_mul(p, scalar_from_hex<C>(
+      "5363ad4cc05c30e0a5261c028812645a122e22ea20816678df02967c1b23bd72").value());
+  const k1::Affine pa = affine(p);
+  const F::Element z = F::constant("1234567890abcdef1234567890abcdef");
+  const k1::Jacobian pj = {F::mul(pa.x, F::sqr(z)), F::mul(pa.y, F::mul(F::sqr(z), z)), z};
+  EXPECT_EQ(point(pj), p);
+  const struct {
+    const char* name;
+    CurvePoint<C> q;
+  } cases[] = {{"P + Q", other},
+               {"P + P", p},
+               {"P - P", ref<C>.point_negate(p)},
+               {"P + lambda P", lambda_p},
+               {"P - lambda P", ref<C>.point_negate(lambda_p)}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(point(k1::add_mixed(pj, affine(c.q))), ref<C>.point_add(p, c.q)) << c.name;
+  }
+  const k1::Jacobian identity = {F::zero(), F::one(), F::zero()};
+  EXPECT_EQ(point(k1::add_mixed(identity, affine(other))), other);
+  EXPECT_EQ(point(k1::dbl(identity)), CurvePoint<C>::identity());
+  EXPECT_EQ(point(k1::dbl(pj)), ref<C>.point_add(p, p));
 }
 
 }  // namespace

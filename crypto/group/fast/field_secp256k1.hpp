@@ -6,18 +6,22 @@
 // constant, and with 12 spare bits per limb a column of five products sums in 128 bits with
 // no carry handling inside the column.
 //
-// Limb bounds, kept by every operation: limbs 0..3 below 2^53, limb 4 below 2^49. Sums and
-// differences take one carry step per limb, all from the input limbs (no ripple), instead of
-// a full-width carry chain and a conditional subtraction. Values are not canonical (they may
-// exceed p); canonical() gives the reduced value.
+// Limb bounds, kept by every operation but the lazy ones: limbs 0..3 below 2^53, limb 4 below
+// 2^49. Sums and differences take one carry step per limb, all from the input limbs (no
+// ripple), instead of a full-width carry chain and a conditional subtraction. The lazy sums
+// skip even that step where a formula tracks how far its values have grown; products accept
+// four times the bounds (limbs 0..3 below 2^55, limb 4 below 2^51). Values are not canonical
+// (they may exceed p); canonical() gives the reduced value.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "crypto/group/fast/field.hpp"
 #include "crypto/group/fast/limbs.hpp"
+#include "crypto/group/fast/secp256k1_inverse.hpp"
 
 namespace korvel::crypto::fast {
 
@@ -97,7 +101,47 @@ class FieldSecp256k1 {
     return reduced_columns(c);
   }
 
-  static std::uint64_t is_zero(const Element& a) { return zero_mask(canonical(a)); }
+  // Sums without the carry step, for formulas that track each value's magnitude m: limbs 0..3
+  // at most 2m(2^52 − 1) and limb 4 at most 2m(2^48 − 1). Every other operation here returns
+  // m = 1; products and squares take m up to 4; weak() brings any m below 2^10 back to 1.
+  static constexpr Element add_lazy(const Element& a, const Element& b) {
+    Element r;
+#pragma GCC unroll 5
+    for (std::size_t i = 0; i < 5; ++i) r.l[i] = a.l[i] + b.l[i];
+    return r;
+  }
+  // 2(M + 1)·p − a for a of magnitude at most M; the result has magnitude M + 1.
+  template <std::uint64_t M>
+  static constexpr Element neg_lazy(const Element& a) {
+    static_assert(M >= 1 && M < 1024);
+    Element r;
+    r.l[0] = 2 * (M + 1) * kP0 - a.l[0];
+#pragma GCC unroll 3
+    for (std::size_t i = 1; i < 4; ++i) r.l[i] = 2 * (M + 1) * kMask52 - a.l[i];
+    r.l[4] = 2 * (M + 1) * kMask48 - a.l[4];
+    return r;
+  }
+  // a·k, the magnitude times k.
+  static constexpr Element mul_small_lazy(const Element& a, std::uint64_t k) {
+    Element r;
+#pragma GCC unroll 5
+    for (std::size_t i = 0; i < 5; ++i) r.l[i] = a.l[i] * k;
+    return r;
+  }
+  static constexpr Element weak(const Element& a) { return carried(a); }
+
+  // After one carry step and a ripple the value is below 2^256 + 2^220 < 2p, with every limb
+  // in its range: it is 0 mod p exactly when its limbs are those of 0 or of p.
+  static std::uint64_t is_zero(const Element& a) {
+    Element r = carried(a);
+    ripple(r);
+    std::uint64_t zero = 0, prime_limbs = (r.l[0] ^ kP0) | (r.l[4] ^ kMask48);
+#pragma GCC unroll 5
+    for (std::size_t i = 0; i < 5; ++i) zero |= r.l[i];
+#pragma GCC unroll 3
+    for (std::size_t i = 1; i < 4; ++i) prime_limbs |= r.l[i] ^ kMask52;
+    return zero_mask(zero) | zero_mask(prime_limbs);
+  }
   static std::uint64_t equal(const Element& a, const Element& b) { return is_zero(sub(a, b)); }
   static std::uint64_t is_odd(const Element& a) { return canonical(a)[0] & 1; }
   static constexpr void select(Element& r, const Element& a, std::uint64_t mask) {
@@ -105,7 +149,8 @@ class FieldSecp256k1 {
     for (std::size_t i = 0; i < 5; ++i) r.l[i] ^= (r.l[i] ^ a.l[i]) & mask;
   }
 
-  static Element inv(const Element& a) { return run_chain<FieldSecp256k1>(a, Prime::inverse_chain); }
+  // By divsteps (secp256k1_inverse.hpp), about a third of the cost of the chain of p − 2.
+  static Element inv(const Element& a) { return from_saturated(DivstepInverse<Prime>::invert(canonical(a))); }
   // root = a^((p+1)/4); returns the mask "a is a square", that is root² = a.
   static std::uint64_t sqrt(const Element& a, Element& root) {
     root = run_chain<FieldSecp256k1>(a, Prime::sqrt_chain);
@@ -160,24 +205,23 @@ class FieldSecp256k1 {
     return r;
   }
 
-  // The nine columns of a product of bounded inputs (each below 2^110), reduced into the bounds.
-  static constexpr Element reduced_columns(u128 (&c)[9]) {
-    // Carry the columns into 52-bit limbs; the product is below 2^514, so the top column ends
-    // below 2^98.
-#pragma GCC unroll 8
-    for (std::size_t k = 0; k < 8; ++k) {
-      c[k + 1] += c[k] >> 52;
-      c[k] &= kMask52;
+  // The nine columns of a product of bounded inputs (each below 2^108.4), reduced into the
+  // bounds. Column 5 + k has weight 2^(52k)·2^260, and 2^260 = kFold52 mod p: each high column
+  // is split at bit 52 and folded onto columns k and k + 1 before any carry, so that the folds
+  // run side by side and one carry chain of four steps remains.
+  static constexpr Element reduced_columns(const u128 (&c)[9]) {
+    std::uint64_t lo[4], hi[4];
+#pragma GCC unroll 4
+    for (std::size_t j = 0; j < 4; ++j) {
+      lo[j] = static_cast<std::uint64_t>(c[5 + j]) & kMask52;
+      hi[j] = static_cast<std::uint64_t>(c[5 + j] >> 52);  // below 2^57
     }
-    // Column 5 + k has weight 2^(52k)·2^260, and 2^260 = kFold52 mod p. The top column's bits
-    // from 52 up have weight 2^(52·4)·2^260.
-    const std::uint64_t c8 = static_cast<std::uint64_t>(c[8]) & kMask52;
-    const std::uint64_t c9 = static_cast<std::uint64_t>(c[8] >> 52);
-    u128 t0 = c[0] + m(static_cast<std::uint64_t>(c[5]), kFold52);
-    u128 t1 = c[1] + m(static_cast<std::uint64_t>(c[6]), kFold52);
-    u128 t2 = c[2] + m(static_cast<std::uint64_t>(c[7]), kFold52);
-    u128 t3 = c[3] + m(c8, kFold52);
-    u128 t4 = c[4] + m(c9, kFold52);
+    // Each below 2^108.4 + 2^88 + 2^93.
+    u128 t0 = c[0] + m(lo[0], kFold52);
+    u128 t1 = c[1] + m(hi[0], kFold52) + m(lo[1], kFold52);
+    u128 t2 = c[2] + m(hi[1], kFold52) + m(lo[2], kFold52);
+    u128 t3 = c[3] + m(hi[2], kFold52) + m(lo[3], kFold52);
+    u128 t4 = c[4] + m(hi[3], kFold52);
     Element r;
     t1 += t0 >> 52;
     r.l[0] = static_cast<std::uint64_t>(t0) & kMask52;
@@ -188,7 +232,7 @@ class FieldSecp256k1 {
     t4 += t3 >> 52;
     r.l[3] = static_cast<std::uint64_t>(t3) & kMask52;
     r.l[4] = static_cast<std::uint64_t>(t4) & kMask48;
-    // Bits from 256 up (below 2^37) times 2^256 mod p, into limbs 0 and 1.
+    // Bits from 256 up (below 2^61) times 2^256 mod p, into limbs 0 and 1.
     const u128 low = r.l[0] + m(static_cast<std::uint64_t>(t4 >> 48), kFold);
     r.l[0] = static_cast<std::uint64_t>(low) & kMask52;
     r.l[1] += static_cast<std::uint64_t>(low >> 52);

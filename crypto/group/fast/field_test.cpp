@@ -375,5 +375,62 @@ TEST(Field521Test, LimbsAtTheirBoundsAgreeWithBignum) {
   EXPECT_EQ(out(F::add_lazy(a, F::times_pow2<3>(a))), value(all(9 * unit)));
 }
 
+// The lazy sums of the radix-2^52 field: products, squares and inverses of operands at four
+// times the limb bounds, negations from multiples of p, and values that are 0 mod p in other
+// forms.
+TEST(FieldSecp256k1Test, LazySumsAtFourTimesTheBoundsAgreeWithBignum) {
+  using F = CurveParams<Secp256k1>::Field;
+  using Fe = F::Element;
+  std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+  const Bn p = bn(field_prime<Secp256k1>());
+  const std::uint64_t m52 = (std::uint64_t{1} << 52) - 1, m48 = (std::uint64_t{1} << 48) - 1;
+  const Fe top = {{2 * m52, 2 * m52, 2 * m52, 2 * m52, 2 * m48}};  // the largest of magnitude 1
+  const Fe some = F::constant("79be667ef9dcbbac55a06295ce870b07029bfcdb2dce28d959f2815b16f81798");
+  const Fe widest = F::mul_small_lazy(top, 4);                     // magnitude 4, every limb at its end
+  const std::vector<Fe> cases = {widest,
+                                 F::add_lazy(F::add_lazy(top, top), F::add_lazy(top, some)),
+                                 F::neg_lazy<1>(top),
+                                 F::add_lazy(F::neg_lazy<2>(F::add_lazy(some, top)), some),
+                                 F::mul_small_lazy(some, 3),
+                                 {{0, 8 * m52, 0, 8 * m52, 0}},
+                                 {{8 * m52, 0, 8 * m52, 0, 8 * m48}}};
+  auto value = [&](const Fe& e) {  // Σ l_i·2^(52i) reduced mod p
+    Bn v(BN_new()), limb(BN_new());
+    BN_zero(v.get());
+    for (int i = 4; i >= 0; --i) {
+      BN_lshift(v.get(), v.get(), 52);
+      BN_set_word(limb.get(), e.l[static_cast<std::size_t>(i)]);
+      BN_add(v.get(), v.get(), limb.get());
+    }
+    BN_nnmod(v.get(), v.get(), p.get(), ctx.get());
+    return bytes<32>(v.get());
+  };
+  auto out = [](const Fe& e) {
+    std::array<std::uint8_t, 32> be{};
+    F::to_be(e, be);
+    return be;
+  };
+  Bn r(BN_new());
+  for (const Fe& a : cases) {
+    const Bn va = bn(value(a));
+    EXPECT_EQ(out(F::weak(a)), value(a));
+    EXPECT_EQ(F::is_zero(a) != 0, BN_is_zero(va.get()) == 1);
+    EXPECT_NE(F::is_zero(F::add_lazy(a, F::neg_lazy<4>(a))), 0u);
+    Bn inv(BN_mod_inverse(nullptr, va.get(), p.get(), ctx.get()));
+    EXPECT_EQ(out(F::inv(a)), bytes<32>(inv.get()));
+    BN_mod_sqr(r.get(), va.get(), p.get(), ctx.get());
+    EXPECT_EQ(out(F::sqr(a)), bytes<32>(r.get()));
+    for (const Fe& b : cases) {
+      BN_mod_mul(r.get(), va.get(), bn(value(b)).get(), p.get(), ctx.get());
+      EXPECT_EQ(out(F::mul(a, b)), bytes<32>(r.get()));
+    }
+  }
+  // 0 mod p as 0, 4p, 8p and a + (4p − a): is_zero sees through every form.
+  for (const Fe& z : {F::zero(), F::neg_lazy<1>(F::zero()), F::neg_lazy<3>(F::zero()),
+                      F::add_lazy(some, F::neg_lazy<1>(some))})
+    EXPECT_NE(F::is_zero(z), 0u);
+  EXPECT_EQ(F::is_zero(F::add_lazy(F::one(), F::neg_lazy<3>(F::zero()))), 0u);
+}
+
 }  // namespace
 }  // namespace korvel::crypto::fast

@@ -4,6 +4,7 @@
 
 #include "crypto/group/fast/p256_multiplication.hpp"
 #include "crypto/group/fast/p521_multiplication.hpp"
+#include "crypto/group/fast/secp256k1_multiplication.hpp"
 #include "crypto/group/text.hpp"
 #include "crypto/support/error.hpp"
 
@@ -119,6 +120,8 @@ template <class C>
 Projective<C> point_mul_ct(const Affine<C>& p, const Scalar<C>& k) {
   if constexpr (std::is_same_v<C, P521>) return p521::point_mul(p, k);
   if constexpr (std::is_same_v<C, P256>) return p256::point_mul(p, k);  // Jacobian, its own formulas
+  // secp256k1 halves the doublings with its endomorphism.
+  if constexpr (std::is_same_v<C, Secp256k1>) return secp256k1::point_mul(p, k);
   Projective<C> multiples[kWindowEntries];
   fill_multiples<C>(p, multiples);
   SignedDigits<C> digits;
