@@ -1,5 +1,7 @@
 #include "crypto/mixing/scheme.hpp"
 
+#include <tbb/task_group.h>
+
 #include <algorithm>
 
 #include "crypto/el_gamal/ciphertext_ops.hpp"
@@ -36,6 +38,9 @@ void for_each_row_chunk(std::size_t n, std::size_t w, Body body) {
   for (std::size_t first = 0; first < n; first += rows) body(first, std::min(n, first + rows));
 }
 
+// The draws of a random matrix hand the pool this many cells at a time.
+constexpr std::size_t kCellsPerDrawBlock = 1024;
+
 BatchProgress progress_callback(ProgressHandle progress) {
   return [progress](std::size_t done) { progress_bar_inc(progress, done); };
 }
@@ -45,27 +50,44 @@ BatchProgress progress_callback(ProgressHandle progress) {
 template <class C>
 std::vector<std::vector<ExponentPair<C>>> random_exponent_matrix(std::size_t n, std::size_t w, ProgressHandle progress) {
   std::vector<std::vector<ExponentPair<C>>> matrix(n, std::vector<ExponentPair<C>>(w));
-  for (auto& row : matrix) {
-    for (auto& pair : row) pair.k = random_nonzero_scalar<C>();
-  }
-  // The multiples of G go through the constant-time batch form on the pool; the draws above
-  // stay on this thread in row order.
+  // The k's are drawn on this thread in row order, a block of rows at a time; as soon as a
+  // block is drawn its multiples of G go to the pool (the constant-time batch form) while this
+  // thread draws the next block.
   const BatchProgress report = progress_callback(progress);
-  std::vector<CurveScalar<C>> k;
-  std::vector<CurvePoint<C>> K;
-  const ScopeExit wipe_k([&] { wipe_scalars(k); });
-  for_each_row_chunk(n, w, [&](std::size_t first, std::size_t end) {
-    k.clear();
+  const auto multiples = [&](std::size_t first, std::size_t end) {
+    std::vector<CurveScalar<C>> k;
+    const ScopeExit wipe_k([&] { wipe_scalars(k); });
+    k.reserve((end - first) * w);
     for (std::size_t i = first; i < end; ++i) {
       for (const auto& pair : matrix[i]) k.push_back(pair.k);
     }
-    K.resize(k.size());
+    std::vector<CurvePoint<C>> K(k.size());
     generator_mul_batch<C>(std::span<const CurveScalar<C>>(k), std::span<CurvePoint<C>>(K), report);
     std::size_t cell = 0;
     for (std::size_t i = first; i < end; ++i) {
       for (auto& pair : matrix[i]) pair.K = K[cell++];
     }
-  });
+  };
+  const std::size_t rows_per_block = std::max<std::size_t>(1, kCellsPerDrawBlock / w);
+  tbb::task_group group;
+  try {
+    for (std::size_t first = 0; first < n; first += rows_per_block) {
+      const std::size_t end = std::min(n, first + rows_per_block);
+      for (std::size_t i = first; i < end; ++i) {
+        for (auto& pair : matrix[i]) pair.k = random_nonzero_scalar<C>();
+      }
+      group.run([&multiples, first, end] { multiples(first, end); });
+    }
+    group.wait();
+  } catch (...) {
+    group.cancel();
+    try {
+      group.wait();
+    } catch (...) {
+    }
+    wipe_matrix(matrix);
+    throw;
+  }
   return matrix;
 }
 

@@ -1,5 +1,6 @@
 #include "crypto/mixing/shuffle_of_homomorphic_ciphertexts_argument.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -119,8 +120,28 @@ CurveScalar<C> sohc_challenge_lambda(const ChallengeHasher<C>& statement, std::s
 template <class C>
 std::vector<CurveScalar<C>> sohc_known_contents(const CurveScalar<C>& lambda, const std::vector<CurveScalar<C>>& t) {
   std::vector<CurveScalar<C>> m(t.size());
-  for (std::size_t k = 0; k < t.size(); ++k) m[k] = scalar_add(scalar_mul_mod_n(lambda, scalar_from_u64<C>(k)), t[k]);
+  parallel_for_each_index(t.size(), [&](std::size_t k) {
+    m[k] = scalar_add(scalar_mul_mod_n(lambda, scalar_from_u64<C>(k)), t[k]);
+  });
   return m;
+}
+
+// Σ term(i) for i < n: sums of fixed blocks on the pool, then the block sums in block order.
+// Addition mod n is exact, so the split never changes the value; the partial sums are wiped.
+template <class C, class Term>
+CurveScalar<C> scalar_sum_on_pool(std::size_t n, const Term& term) {
+  constexpr std::size_t kBlock = 1024;
+  std::vector<CurveScalar<C>> partial((n + kBlock - 1) / kBlock);
+  const ScopeExit wipe_partial([&] { wipe_scalars(partial); });
+  parallel_for_each_index(partial.size(), [&](std::size_t b) {
+    CurveScalar<C> sum{};
+    for (std::size_t i = b * kBlock; i < std::min(n, (b + 1) * kBlock); ++i) sum = scalar_add(sum, term(i));
+    partial[b] = sum;
+    wipe(sum);
+  });
+  CurveScalar<C> total{};
+  for (const auto& s : partial) total = scalar_add(total, s);
+  return total;
 }
 
 template <class T>
@@ -176,11 +197,11 @@ Result<ShuffleOfHomomorphicCiphertextsArgument<C>> prove_shuffle_of_ciphertexts(
   permuted_t = std::move(*permuted);
 
   argument.f.resize(n);
-  for (std::size_t i = 0; i < n; ++i) argument.f[i] = scalar_add(permuted_t[i], blinders[i]);
+  parallel_for_each_index(n, [&](std::size_t i) { argument.f[i] = scalar_add(permuted_t[i], blinders[i]); });
   argument.Z.resize(w);
   for (std::size_t j = 0; j < w; ++j) {
-    CurveScalar<C> sum{};
-    for (std::size_t i = 0; i < n; ++i) sum = scalar_add(sum, scalar_mul_mod_n(permuted_t[i], witness.randomness[i][j].k));
+    const auto term = [&](std::size_t i) { return scalar_mul_mod_n(permuted_t[i], witness.randomness[i][j].k); };
+    CurveScalar<C> sum = scalar_sum_on_pool<C>(n, term);
     argument.Z[j] = scalar_add(sum, column_randomness[j].k);
     wipe(sum);
   }
@@ -189,11 +210,12 @@ Result<ShuffleOfHomomorphicCiphertextsArgument<C>> prove_shuffle_of_ciphertexts(
   const auto messages = sohc_known_contents(lambda, t);
   inner_opening = random_exponent_pair<C>(scalar_add(scalar_mul_mod_n(lambda, c_opening.k), c_d_opening.k));
 
-  // Fresh values of the inner argument, drawn on this thread in this order.
+  // Fresh values of the inner argument: independent uniform draws like the blinders, so the
+  // long lists are drawn on the pool.
   sokc_d.resize(n);
-  for (auto& s : sokc_d) s = random_scalar<C>();
+  parallel_for_each_index(n, [&](std::size_t i) { sokc_d[i] = random_scalar<C>(); });
   sokc_delta.resize(n - 2);
-  for (auto& s : sokc_delta) s = random_scalar<C>();
+  parallel_for_each_index(n - 2, [&](std::size_t i) { sokc_delta[i] = random_scalar<C>(); });
   for (int k = 0; k < 3; ++k) sokc_pairs.push_back(random_exponent_pair<C>());
 
   auto inner = prove_shuffle_of_known_content<C>(messages, witness.permutation, *inner_opening, sokc_d, sokc_delta,

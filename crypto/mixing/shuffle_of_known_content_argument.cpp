@@ -5,6 +5,7 @@
 #include "crypto/group/arithmetic.hpp"
 #include "crypto/hashing/hash_to_group.hpp"
 #include "crypto/mixing/wipe.hpp"
+#include "crypto/support/parallel.hpp"
 
 namespace korvel::crypto {
 namespace {
@@ -75,14 +76,15 @@ Result<ShuffleOfKnownContentArgument<C>> prove_shuffle_of_known_content(
   auto c_d = commit_vector(commitment_key, d, r_d, progress);
   if (!c_d.ok()) return c_d.error();
 
-  for (std::size_t i = 0; i + 1 < n; ++i) u[i] = scalar_negate(scalar_mul_mod_n(big_delta[i], d[i + 1]));
+  parallel_for_each_index(n - 1,
+                          [&](std::size_t i) { u[i] = scalar_negate(scalar_mul_mod_n(big_delta[i], d[i + 1])); });
   auto c_delta = commit_vector(commitment_key, std::span<const CurveScalar<C>>(u), r_delta, progress);
   if (!c_delta.ok()) return c_delta.error();
 
-  for (std::size_t i = 0; i + 1 < n; ++i) {
+  parallel_for_each_index(n - 1, [&](std::size_t i) {
     v[i] = scalar_sub(scalar_sub(big_delta[i + 1], scalar_mul_mod_n(big_delta[i], shifted[i + 1])),
                       scalar_mul_mod_n(a[i], d[i + 1]));
-  }
+  });
   auto c_a = commit_vector(commitment_key, std::span<const CurveScalar<C>>(v), r_a, progress);
   if (!c_a.ok()) return c_a.error();
 
@@ -90,10 +92,11 @@ Result<ShuffleOfKnownContentArgument<C>> prove_shuffle_of_known_content(
 
   ShuffleOfKnownContentArgument<C> argument{*c_d, *c_delta, *c_a, {}, {}, {}, {}};
   argument.f.resize(n);
-  for (std::size_t i = 0; i < n; ++i) argument.f[i] = scalar_add(scalar_mul_mod_n(p[i], e), d[i]);
+  parallel_for_each_index(n, [&](std::size_t i) { argument.f[i] = scalar_add(scalar_mul_mod_n(p[i], e), d[i]); });
   // e·v_i − Δ_i·d_(i+1), and u_i is −Δ_i·d_(i+1).
   argument.f_delta.resize(n - 1);
-  for (std::size_t i = 0; i + 1 < n; ++i) argument.f_delta[i] = scalar_add(scalar_mul_mod_n(e, v[i]), u[i]);
+  parallel_for_each_index(n - 1,
+                          [&](std::size_t i) { argument.f_delta[i] = scalar_add(scalar_mul_mod_n(e, v[i]), u[i]); });
   argument.z = scalar_add(scalar_mul_mod_n(e, opening.k), r_d.k);
   argument.z_delta = scalar_add(scalar_mul_mod_n(e, r_a.k), r_delta.k);
   return argument;
