@@ -26,8 +26,9 @@ namespace korvel::crypto {
 
 // The two backends: fast (the default: our own field and point arithmetic, and OpenSSL's own
 // code for the few operations where it is faster, which the fast backend's table names) and
-// openssl (OpenSSL throughout, the reference that the tests compare against). Both give the same values for every operation.
-// The switch is process-wide; it is meant for tests and benchmarks, between computations.
+// openssl (OpenSSL throughout, the reference that the tests compare against). Both give the
+// same values for every operation. The switch is process-wide; it is meant for tests and
+// benchmarks, between computations.
 enum class Backend { fast, openssl };
 void set_backend(Backend backend);
 Backend active_backend();

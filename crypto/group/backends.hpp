@@ -52,7 +52,7 @@ struct Tables {
 }  // namespace korvel::crypto::fast_backend
 
 namespace korvel::crypto {
-#define KORVEL_DECLARE_BACKEND_TABLES(C)                 \
+#define KORVEL_DECLARE_BACKEND_TABLES(C)             \
   extern template struct openssl_backend::Tables<C>; \
   extern template struct fast_backend::Tables<C>;
 KORVEL_FOR_EACH_CURVE(KORVEL_DECLARE_BACKEND_TABLES)
