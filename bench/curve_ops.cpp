@@ -27,6 +27,7 @@
 
 #include "crypto/group/arithmetic.hpp"
 #include "crypto/group/backends.hpp"
+#include "crypto/group/random.hpp"
 #include "crypto/group/text.hpp"
 
 namespace {

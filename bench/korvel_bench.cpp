@@ -26,6 +26,7 @@
 #include "crypto/el_gamal/ciphertext_ops.hpp"
 #include "crypto/group/arithmetic.hpp"
 #include "crypto/group/json.hpp"
+#include "crypto/group/random.hpp"
 #include "crypto/mixing/scheme.hpp"
 #include "crypto/support/parallel.hpp"
 

@@ -3,11 +3,13 @@
 #include "crypto/el_gamal/board.hpp"
 #include "crypto/group/arithmetic.hpp"
 #include "crypto/group/json.hpp"
+#include "crypto/group/random.hpp"
 #include "crypto/group/text.hpp"
 #include "crypto/hashing/hash_to_group.hpp"
 #include "crypto/mixing/scheme.hpp"
 #include "crypto/pedersen/scheme.hpp"
 #include "crypto/schnorr/scheme.hpp"
+#include "crypto/support/secret.hpp"
 
 namespace korvel::tool {
 namespace {
@@ -51,10 +53,9 @@ template <class C>
 void sign(const json& request, ordered_json& answer) {
   auto key = crypto::scalar_from_hex<C>(request.at("key").get<std::string>());
   if (!key.ok()) throw ToolError(key.error().context("Failed to parse private key").to_string());
-  const crypto::SecretScalar<C> x(*key);
-  crypto::wipe(*key);
+  const crypto::Secret<crypto::CurveScalar<C>> x(std::move(*key));
   const auto message = request.at("message").get<std::string>();
-  answer["signature"] = crypto::fmt_signature(crypto::schnorr_sign<C>(message, x.get()));
+  answer["signature"] = crypto::fmt_signature(crypto::schnorr_sign<C>(message, *x));
 }
 
 // A valid signature (e, s) under Y has s·G + e·Y = R, its nonce point, so the challenge of the
@@ -103,9 +104,8 @@ void decrypt(const json& request, ordered_json& answer) {
   if (!board.ok()) throw ToolError(board.error().context("failed to deserialize board").to_string());
   auto key = crypto::scalar_from_hex<C>(request.at("key").get<std::string>());
   if (!key.ok()) throw ToolError(key.error().context("failed to deserialize decryption key share").to_string());
-  const crypto::SecretScalar<C> x(*key);
-  crypto::wipe(*key);
-  const auto result = crypto::partially_decrypt<C>(*board, x.get());
+  const crypto::Secret<crypto::CurveScalar<C>> x(std::move(*key));
+  const auto result = crypto::partially_decrypt<C>(*board, *x);
   answer["decryptions"] = crypto::decryptions_to_json<C>(result.decryptions);
   answer["proof"] = crypto::fmt_proof(result.proof);
 }

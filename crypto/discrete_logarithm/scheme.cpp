@@ -46,7 +46,7 @@ CurveScalar<C> dleq_challenge(std::span<const CurvePoint<C>> generators, std::st
 template <class C>
 Proof<C> prove_batched_dleq(const CurveScalar<C>& x, std::span<const CurvePoint<C>> points,
                             std::span<const CurvePoint<C>> generators, std::string_view label,
-                            const ExponentPair<C>& nonce, ProgressHandle progress) {
+                            const Secret<ExponentPair<C>>& nonce, ProgressHandle progress) {
   require(points.size() == generators.size(), "prove_batched_dleq: point and generator lists differ in length");
   const std::size_t m = points.size();
 
@@ -63,13 +63,11 @@ Proof<C> prove_batched_dleq(const CurveScalar<C>& x, std::span<const CurvePoint<
   const CurvePoint<C> weighted = multi_scalar_mul<C>(
       generators, std::span<const CurveScalar<C>>(weights),
       BatchProgress([progress](std::size_t done) { progress_bar_inc(progress, done); }));
-  const CurvePoint<C> k = point_add(point_mul(weighted, nonce.k), nonce.K);
+  const CurvePoint<C> k = point_add(point_mul(weighted, nonce->k), nonce->K);
 
   const CurveScalar<C> c = dleq_challenge(generators, label, k, std::span<const std::string>(texts));
-  CurveScalar<C> cx = scalar_mul_mod_n(c, x);
-  const CurveScalar<C> r = scalar_add(nonce.k, cx);
-  wipe(cx);
-  return Proof<C>{k, r};
+  const Secret<CurveScalar<C>> cx = scalar_mul_mod_n(c, x);
+  return Proof<C>{k, scalar_add(nonce->k, *cx)};
 }
 
 #define KORVEL_INSTANTIATE(C)                                                                                   \
@@ -78,8 +76,8 @@ Proof<C> prove_batched_dleq(const CurveScalar<C>& x, std::span<const CurvePoint<
   template CurveScalar<C> dleq_challenge<C>(std::span<const CurvePoint<C>>, std::string_view, const CurvePoint<C>&, \
                                             std::span<const std::string>);                                      \
   template Proof<C> prove_batched_dleq<C>(const CurveScalar<C>&, std::span<const CurvePoint<C>>,                \
-                                          std::span<const CurvePoint<C>>, std::string_view, const ExponentPair<C>&, \
-                                          ProgressHandle);
+                                          std::span<const CurvePoint<C>>, std::string_view,                     \
+                                          const Secret<ExponentPair<C>>&, ProgressHandle);
 KORVEL_FOR_EACH_CURVE(KORVEL_INSTANTIATE)
 #undef KORVEL_INSTANTIATE
 

@@ -11,7 +11,8 @@
 // Contract:
 // - D and g must be equally long (otherwise InternalFault); nothing else about the statement
 //   is checked, so inconsistent inputs give a proof that does not verify;
-// - the nonce pair is the caller's, used once; U is taken as given, not recomputed from u;
+// - the nonce pair is the caller's, used once and wiped by its holder; U is taken as given,
+//   not recomputed from u;
 // - the progress handle advances by exactly one per index;
 // - a hash that finds no scalar is a broken invariant (InternalFault);
 // - the proof does not depend on the number of pool threads.
@@ -23,6 +24,7 @@
 #include "crypto/group/values.hpp"
 #include "crypto/hashing/challenge_hasher.hpp"
 #include "crypto/support/progress_handle.hpp"
+#include "crypto/support/secret.hpp"
 
 namespace korvel::crypto {
 
@@ -48,6 +50,6 @@ CurveScalar<C> dleq_challenge(std::span<const CurvePoint<C>> generators, std::st
 template <class C>
 Proof<C> prove_batched_dleq(const CurveScalar<C>& x, std::span<const CurvePoint<C>> points,
                             std::span<const CurvePoint<C>> generators, std::string_view label,
-                            const ExponentPair<C>& nonce, ProgressHandle progress = nullptr);
+                            const Secret<ExponentPair<C>>& nonce, ProgressHandle progress = nullptr);
 
 }  // namespace korvel::crypto

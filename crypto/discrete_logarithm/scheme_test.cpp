@@ -4,6 +4,7 @@
 #include <tbb/task_arena.h>
 
 #include "crypto/discrete_logarithm/test_verifier.hpp"
+#include "crypto/group/random.hpp"
 #include "crypto/group/test_curves.hpp"
 
 namespace korvel::crypto {

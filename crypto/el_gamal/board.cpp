@@ -1,8 +1,10 @@
 #include "crypto/el_gamal/board.hpp"
 
 #include "crypto/group/arithmetic.hpp"
+#include "crypto/group/random.hpp"
 #include "crypto/group/text.hpp"
 #include "crypto/support/parallel.hpp"
+#include "crypto/support/secret.hpp"
 
 namespace korvel::crypto {
 
@@ -26,7 +28,7 @@ PartialDecryption<C> partially_decrypt(const Board<C>& board, const CurveScalar<
     }
   });
 
-  ExponentPair<C> nonce = random_exponent_pair<C>();
+  const Secret<ExponentPair<C>> nonce = random_exponent_pair<C>();
   progress_bar_set_message(progress, "partially_decrypt/proving");
 
   std::vector<CurvePoint<C>> points;
@@ -40,7 +42,6 @@ PartialDecryption<C> partially_decrypt(const Board<C>& board, const CurveScalar<
     }
   }
   result.proof = prove_batched_dleq<C>(x, points, generators, "", nonce, progress);
-  wipe(nonce.k);
   return result;
 }
 

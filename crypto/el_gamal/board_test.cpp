@@ -5,6 +5,7 @@
 
 #include "crypto/discrete_logarithm/test_verifier.hpp"
 #include "crypto/group/arithmetic.hpp"
+#include "crypto/group/random.hpp"
 #include "crypto/group/test_curves.hpp"
 
 namespace korvel::crypto {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "crypto/group/random.hpp"
 #include "crypto/group/test_curves.hpp"
 #include "crypto/group/text.hpp"
 

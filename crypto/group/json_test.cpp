@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "crypto/group/arithmetic.hpp"
+#include "crypto/group/random.hpp"
 #include "crypto/group/test_curves.hpp"
 
 namespace korvel::crypto {

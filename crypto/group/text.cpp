@@ -1,15 +1,14 @@
 #include "crypto/group/text.hpp"
 
-#include <openssl/crypto.h>
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "crypto/group/arithmetic.hpp"
 #include "crypto/support/error.hpp"
+#include "crypto/support/secret.hpp"
 
 namespace korvel::crypto {
 namespace {
@@ -74,41 +73,7 @@ std::string char_literal(unsigned char byte) {
   return out;
 }
 
-// Random bytes come in bulk from the thread's own generator: on secp521r1 only about one
-// draw in 128 is accepted, and one small call per try would dominate.
-class ThreadRandom {
- public:
-  ~ThreadRandom() { secure_wipe(buffer_.data(), buffer_.size()); }
-  void fill(std::uint8_t* out, std::size_t size) {
-    while (size > 0) {
-      if (used_ == buffer_.size()) refill();
-      const std::size_t take = std::min(size, buffer_.size() - used_);
-      std::copy_n(buffer_.data() + used_, take, out);
-      secure_wipe(buffer_.data() + used_, take);
-      used_ += take;
-      out += take;
-      size -= take;
-    }
-  }
-
- private:
-  void refill() {
-    if (RAND_priv_bytes(buffer_.data(), static_cast<int>(buffer_.size())) != 1)
-      throw InternalFault("the random generator could not be seeded");
-    used_ = 0;
-  }
-  std::array<std::uint8_t, 4096> buffer_{};
-  std::size_t used_ = 4096;
-};
-
-ThreadRandom& thread_random() {
-  thread_local ThreadRandom generator;
-  return generator;
-}
-
 }  // namespace
-
-void secure_wipe(void* data, std::size_t size) { OPENSSL_cleanse(data, size); }
 
 std::string hex_encode(std::span<const std::uint8_t> bytes) {
   std::string out(bytes.size() * 2, '\0');
@@ -172,38 +137,11 @@ Result<CurveScalar<C>> scalar_from_hex(std::string_view text) {
   return *scalar;
 }
 
-template <class C>
-CurveScalar<C> random_scalar() {
-  std::array<std::uint8_t, C::width> bytes{};
-  for (;;) {
-    thread_random().fill(bytes.data(), bytes.size());
-    auto scalar = scalar_from_be_bytes<C>(std::span<const std::uint8_t, C::width>(bytes));
-    if (scalar) {
-      secure_wipe(bytes.data(), bytes.size());
-      return *scalar;
-    }
-  }
-}
-
-template <class C>
-ExponentPair<C> random_exponent_pair(std::optional<CurveScalar<C>> k) {
-  if (!k) {
-    do {
-      k = random_scalar<C>();
-    } while (scalar_is_zero(*k));
-  }
-  ExponentPair<C> pair{*k, generator_mul(*k)};
-  wipe(*k);
-  return pair;
-}
-
 #define KORVEL_INSTANTIATE(C)                                                              \
   template std::string point_to_hex<C>(const CurvePoint<C>&);                              \
   template Result<CurvePoint<C>> point_from_hex<C>(std::string_view);                      \
   template std::string scalar_to_hex<C>(const CurveScalar<C>&);                            \
-  template Result<CurveScalar<C>> scalar_from_hex<C>(std::string_view);                    \
-  template CurveScalar<C> random_scalar<C>();                                              \
-  template ExponentPair<C> random_exponent_pair<C>(std::optional<CurveScalar<C>>);
+  template Result<CurveScalar<C>> scalar_from_hex<C>(std::string_view);
 KORVEL_FOR_EACH_CURVE(KORVEL_INSTANTIATE)
 #undef KORVEL_INSTANTIATE
 

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include "crypto/group/arithmetic.hpp"
+#include "crypto/group/random.hpp"
 #include "crypto/group/test_curves.hpp"
 #include "crypto/hashing/challenge_hasher.hpp"
 #include "crypto/hashing/hash_to_group.hpp"

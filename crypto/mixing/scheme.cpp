@@ -3,29 +3,16 @@
 #include <tbb/task_group.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "crypto/el_gamal/ciphertext_ops.hpp"
 #include "crypto/group/arithmetic.hpp"
+#include "crypto/group/random.hpp"
 #include "crypto/group/text.hpp"
-#include "crypto/mixing/wipe.hpp"
 #include "crypto/support/parallel.hpp"
 
 namespace korvel::crypto {
 namespace {
-
-template <class C>
-CurveScalar<C> random_nonzero_scalar() {
-  CurveScalar<C> k;
-  do {
-    k = random_scalar<C>();
-  } while (scalar_is_zero(k));
-  return k;
-}
-
-template <class C>
-void wipe_matrix(std::vector<std::vector<ExponentPair<C>>>& matrix) {
-  for (auto& row : matrix) wipe_pairs(row);
-}
 
 // The batch forms work on flat lists; a board is handled this many cells at a time, so the
 // flat copies stay small beside the board however large it is.
@@ -48,21 +35,21 @@ BatchProgress progress_callback(ProgressHandle progress) {
 }  // namespace
 
 template <class C>
-std::vector<std::vector<ExponentPair<C>>> random_exponent_matrix(std::size_t n, std::size_t w, ProgressHandle progress) {
-  std::vector<std::vector<ExponentPair<C>>> matrix(n, std::vector<ExponentPair<C>>(w));
+ExponentMatrix<C> random_exponent_matrix(std::size_t n, std::size_t w, ProgressHandle progress) {
+  ExponentMatrix<C> matrix(n);
+  for (auto& row : matrix) row.resize(w);
   // The k's are drawn on this thread in row order, a block of rows at a time; as soon as a
   // block is drawn its multiples of G go to the pool (the constant-time batch form) while this
   // thread draws the next block.
   const BatchProgress report = progress_callback(progress);
   const auto multiples = [&](std::size_t first, std::size_t end) {
-    std::vector<CurveScalar<C>> k;
-    const ScopeExit wipe_k([&] { wipe_scalars(k); });
+    SecretVector<CurveScalar<C>> k;
     k.reserve((end - first) * w);
     for (std::size_t i = first; i < end; ++i) {
       for (const auto& pair : matrix[i]) k.push_back(pair.k);
     }
     std::vector<CurvePoint<C>> K(k.size());
-    generator_mul_batch<C>(std::span<const CurveScalar<C>>(k), std::span<CurvePoint<C>>(K), report);
+    generator_mul_batch<C>(std::as_const(k).span(), std::span<CurvePoint<C>>(K), report);
     std::size_t cell = 0;
     for (std::size_t i = first; i < end; ++i) {
       for (auto& pair : matrix[i]) pair.K = K[cell++];
@@ -85,24 +72,22 @@ std::vector<std::vector<ExponentPair<C>>> random_exponent_matrix(std::size_t n, 
       group.wait();
     } catch (...) {
     }
-    wipe_matrix(matrix);
     throw;
   }
   return matrix;
 }
 
 template <class C>
-std::vector<ExponentPair<C>> random_exponent_pairs(std::size_t m) {
-  std::vector<ExponentPair<C>> pairs;
+SecretVector<ExponentPair<C>> random_exponent_pairs(std::size_t m) {
+  SecretVector<ExponentPair<C>> pairs;
   pairs.reserve(m);
   for (std::size_t i = 0; i < m; ++i) pairs.push_back(random_exponent_pair<C>());
   return pairs;
 }
 
 template <class C>
-Board<C> reencrypt_permuted(const Board<C>& board, const Permutation& permutation,
-                            const std::vector<std::vector<ExponentPair<C>>>& randomness, const CurvePoint<C>& public_key,
-                            ProgressHandle progress) {
+Board<C> reencrypt_permuted(const Board<C>& board, const Permutation& permutation, const ExponentMatrix<C>& randomness,
+                            const CurvePoint<C>& public_key, ProgressHandle progress) {
   // Row i of the output re-encrypts row permutation[i] of the input: (r + k·G, c + k·Y), the
   // k·Y from the election key's table (built once for the whole mix) in the constant-time
   // batch form. The input rows are read in place rather than copied in permuted order.
@@ -116,9 +101,8 @@ Board<C> reencrypt_permuted(const Board<C>& board, const Permutation& permutatio
   {
     const FixedBaseTable<C> key_table(public_key);
     const BatchProgress report = progress_callback(progress);
-    std::vector<CurveScalar<C>> k;
+    SecretVector<CurveScalar<C>> k;
     std::vector<CurvePoint<C>> r_in, c_in, K, kY, r_out, c_out;
-    const ScopeExit wipe_k([&] { wipe_scalars(k); });
     for_each_row_chunk(n, w, [&](std::size_t first, std::size_t end) {
       k.clear();
       r_in.clear();
@@ -137,7 +121,7 @@ Board<C> reencrypt_permuted(const Board<C>& board, const Permutation& permutatio
       kY.resize(cells);
       r_out.resize(cells);
       c_out.resize(cells);
-      point_mul_batch<C>(key_table, std::span<const CurveScalar<C>>(k), std::span<CurvePoint<C>>(kY), report);
+      point_mul_batch<C>(key_table, std::as_const(k).span(), std::span<CurvePoint<C>>(kY), report);
       point_add_batch<C>(std::span<const CurvePoint<C>>(r_in), std::span<const CurvePoint<C>>(K),
                          std::span<CurvePoint<C>>(r_out));
       point_add_batch<C>(std::span<const CurvePoint<C>>(c_in), std::span<const CurvePoint<C>>(kY),
@@ -167,44 +151,32 @@ Result<MixResult<C>> mix_board(const Board<C>& board, const CurvePoint<C>& publi
   if (public_key.is_identity()) return ChainedError("Encryption key must not be the point at infinity");
   progress_bar_set_length(progress, (4 * static_cast<std::uint64_t>(w) + 6) * n);
 
-  ShuffleWitness<C> witness{random_permutation(n), random_exponent_matrix<C>(n, w, progress)};
-  std::vector<CurveScalar<C>> blinders;
-  std::vector<ExponentPair<C>> column_randomness;
-  ExponentPair<C> c_opening{}, c_d_opening{};
-  const ScopeExit wipe_secrets([&] {
-    wipe_matrix(witness.randomness);
-    wipe_scalars(blinders);
-    wipe_pairs(column_randomness);
-    wipe(c_opening.k);
-    wipe(c_d_opening.k);
-  });
+  const ShuffleWitness<C> witness{random_permutation(n), random_exponent_matrix<C>(n, w, progress)};
 
   require(witness.permutation.size() == n, "a permutation drawn for the board's rows fits them");
   Board<C> mixed = reencrypt_permuted(board, witness.permutation, witness.randomness, public_key, progress);
 
   progress_bar_set_message(progress, "mix/proving");
   const auto key = commitment_key_for_prover<C>(n, "");
-  c_opening = random_exponent_pair<C>();
-  c_d_opening = random_exponent_pair<C>();
+  ShuffleRandomness<C> randomness;
+  randomness.c_opening = random_exponent_pair<C>();
+  randomness.c_d_opening = random_exponent_pair<C>();
   // Every blinder is an independent uniform draw, so which pool thread draws which is free.
-  blinders.resize(n);
-  parallel_for_each_index(n, [&](std::size_t i) { blinders[i] = random_scalar<C>(); });
-  column_randomness = random_exponent_pairs<C>(w);
+  randomness.blinders.resize(n);
+  parallel_for_each_index(n, [&](std::size_t i) { randomness.blinders[i] = random_scalar<C>(); });
+  randomness.column_randomness = random_exponent_pairs<C>(w);
 
-  auto argument = prove_shuffle_of_ciphertexts(board, mixed, public_key, witness, blinders, column_randomness,
-                                               c_opening, c_d_opening, key, progress);
+  auto argument = prove_shuffle_of_ciphertexts(board, mixed, public_key, witness, randomness, key, progress);
   if (!argument.ok()) return argument.error();
   return MixResult<C>{std::move(*argument), std::move(mixed)};
 }
 
 #define KORVEL_INSTANTIATE(C)                                                                                    \
   template Result<MixResult<C>> mix_board<C>(const Board<C>&, const CurvePoint<C>&, ProgressHandle);           \
-  template std::vector<std::vector<ExponentPair<C>>> random_exponent_matrix<C>(std::size_t, std::size_t,         \
-                                                                               ProgressHandle);                \
-  template std::vector<ExponentPair<C>> random_exponent_pairs<C>(std::size_t);                                 \
-  template Board<C> reencrypt_permuted<C>(const Board<C>&, const Permutation&,                                   \
-                                          const std::vector<std::vector<ExponentPair<C>>>&, const CurvePoint<C>&, \
-                                          ProgressHandle);
+  template ExponentMatrix<C> random_exponent_matrix<C>(std::size_t, std::size_t, ProgressHandle);            \
+  template SecretVector<ExponentPair<C>> random_exponent_pairs<C>(std::size_t);                                \
+  template Board<C> reencrypt_permuted<C>(const Board<C>&, const Permutation&, const ExponentMatrix<C>&,         \
+                                          const CurvePoint<C>&, ProgressHandle);
 KORVEL_FOR_EACH_CURVE(KORVEL_INSTANTIATE)
 #undef KORVEL_INSTANTIATE
 

@@ -4,15 +4,16 @@
 //
 // Progress: message "mix/mixing" at the start, length (4·w + 6)·n after the checks, message
 // "mix/proving" once the board is re-encrypted; a completed mix ends with position = length.
-// Every secret of a mix (permutation, randomness, blinders) lives only inside one call.
+// Every secret of a mix (permutation, randomness, blinders) lives only inside one call, in
+// holders that wipe it on every way out.
 #include <cstdint>
-#include <vector>
 
 #include "crypto/group/forms.hpp"
 #include "crypto/mixing/shuffle_of_homomorphic_ciphertexts_argument.hpp"
 #include "crypto/permutation/permutation.hpp"
 #include "crypto/support/progress_handle.hpp"
 #include "crypto/support/result.hpp"
+#include "crypto/support/secret.hpp"
 
 namespace korvel::crypto {
 
@@ -31,19 +32,17 @@ Result<MixResult<C>> mix_board(const Board<C>& board, const CurvePoint<C>& publi
 // n × w fresh pairs (k non-zero, K = k·G): the k's are drawn in row order on the calling
 // thread, the K's computed on the pool; one progress step per pair.
 template <class C>
-std::vector<std::vector<ExponentPair<C>>> random_exponent_matrix(std::size_t n, std::size_t w,
-                                                                 ProgressHandle progress = nullptr);
+ExponentMatrix<C> random_exponent_matrix(std::size_t n, std::size_t w, ProgressHandle progress = nullptr);
 
 // Row i of the result re-encrypts row permutation[i] of the board with the pairs of row i:
 // (r + k·G, c + k·Y), constant-time in every k. One progress step per cryptogram. The board
 // must be rectangular with one pair per cryptogram (InternalFault otherwise).
 template <class C>
-Board<C> reencrypt_permuted(const Board<C>& board, const Permutation& permutation,
-                            const std::vector<std::vector<ExponentPair<C>>>& randomness, const CurvePoint<C>& public_key,
-                            ProgressHandle progress = nullptr);
+Board<C> reencrypt_permuted(const Board<C>& board, const Permutation& permutation, const ExponentMatrix<C>& randomness,
+                            const CurvePoint<C>& public_key, ProgressHandle progress = nullptr);
 
 // m fresh pairs drawn in order on the calling thread, without progress.
 template <class C>
-std::vector<ExponentPair<C>> random_exponent_pairs(std::size_t m);
+SecretVector<ExponentPair<C>> random_exponent_pairs(std::size_t m);
 
 }  // namespace korvel::crypto

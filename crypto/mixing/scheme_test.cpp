@@ -8,6 +8,7 @@
 
 #include "crypto/el_gamal/ciphertext_ops.hpp"
 #include "crypto/group/arithmetic.hpp"
+#include "crypto/group/random.hpp"
 #include "crypto/group/test_curves.hpp"
 #include "crypto/group/text.hpp"
 #include "crypto/mixing/test_verifier.hpp"

@@ -6,8 +6,8 @@
 
 #include "crypto/el_gamal/ciphertext_ops.hpp"
 #include "crypto/group/arithmetic.hpp"
+#include "crypto/group/random.hpp"
 #include "crypto/hashing/hash_to_group.hpp"
-#include "crypto/mixing/wipe.hpp"
 #include "crypto/support/parallel.hpp"
 
 namespace korvel::crypto {
@@ -17,8 +17,8 @@ constexpr const char* kIndexChallengeFault =
     "This tries up to 10k times, and usually gets it after the first try. It should not fail.";
 
 // A matrix without rows passes; otherwise the first row sets the width.
-template <class T>
-std::optional<ChainedError> matrix_check(const std::vector<std::vector<T>>& matrix) {
+template <class Matrix>
+std::optional<ChainedError> matrix_check(const Matrix& matrix) {
   if (matrix.empty()) return std::nullopt;
   const std::size_t width = matrix.front().size();
   if (width == 0) return ChainedError("Matrix cannot be empty");
@@ -28,8 +28,8 @@ std::optional<ChainedError> matrix_check(const std::vector<std::vector<T>>& matr
   return std::nullopt;
 }
 
-template <class T>
-std::size_t matrix_width(const std::vector<std::vector<T>>& matrix) {
+template <class Matrix>
+std::size_t matrix_width(const Matrix& matrix) {
   return matrix.empty() ? 0 : matrix.front().size();
 }
 
@@ -59,18 +59,17 @@ class MatrixColumns {
 };
 
 template <class C>
-std::vector<Cryptogram<C>> sohc_blinded_columns(const Board<C>& output, const std::vector<CurveScalar<C>>& blinders,
-                                                const std::vector<ExponentPair<C>>& column_randomness,
+std::vector<Cryptogram<C>> sohc_blinded_columns(const Board<C>& output, const ShuffleRandomness<C>& randomness,
                                                 const CurvePoint<C>& public_key, ProgressHandle progress) {
   const std::size_t n = output.size();
-  std::vector<CurveScalar<C>> negated(n);
-  const ScopeExit wipe_negated([&] { wipe_scalars(negated); });
-  for (std::size_t i = 0; i < n; ++i) negated[i] = scalar_negate(blinders[i]);
+  const auto& column_randomness = randomness.column_randomness;
+  SecretVector<CurveScalar<C>> negated(n);
+  for (std::size_t i = 0; i < n; ++i) negated[i] = scalar_negate(randomness.blinders[i]);
 
   // E_d[j] = Σ (−d_i)·E'[i][j] re-encrypted with the column's pair. The d_i are blinders, so
   // both sums take the constant-time multi-scalar form; each reports n terms, 2·n per column.
   const BatchProgress report = [progress](std::size_t done) { progress_bar_inc(progress, done); };
-  const std::span<const CurveScalar<C>> scalars(negated);
+  const std::span<const CurveScalar<C>> scalars = negated.span();
   std::vector<Cryptogram<C>> blinded(column_randomness.size());
   std::vector<CurvePoint<C>> column(n);
   for (std::size_t j = 0; j < blinded.size(); ++j) {
@@ -131,21 +130,19 @@ std::vector<CurveScalar<C>> sohc_known_contents(const CurveScalar<C>& lambda, co
 template <class C, class Term>
 CurveScalar<C> scalar_sum_on_pool(std::size_t n, const Term& term) {
   constexpr std::size_t kBlock = 1024;
-  std::vector<CurveScalar<C>> partial((n + kBlock - 1) / kBlock);
-  const ScopeExit wipe_partial([&] { wipe_scalars(partial); });
+  SecretVector<CurveScalar<C>> partial((n + kBlock - 1) / kBlock);
   parallel_for_each_index(partial.size(), [&](std::size_t b) {
-    CurveScalar<C> sum{};
-    for (std::size_t i = b * kBlock; i < std::min(n, (b + 1) * kBlock); ++i) sum = scalar_add(sum, term(i));
-    partial[b] = sum;
-    wipe(sum);
+    Secret<CurveScalar<C>> sum;
+    for (std::size_t i = b * kBlock; i < std::min(n, (b + 1) * kBlock); ++i) *sum = scalar_add(*sum, term(i));
+    partial[b] = *sum;
   });
   CurveScalar<C> total{};
   for (const auto& s : partial) total = scalar_add(total, s);
   return total;
 }
 
-template <class T>
-void require_shape(const std::vector<std::vector<T>>& matrix, std::size_t rows, std::size_t width, const char* what) {
+template <class Matrix>
+void require_shape(const Matrix& matrix, std::size_t rows, std::size_t width, const char* what) {
   require(matrix.size() == rows && matrix_width(matrix) == width, what);
 }
 
@@ -154,9 +151,9 @@ void require_shape(const std::vector<std::vector<T>>& matrix, std::size_t rows, 
 template <class C>
 Result<ShuffleOfHomomorphicCiphertextsArgument<C>> prove_shuffle_of_ciphertexts(
     const Board<C>& input, const Board<C>& output, const CurvePoint<C>& public_key, const ShuffleWitness<C>& witness,
-    const std::vector<CurveScalar<C>>& blinders, const std::vector<ExponentPair<C>>& column_randomness,
-    const ExponentPair<C>& c_opening, const ExponentPair<C>& c_d_opening, const CommitmentKey<C>& commitment_key,
-    ProgressHandle progress) {
+    const ShuffleRandomness<C>& randomness, const CommitmentKey<C>& commitment_key, ProgressHandle progress) {
+  const auto& blinders = randomness.blinders;
+  const auto& column_randomness = randomness.column_randomness;
   if (auto e = matrix_check(input)) return *e;
   if (auto e = matrix_check(output)) return *e;
   if (auto e = matrix_check(witness.randomness)) return *e;
@@ -168,58 +165,55 @@ Result<ShuffleOfHomomorphicCiphertextsArgument<C>> prove_shuffle_of_ciphertexts(
   require_shape(witness.randomness, n, w, "the re-encryption randomness must have the shape of the input");
   require(blinders.size() == n && column_randomness.size() == w, "one blinder per row and one pair per column");
 
-  std::vector<CurveScalar<C>> images(witness.permutation.size()), negated_blinders(n), permuted_t;
-  std::vector<CurveScalar<C>> sokc_d, sokc_delta;
-  std::vector<ExponentPair<C>> sokc_pairs;
-  std::optional<ExponentPair<C>> inner_opening;
-  const ScopeExit wipe_secrets([&] {
-    for (auto* list : {&images, &negated_blinders, &permuted_t, &sokc_d, &sokc_delta}) wipe_scalars(*list);
-    wipe_pairs(sokc_pairs);
-    if (inner_opening) wipe(inner_opening->k);
-  });
-  const auto commit_or_fault = [&](const std::vector<CurveScalar<C>>& messages, const ExponentPair<C>& opening) {
-    auto c = commit_vector(commitment_key, std::span<const CurveScalar<C>>(messages), opening, progress);
+  SecretVector<CurveScalar<C>> images(witness.permutation.size()), negated_blinders(n);
+  const auto commit_or_fault = [&](const SecretVector<CurveScalar<C>>& messages, const ExponentPair<C>& opening) {
+    auto c = commit_vector(commitment_key, messages.span(), opening, progress);
     if (!c.ok()) throw InternalFault("unexpected error result: " + c.error().to_string());
     return *c;
   };
 
   ShuffleOfHomomorphicCiphertextsArgument<C> argument;
   for (std::size_t i = 0; i < images.size(); ++i) images[i] = scalar_from_u64<C>(witness.permutation[i]);
-  argument.c = commit_or_fault(images, c_opening);
+  argument.c = commit_or_fault(images, *randomness.c_opening);
   for (std::size_t i = 0; i < n; ++i) negated_blinders[i] = scalar_negate(blinders[i]);
-  argument.c_d = commit_or_fault(negated_blinders, c_d_opening);
-  argument.E_d = sohc_blinded_columns(output, blinders, column_randomness, public_key, progress);
+  argument.c_d = commit_or_fault(negated_blinders, *randomness.c_d_opening);
+  argument.E_d = sohc_blinded_columns(output, randomness, public_key, progress);
 
   const auto statement = sohc_statement_hasher(input, output, public_key, argument.c, argument.c_d, argument.E_d);
   const auto t = sohc_index_challenges(statement, n);
-  auto permuted = permute(witness.permutation, t);
+  // t in the secret order: it reveals the permutation.
+  auto permuted = permute<CurveScalar<C>, SecretVector<CurveScalar<C>>>(witness.permutation,
+                                                                       std::span<const CurveScalar<C>>(t));
   if (!permuted.ok()) return permuted.error();
-  permuted_t = std::move(*permuted);
+  const SecretVector<CurveScalar<C>>& permuted_t = *permuted;
 
   argument.f.resize(n);
   parallel_for_each_index(n, [&](std::size_t i) { argument.f[i] = scalar_add(permuted_t[i], blinders[i]); });
   argument.Z.resize(w);
   for (std::size_t j = 0; j < w; ++j) {
     const auto term = [&](std::size_t i) { return scalar_mul_mod_n(permuted_t[i], witness.randomness[i][j].k); };
-    CurveScalar<C> sum = scalar_sum_on_pool<C>(n, term);
-    argument.Z[j] = scalar_add(sum, column_randomness[j].k);
-    wipe(sum);
+    const Secret<CurveScalar<C>> sum = scalar_sum_on_pool<C>(n, term);
+    argument.Z[j] = scalar_add(*sum, column_randomness[j].k);
   }
 
   const auto lambda = sohc_challenge_lambda<C>(statement, argument.f, argument.Z);
   const auto messages = sohc_known_contents(lambda, t);
-  inner_opening = random_exponent_pair<C>(scalar_add(scalar_mul_mod_n(lambda, c_opening.k), c_d_opening.k));
+  const Secret<ExponentPair<C>> inner_opening = random_exponent_pair<C>(
+      scalar_add(scalar_mul_mod_n(lambda, randomness.c_opening->k), randomness.c_d_opening->k));
 
   // Fresh values of the inner argument: independent uniform draws like the blinders, so the
   // long lists are drawn on the pool.
-  sokc_d.resize(n);
-  parallel_for_each_index(n, [&](std::size_t i) { sokc_d[i] = random_scalar<C>(); });
-  sokc_delta.resize(n - 2);
-  parallel_for_each_index(n - 2, [&](std::size_t i) { sokc_delta[i] = random_scalar<C>(); });
-  for (int k = 0; k < 3; ++k) sokc_pairs.push_back(random_exponent_pair<C>());
+  KnownContentRandomness<C> inner_randomness;
+  inner_randomness.d.resize(n);
+  parallel_for_each_index(n, [&](std::size_t i) { inner_randomness.d[i] = random_scalar<C>(); });
+  inner_randomness.delta.resize(n - 2);
+  parallel_for_each_index(n - 2, [&](std::size_t i) { inner_randomness.delta[i] = random_scalar<C>(); });
+  inner_randomness.r_d = random_exponent_pair<C>();
+  inner_randomness.r_delta = random_exponent_pair<C>();
+  inner_randomness.r_a = random_exponent_pair<C>();
 
-  auto inner = prove_shuffle_of_known_content<C>(messages, witness.permutation, *inner_opening, sokc_d, sokc_delta,
-                                                 sokc_pairs[0], sokc_pairs[1], sokc_pairs[2], commitment_key, progress);
+  auto inner = prove_shuffle_of_known_content<C>(std::span<const CurveScalar<C>>(messages), witness.permutation,
+                                                 inner_opening, inner_randomness, commitment_key, progress);
   if (!inner.ok()) return inner.error();
   argument.sokcArgument = std::move(*inner);
   return argument;
@@ -253,8 +247,7 @@ std::string shuffle_argument_to_json(const ShuffleOfHomomorphicCiphertextsArgume
 #define KORVEL_INSTANTIATE(C)                                                                                      \
   template Result<ShuffleOfHomomorphicCiphertextsArgument<C>> prove_shuffle_of_ciphertexts<C>(                    \
       const Board<C>&, const Board<C>&, const CurvePoint<C>&, const ShuffleWitness<C>&,                           \
-      const std::vector<CurveScalar<C>>&, const std::vector<ExponentPair<C>>&, const ExponentPair<C>&,             \
-      const ExponentPair<C>&, const CommitmentKey<C>&, ProgressHandle);                                            \
+      const ShuffleRandomness<C>&, const CommitmentKey<C>&, ProgressHandle);                                       \
   template void shuffle_argument_to_json<C>(PrettyJson&, const ShuffleOfHomomorphicCiphertextsArgument<C>&);       \
   template std::string shuffle_argument_to_json<C>(const ShuffleOfHomomorphicCiphertextsArgument<C>&);
 KORVEL_FOR_EACH_CURVE(KORVEL_INSTANTIATE)

@@ -19,13 +19,28 @@
 #include "crypto/permutation/permutation.hpp"
 #include "crypto/support/progress_handle.hpp"
 #include "crypto/support/result.hpp"
+#include "crypto/support/secret.hpp"
 
 namespace korvel::crypto {
 
+// Pairs by row: [i][j] is the pair of row i, column j.
+template <class C>
+using ExponentMatrix = SecretVector<SecretVector<ExponentPair<C>>>;
+
+// The prover's secret input, owned by the mix and lent to the prover.
 template <class C>
 struct ShuffleWitness {
-  Permutation permutation;                             // output row i is input row permutation[i]
-  std::vector<std::vector<ExponentPair<C>>> randomness;  // [i][j] re-encrypted output row i, column j
+  Permutation permutation;      // output row i is input row permutation[i]
+  ExponentMatrix<C> randomness;  // [i][j] re-encrypted output row i, column j
+};
+
+// The prover's fresh values, drawn by the mix for this proof alone.
+template <class C>
+struct ShuffleRandomness {
+  SecretVector<CurveScalar<C>> blinders;            // d, one per row
+  SecretVector<ExponentPair<C>> column_randomness;  // R_j, one per column
+  Secret<ExponentPair<C>> c_opening;                // the randomness of c
+  Secret<ExponentPair<C>> c_d_opening;              // the randomness of c_d
 };
 
 template <class C>
@@ -41,15 +56,15 @@ struct ShuffleOfHomomorphicCiphertextsArgument {
 // Errors: "Matrix cannot be empty" / "Matrix width is inconsistent" (input, output, witness
 // randomness, in that order, before anything is committed); "Cannot mix less than 2 votes";
 // "Array and permutation must be of same length" (after the commitments and E_d); those of the
-// known-content argument. Shapes that disagree with the input (output, randomness, blinders,
-// column randomness, a key of fewer than n generators) are broken invariants of the caller.
-// Progress: 2·n for c and c_d, 2·n·w for E_d, 4·n in the known-content argument.
+// known-content argument. Shapes that disagree with the input (output, witness randomness,
+// blinders, column randomness, a key of fewer than n generators) are broken invariants of the
+// caller. Progress: 2·n for c and c_d, 2·n·w for E_d, 4·n in the known-content argument.
+// The values the prover derives from its secrets, and those it draws for the inner argument,
+// are wiped before it returns, whichever way it returns.
 template <class C>
 Result<ShuffleOfHomomorphicCiphertextsArgument<C>> prove_shuffle_of_ciphertexts(
     const Board<C>& input, const Board<C>& output, const CurvePoint<C>& public_key, const ShuffleWitness<C>& witness,
-    const std::vector<CurveScalar<C>>& blinders, const std::vector<ExponentPair<C>>& column_randomness,
-    const ExponentPair<C>& c_opening, const ExponentPair<C>& c_d_opening, const CommitmentKey<C>& commitment_key,
-    ProgressHandle progress = nullptr);
+    const ShuffleRandomness<C>& randomness, const CommitmentKey<C>& commitment_key, ProgressHandle progress = nullptr);
 
 // Members "c", "c_d", "E_d", "f", "Z", "sokcArgument", in this order, at the writer's level.
 template <class C>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "crypto/el_gamal/ciphertext_ops.hpp"
+#include "crypto/group/random.hpp"
 #include "crypto/group/test_curves.hpp"
 #include "crypto/group/text.hpp"
 #include "crypto/mixing/scheme.hpp"
@@ -46,16 +47,20 @@ struct ShuffleCase {
     column_randomness = random_exponent_pairs<C>(w);
   }
 
+  // A copy of the prover's fresh values, which the case keeps for its checks.
+  ShuffleRandomness<C> randomness() const {
+    return {SecretVector<CurveScalar<C>>(blinders), SecretVector<ExponentPair<C>>(column_randomness.span()), c_opening,
+            c_d_opening};
+  }
   Result<ShuffleOfHomomorphicCiphertextsArgument<C>> prove(ProgressHandle progress = nullptr) const {
-    return prove_shuffle_of_ciphertexts(input, output, public_key, witness, blinders, column_randomness, c_opening,
-                                        c_d_opening, key, progress);
+    return prove_shuffle_of_ciphertexts(input, output, public_key, witness, randomness(), key, progress);
   }
 
   CurvePoint<C> public_key = random_exponent_pair<C>().K;
   Board<C> input, output;
   ShuffleWitness<C> witness;
   std::vector<CurveScalar<C>> blinders;
-  std::vector<ExponentPair<C>> column_randomness;
+  SecretVector<ExponentPair<C>> column_randomness;
   ExponentPair<C> c_opening = random_exponent_pair<C>(), c_d_opening = random_exponent_pair<C>();
   CommitmentKey<C> key;
 };
@@ -140,10 +145,9 @@ TEST(ShuffleArgument, DoesNotDependOnTheNumberOfThreads) {
 TEST(ShuffleArgument, MalformedArgumentsAreRefused) {
   using C = Secp256k1;
   const ShuffleCase<C> k(3, 2, rotation(3));
-  const auto with = [&](Board<C> input, Board<C> output, ShuffleWitness<C> witness) {
+  const auto with = [&](Board<C> input, Board<C> output, const ShuffleWitness<C>& witness) {
     ProgressCounter counter;
-    const auto a = prove_shuffle_of_ciphertexts(input, output, k.public_key, witness, k.blinders, k.column_randomness,
-                                                k.c_opening, k.c_d_opening, k.key, &counter);
+    const auto a = prove_shuffle_of_ciphertexts(input, output, k.public_key, witness, k.randomness(), k.key, &counter);
     EXPECT_FALSE(a.ok());
     return std::make_pair(a.ok() ? std::string() : a.error().to_string(), counter.snapshot().position);
   };
@@ -152,7 +156,13 @@ TEST(ShuffleArgument, MalformedArgumentsAreRefused) {
     return b;
   };
   const Board<C> first_row_empty = {{}, {}, {}};
-  auto ragged_randomness = k.witness;
+  // The case's witness with another permutation and its first rows of randomness, copied.
+  const auto witness = [&](Permutation permutation, std::size_t rows) {
+    ShuffleWitness<C> copy{std::move(permutation), ExponentMatrix<C>(rows)};
+    for (std::size_t i = 0; i < rows; ++i) copy.randomness[i] = SecretVector<ExponentPair<C>>(k.witness.randomness[i].span());
+    return copy;
+  };
+  auto ragged_randomness = witness(rotation(3), 3);
   ragged_randomness.randomness[2].push_back(random_exponent_pair<C>());
 
   const std::pair<std::string, std::uint64_t> empty{"Matrix cannot be empty", 0};
@@ -161,10 +171,9 @@ TEST(ShuffleArgument, MalformedArgumentsAreRefused) {
   EXPECT_EQ(with(short_row(k.input), first_row_empty, k.witness), ragged);
   EXPECT_EQ(with(k.input, short_row(k.output), k.witness), ragged);
   EXPECT_EQ(with(k.input, k.output, ragged_randomness), ragged);
-  EXPECT_EQ(with({k.input[0]}, {k.output[0]}, ShuffleWitness<C>{identity(1), {k.witness.randomness[0]}}).first,
-            "Cannot mix less than 2 votes");
+  EXPECT_EQ(with({k.input[0]}, {k.output[0]}, witness(identity(1), 1)).first, "Cannot mix less than 2 votes");
   // A permutation shorter than the board is found only after c, c_d and E_d: 2·n + 2·n·w steps.
-  const auto too_short = with(k.input, k.output, ShuffleWitness<C>{identity(2), k.witness.randomness});
+  const auto too_short = with(k.input, k.output, witness(identity(2), 3));
   EXPECT_EQ(too_short, (std::pair<std::string, std::uint64_t>{"Array and permutation must be of same length", 18}));
 }
 

@@ -4,7 +4,6 @@
 
 #include "crypto/group/arithmetic.hpp"
 #include "crypto/hashing/hash_to_group.hpp"
-#include "crypto/mixing/wipe.hpp"
 #include "crypto/support/parallel.hpp"
 
 namespace korvel::crypto {
@@ -36,10 +35,13 @@ CurveScalar<C> sokc_challenge_e(const Commitment<C>& c, std::span<const CurveSca
 
 template <class C>
 Result<ShuffleOfKnownContentArgument<C>> prove_shuffle_of_known_content(
-    std::span<const CurveScalar<C>> messages, const Permutation& permutation, const ExponentPair<C>& opening,
-    std::span<const CurveScalar<C>> d, std::span<const CurveScalar<C>> delta, const ExponentPair<C>& r_d,
-    const ExponentPair<C>& r_delta, const ExponentPair<C>& r_a, const CommitmentKey<C>& commitment_key,
-    ProgressHandle progress) {
+    std::span<const CurveScalar<C>> messages, const Permutation& permutation, const Secret<ExponentPair<C>>& opening,
+    const KnownContentRandomness<C>& randomness, const CommitmentKey<C>& commitment_key, ProgressHandle progress) {
+  const std::span<const CurveScalar<C>> d = randomness.d.span();
+  const std::span<const CurveScalar<C>> delta = randomness.delta.span();
+  const ExponentPair<C>& r_d = *randomness.r_d;
+  const ExponentPair<C>& r_delta = *randomness.r_delta;
+  const ExponentPair<C>& r_a = *randomness.r_a;
   if (delta.size() + 2 != d.size()) {
     return ChainedError("Expected delta<" + std::to_string(delta.size()) + "> to have 2 less values than d<" +
                         std::to_string(d.size()) + ">");
@@ -47,45 +49,41 @@ Result<ShuffleOfKnownContentArgument<C>> prove_shuffle_of_known_content(
   const std::size_t n = d.size();
 
   // Δ = (d_0, delta_0 .. delta_(n-3), 0).
-  std::vector<CurveScalar<C>> big_delta(n);
+  SecretVector<CurveScalar<C>> big_delta(n);
   big_delta[0] = d[0];
   std::copy(delta.begin(), delta.end(), big_delta.begin() + 1);
 
-  auto permuted = permute(permutation, messages);
+  auto permuted = permute<CurveScalar<C>, SecretVector<CurveScalar<C>>>(permutation, messages);
   if (!permuted.ok()) return permuted.error();
-  std::vector<CurveScalar<C>>& p = *permuted;
-  std::vector<CurveScalar<C>> a(n), u(n - 1), v(n - 1), shifted(n);
-  const ScopeExit wipe_working([&] {
-    for (auto* list : {&big_delta, &p, &a, &u, &v, &shifted}) wipe_scalars(*list);
-  });
+  const SecretVector<CurveScalar<C>>& p = *permuted;
+  SecretVector<CurveScalar<C>> a(n), u(n - 1), v(n - 1), shifted(n);
   require(n == messages.size(), "the known-content argument needs one value of d per message");
 
-  auto c = commit_vector(commitment_key, std::span<const CurveScalar<C>>(p), opening, progress);
+  auto c = commit_vector(commitment_key, p.span(), *opening, progress);
   if (!c.ok()) return c.error();
   const auto x = sokc_challenge_x(*c, messages);
 
   // shifted_i = p_i - x; a_i = shifted_0 · ... · shifted_i.
-  CurveScalar<C> running = scalar_from_u64<C>(1);
+  Secret<CurveScalar<C>> running = scalar_from_u64<C>(1);
   for (std::size_t i = 0; i < n; ++i) {
     shifted[i] = scalar_sub(p[i], x);
-    running = scalar_mul_mod_n(running, shifted[i]);
-    a[i] = running;
+    *running = scalar_mul_mod_n(*running, shifted[i]);
+    a[i] = *running;
   }
-  wipe(running);
 
   auto c_d = commit_vector(commitment_key, d, r_d, progress);
   if (!c_d.ok()) return c_d.error();
 
   parallel_for_each_index(n - 1,
                           [&](std::size_t i) { u[i] = scalar_negate(scalar_mul_mod_n(big_delta[i], d[i + 1])); });
-  auto c_delta = commit_vector(commitment_key, std::span<const CurveScalar<C>>(u), r_delta, progress);
+  auto c_delta = commit_vector<C>(commitment_key, u.span(), r_delta, progress);
   if (!c_delta.ok()) return c_delta.error();
 
   parallel_for_each_index(n - 1, [&](std::size_t i) {
     v[i] = scalar_sub(scalar_sub(big_delta[i + 1], scalar_mul_mod_n(big_delta[i], shifted[i + 1])),
                       scalar_mul_mod_n(a[i], d[i + 1]));
   });
-  auto c_a = commit_vector(commitment_key, std::span<const CurveScalar<C>>(v), r_a, progress);
+  auto c_a = commit_vector<C>(commitment_key, v.span(), r_a, progress);
   if (!c_a.ok()) return c_a.error();
 
   const auto e = sokc_challenge_e(*c, messages, *c_d, *c_delta, *c_a);
@@ -97,7 +95,7 @@ Result<ShuffleOfKnownContentArgument<C>> prove_shuffle_of_known_content(
   argument.f_delta.resize(n - 1);
   parallel_for_each_index(n - 1,
                           [&](std::size_t i) { argument.f_delta[i] = scalar_add(scalar_mul_mod_n(e, v[i]), u[i]); });
-  argument.z = scalar_add(scalar_mul_mod_n(e, opening.k), r_d.k);
+  argument.z = scalar_add(scalar_mul_mod_n(e, opening->k), r_d.k);
   argument.z_delta = scalar_add(scalar_mul_mod_n(e, r_a.k), r_delta.k);
   return argument;
 }
@@ -124,9 +122,8 @@ void known_content_argument_to_json(PrettyJson& writer, const ShuffleOfKnownCont
 
 #define KORVEL_INSTANTIATE(C)                                                                                    \
   template Result<ShuffleOfKnownContentArgument<C>> prove_shuffle_of_known_content<C>(                          \
-      std::span<const CurveScalar<C>>, const Permutation&, const ExponentPair<C>&, std::span<const CurveScalar<C>>, \
-      std::span<const CurveScalar<C>>, const ExponentPair<C>&, const ExponentPair<C>&, const ExponentPair<C>&,    \
-      const CommitmentKey<C>&, ProgressHandle);                                                                  \
+      std::span<const CurveScalar<C>>, const Permutation&, const Secret<ExponentPair<C>>&,                      \
+      const KnownContentRandomness<C>&, const CommitmentKey<C>&, ProgressHandle);                                \
   template CurveScalar<C> sokc_challenge_x<C>(const Commitment<C>&, std::span<const CurveScalar<C>>);            \
   template CurveScalar<C> sokc_challenge_e<C>(const Commitment<C>&, std::span<const CurveScalar<C>>,             \
                                               const Commitment<C>&, const Commitment<C>&, const Commitment<C>&);  \

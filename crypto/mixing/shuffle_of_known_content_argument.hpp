@@ -16,6 +16,7 @@
 #include "crypto/permutation/permutation.hpp"
 #include "crypto/support/progress_handle.hpp"
 #include "crypto/support/result.hpp"
+#include "crypto/support/secret.hpp"
 
 namespace korvel::crypto {
 
@@ -30,15 +31,27 @@ struct ShuffleOfKnownContentArgument {
   CurveScalar<C> z_delta;
 };
 
+// The prover's fresh values: d (one per message), delta (two fewer), and the randomness of the
+// commitments c_d, c_delta and c_a.
+template <class C>
+struct KnownContentRandomness {
+  SecretVector<CurveScalar<C>> d;
+  SecretVector<CurveScalar<C>> delta;
+  Secret<ExponentPair<C>> r_d;
+  Secret<ExponentPair<C>> r_delta;
+  Secret<ExponentPair<C>> r_a;
+};
+
 // Errors, in the order checked: "Expected delta<{}> to have 2 less values than d<{}>";
 // "Array and permutation must be of same length" (messages against π); a commit_vector error.
 // d must have as many values as messages (InternalFault otherwise: the argument would not verify).
 // The progress handle is only handed to the four commitments: 4·n steps with a key of n.
+// opening is the randomness of c. The working values derived from the secrets are wiped on
+// every way out.
 template <class C>
 Result<ShuffleOfKnownContentArgument<C>> prove_shuffle_of_known_content(
-    std::span<const CurveScalar<C>> messages, const Permutation& permutation, const ExponentPair<C>& opening,
-    std::span<const CurveScalar<C>> d, std::span<const CurveScalar<C>> delta, const ExponentPair<C>& r_d,
-    const ExponentPair<C>& r_delta, const ExponentPair<C>& r_a, const CommitmentKey<C>& commitment_key,
+    std::span<const CurveScalar<C>> messages, const Permutation& permutation, const Secret<ExponentPair<C>>& opening,
+    const KnownContentRandomness<C>& randomness, const CommitmentKey<C>& commitment_key,
     ProgressHandle progress = nullptr);
 
 template <class C>

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "crypto/group/random.hpp"
 #include "crypto/group/test_curves.hpp"
 #include "crypto/group/text.hpp"
 #include "crypto/mixing/test_verifier.hpp"
@@ -27,7 +28,9 @@ struct KnownContentCase {
         delta(random_scalars<C>(n >= 2 ? n - 2 : 0)), key(commitment_key_new<C>(n, "")) {}
 
   Result<ShuffleOfKnownContentArgument<C>> prove(ProgressHandle progress = nullptr) const {
-    return prove_shuffle_of_known_content<C>(messages, pi, opening, d, delta, r_d, r_delta, r_a, key, progress);
+    const KnownContentRandomness<C> randomness{SecretVector<CurveScalar<C>>(d), SecretVector<CurveScalar<C>>(delta),
+                                               r_d, r_delta, r_a};
+    return prove_shuffle_of_known_content<C>(messages, pi, opening, randomness, key, progress);
   }
   // c = r·G + Σ m_(π(i))·G_i, computed here, not by the prover.
   CurvePoint<C> commitment() const {
@@ -118,7 +121,9 @@ TEST(KnownContentErrors, ChecksComeInOrder) {
     const auto delta = random_scalars<C>(row.delta);
     const auto pair = random_exponent_pair<C>();
     ProgressCounter counter;
-    const auto a = prove_shuffle_of_known_content<C>(messages, Permutation(entries), pair, d, delta, pair, pair, pair,
+    const KnownContentRandomness<C> randomness{SecretVector<CurveScalar<C>>(d), SecretVector<CurveScalar<C>>(delta),
+                                               pair, pair, pair};
+    const auto a = prove_shuffle_of_known_content<C>(messages, Permutation(entries), pair, randomness,
                                                      commitment_key_new<C>(row.key, ""), &counter);
     ASSERT_FALSE(a.ok());
     EXPECT_EQ(a.error().to_string(), row.error);

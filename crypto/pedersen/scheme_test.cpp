@@ -4,6 +4,7 @@
 #include <tbb/task_arena.h>
 
 #include "crypto/group/arithmetic.hpp"
+#include "crypto/group/random.hpp"
 #include "crypto/group/test_curves.hpp"
 #include "crypto/group/text.hpp"
 #include "crypto/hashing/hash_to_group.hpp"

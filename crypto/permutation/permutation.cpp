@@ -1,6 +1,5 @@
 #include "crypto/permutation/permutation.hpp"
 
-#include <openssl/crypto.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -19,7 +18,7 @@ namespace {
 // the mixer's secret order.
 class ThreadIndexSource {
  public:
-  ~ThreadIndexSource() { OPENSSL_cleanse(buffer_.data(), buffer_.size()); }
+  ~ThreadIndexSource() { secure_wipe(buffer_.data(), buffer_.size()); }
 
   // Uniform over [0, bound) by rejection: values in the incomplete last block of bound are
   // redrawn, so there is no modulo bias.
@@ -41,7 +40,7 @@ class ThreadIndexSource {
     }
     std::uint64_t v = 0;
     std::memcpy(&v, buffer_.data() + used_, sizeof v);
-    OPENSSL_cleanse(buffer_.data() + used_, sizeof v);
+    secure_wipe(buffer_.data() + used_, sizeof v);
     used_ += sizeof v;
     return v;
   }
@@ -57,7 +56,15 @@ ThreadIndexSource& thread_index_source() {
 
 }  // namespace
 
-Permutation::Permutation(std::vector<std::uint64_t> entries) : entries_(std::move(entries)) {
+Permutation::Permutation(std::vector<std::uint64_t> entries)
+    : entries_(std::span<const std::uint64_t>(entries)) {
+  secure_wipe(entries.data(), entries.size() * sizeof(std::uint64_t));
+  require_entries();
+}
+
+Permutation::Permutation(SecretVector<std::uint64_t> entries) : entries_(std::move(entries)) { require_entries(); }
+
+void Permutation::require_entries() const {
   std::vector<bool> seen(entries_.size(), false);
   for (const std::uint64_t e : entries_) {
     require(e < entries_.size() && !seen[e], "a permutation must hold each of 0 .. n-1 exactly once");
@@ -65,12 +72,8 @@ Permutation::Permutation(std::vector<std::uint64_t> entries) : entries_(std::mov
   }
 }
 
-Permutation::~Permutation() {
-  if (!entries_.empty()) OPENSSL_cleanse(entries_.data(), entries_.size() * sizeof(std::uint64_t));
-}
-
 Permutation random_permutation(std::uint64_t n) {
-  std::vector<std::uint64_t> entries(n);
+  SecretVector<std::uint64_t> entries(n);
   for (std::uint64_t i = 0; i < n; ++i) entries[i] = i;
   auto& source = thread_index_source();
   for (std::uint64_t i = n; i-- > 1;) std::swap(entries[i], entries[source.below(i + 1)]);

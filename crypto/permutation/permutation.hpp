@@ -3,12 +3,13 @@
 //
 // Entry k of a Permutation is the source position of the element that permute places at
 // position k: input position perm[k] moves to output position k. A mix's permutation is the
-// mixer's secret, so its entries are wiped when it is released.
+// mixer's secret: it is move-only and its entries are wiped when it is released.
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "crypto/support/result.hpp"
+#include "crypto/support/secret.hpp"
 
 namespace korvel::crypto {
 
@@ -16,30 +17,29 @@ class Permutation {
  public:
   Permutation() = default;
   // The entries must be exactly 0 .. n-1, each once (InternalFault otherwise).
+  // The given list is wiped once its entries are taken.
   explicit Permutation(std::vector<std::uint64_t> entries);
-  Permutation(const Permutation&) = default;
-  Permutation(Permutation&&) noexcept = default;
-  Permutation& operator=(const Permutation&) = default;
-  Permutation& operator=(Permutation&&) noexcept = default;
-  ~Permutation();
+  explicit Permutation(SecretVector<std::uint64_t> entries);
 
   std::size_t size() const { return entries_.size(); }
   std::uint64_t operator[](std::size_t k) const { return entries_[k]; }
-  std::span<const std::uint64_t> entries() const { return entries_; }
+  std::span<const std::uint64_t> entries() const { return entries_.span(); }
 
  private:
-  std::vector<std::uint64_t> entries_;
+  void require_entries() const;
+  SecretVector<std::uint64_t> entries_;
 };
 
 // Durstenfeld's form of the Fisher-Yates shuffle with unbiased draws from the calling
 // thread's generator: exactly n - 1 draws for n >= 2, none below.
 Permutation random_permutation(std::uint64_t n);
 
-// result[k] = a copy of list[perm[k]]; the source is left unchanged.
-template <class T>
-Result<std::vector<T>> permute(const Permutation& perm, std::span<const T> list) {
+// result[k] = a copy of list[perm[k]]; the source is left unchanged. Out is the list that
+// receives the copies: a SecretVector where the result reveals the secret order.
+template <class T, class Out = std::vector<T>>
+Result<Out> permute(const Permutation& perm, std::span<const T> list) {
   if (list.size() != perm.size()) return ChainedError("Array and permutation must be of same length");
-  std::vector<T> out;
+  Out out;
   out.reserve(list.size());
   for (std::size_t k = 0; k < perm.size(); ++k) out.push_back(list[perm[k]]);
   return out;

@@ -1,6 +1,7 @@
 #include "crypto/schnorr/scheme.hpp"
 
 #include "crypto/group/arithmetic.hpp"
+#include "crypto/group/random.hpp"
 #include "crypto/group/text.hpp"
 #include "crypto/hashing/hash_to_group.hpp"
 
@@ -14,15 +15,13 @@ CurveScalar<C> schnorr_challenge(std::string_view message, const CurvePoint<C>& 
 }
 
 template <class C>
-Signature<C> schnorr_sign(std::string_view message, const CurveScalar<C>& x, std::optional<ExponentPair<C>> nonce) {
-  ExponentPair<C> pair = nonce ? *nonce : random_exponent_pair<C>();
+Signature<C> schnorr_sign(std::string_view message, const CurveScalar<C>& x,
+                          std::optional<Secret<ExponentPair<C>>> nonce) {
+  if (!nonce) nonce.emplace(random_exponent_pair<C>());
+  const ExponentPair<C>& pair = **nonce;
   const CurveScalar<C> e = schnorr_challenge(message, pair.K);
-  CurveScalar<C> ex = scalar_mul_mod_n(e, x);
-  const CurveScalar<C> s = scalar_sub(pair.k, ex);
-  wipe(ex);
-  wipe(pair.k);
-  if (nonce) wipe(nonce->k);
-  return Signature<C>{e, s};
+  const Secret<CurveScalar<C>> ex = scalar_mul_mod_n(e, x);
+  return Signature<C>{e, scalar_sub(pair.k, *ex)};
 }
 
 template <class C>
@@ -35,7 +34,8 @@ std::string fmt_signature(const Signature<C>& signature) {
 
 #define KORVEL_INSTANTIATE(C)                                                                              \
   template CurveScalar<C> schnorr_challenge<C>(std::string_view, const CurvePoint<C>&);                   \
-  template Signature<C> schnorr_sign<C>(std::string_view, const CurveScalar<C>&, std::optional<ExponentPair<C>>); \
+  template Signature<C> schnorr_sign<C>(std::string_view, const CurveScalar<C>&,                         \
+                                        std::optional<Secret<ExponentPair<C>>>);                          \
   template std::string fmt_signature<C>(const Signature<C>&);
 KORVEL_FOR_EACH_CURVE(KORVEL_INSTANTIATE)
 #undef KORVEL_INSTANTIATE

@@ -8,13 +8,14 @@
 // - the message bytes are fed unchanged (nothing escaped, trimmed or re-encoded);
 // - neither x nor the nonce is tested for zero;
 // - a given nonce pair is used as it is (K is not recomputed from k); an absent one is drawn
-//   fresh from the calling thread's generator and wiped when signing ends;
+//   fresh from the calling thread's generator; either is wiped when signing ends;
 // - a challenge hash that finds no scalar is a broken invariant: InternalFault "Hashing failed.".
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "crypto/group/values.hpp"
+#include "crypto/support/secret.hpp"
 
 namespace korvel::crypto {
 
@@ -30,7 +31,7 @@ CurveScalar<C> schnorr_challenge(std::string_view message, const CurvePoint<C>& 
 
 template <class C>
 Signature<C> schnorr_sign(std::string_view message, const CurveScalar<C>& x,
-                          std::optional<ExponentPair<C>> nonce = std::nullopt);
+                          std::optional<Secret<ExponentPair<C>>> nonce = std::nullopt);
 
 // The scalar text of e, one comma, the scalar text of s.
 template <class C>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "crypto/group/arithmetic.hpp"
+#include "crypto/group/random.hpp"
 #include "crypto/group/test_curves.hpp"
 #include "crypto/group/text.hpp"
 #include "crypto/hashing/hash_to_group.hpp"

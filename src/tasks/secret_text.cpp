@@ -1,11 +1,11 @@
 #include "src/tasks/secret_text.hpp"
 
-#include <cstring>
+#include "crypto/support/secret.hpp"
 
 namespace korvel::tasks {
 
 void SecretText::wipe() noexcept {
-  if (text_) explicit_bzero(text_->data(), text_->size());
+  if (text_) crypto::secure_wipe(text_->data(), text_->size());
   text_.reset();
 }
 

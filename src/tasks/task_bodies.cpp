@@ -1,7 +1,5 @@
 #include "src/tasks/task_bodies.hpp"
 
-#include <memory>
-
 #include "crypto/discrete_logarithm/scheme.hpp"
 #include "crypto/el_gamal/board.hpp"
 #include "crypto/group/curves.hpp"
@@ -9,6 +7,7 @@
 #include "crypto/group/text.hpp"
 #include "crypto/mixing/scheme.hpp"
 #include "crypto/schnorr/scheme.hpp"
+#include "crypto/support/secret.hpp"
 
 namespace korvel::tasks {
 namespace {
@@ -18,12 +17,10 @@ ChainedError unsupported_curve() { return ChainedError("unsupported curve"); }
 
 // The key share or private key, wiped when the routine is done with it.
 template <class C>
-Result<std::unique_ptr<crypto::SecretScalar<C>>> read_secret_scalar(std::string_view text) {
+Result<crypto::Secret<crypto::CurveScalar<C>>> read_secret_scalar(std::string_view text) {
   auto parsed = crypto::scalar_from_hex<C>(text);
   if (!parsed) return parsed.error();
-  auto secret = std::make_unique<crypto::SecretScalar<C>>(*parsed);
-  crypto::wipe(*parsed);
-  return secret;
+  return crypto::Secret<crypto::CurveScalar<C>>(std::move(*parsed));
 }
 
 // The board's text, the board and the mixed board are each released as soon as what follows
@@ -52,7 +49,7 @@ Result<DecryptOutput> decrypt_on(std::string board_text, std::string_view decryp
   if (!board) return board.error().context("failed to deserialize board");
   auto share = read_secret_scalar<C>(decryption_key);
   if (!share) return share.error().context("failed to deserialize decryption key share");
-  const auto result = crypto::partially_decrypt<C>(*board, (*share)->get(), progress);
+  const auto result = crypto::partially_decrypt<C>(*board, **share, progress);
   crypto::Board<C>().swap(*board);
   return DecryptOutput{crypto::decryptions_to_json<C>(result.decryptions), crypto::fmt_proof(result.proof)};
 }
@@ -61,7 +58,7 @@ template <class C>
 Result<std::string> sign_on(std::string_view message, std::string_view signing_key) {
   auto key = read_secret_scalar<C>(signing_key);
   if (!key) return key.error().context("Failed to parse private key");
-  return crypto::fmt_signature(crypto::schnorr_sign<C>(message, (*key)->get()));
+  return crypto::fmt_signature(crypto::schnorr_sign<C>(message, **key));
 }
 
 }  // namespace

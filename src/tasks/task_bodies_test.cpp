@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "crypto/group/curves.hpp"
+#include "crypto/group/random.hpp"
 #include "crypto/group/text.hpp"
 #include "crypto/support/progress_handle.hpp"
 #include "src/tasks/task_bodies.hpp"

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "crypto/group/random.hpp"
 #include "tests/fake_orchestrator/fake_orchestrator.hpp"
 #include "crypto/group/curves.hpp"
 #include "crypto/group/text.hpp"

@@ -11,7 +11,7 @@
 #include "crypto/group/fast/msm_secret.hpp"
 #include "crypto/group/fast/multi_scalar.hpp"
 #include "crypto/group/fast/multiplication.hpp"
-#include "crypto/group/text.hpp"
+#include "crypto/support/secret.hpp"
 #include "crypto/support/error.hpp"
 
 namespace korvel::crypto::fast_backend {

@@ -13,6 +13,7 @@
 #include "crypto/group/fast/multiplication.hpp"
 #include "crypto/group/fast/p256_multiplication.hpp"
 #include "crypto/group/fast/secp256k1_multiplication.hpp"
+#include "crypto/group/random.hpp"
 #include "crypto/group/test_curves.hpp"
 #include "crypto/group/text.hpp"
 #include "crypto/support/error.hpp"

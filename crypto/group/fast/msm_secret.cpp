@@ -7,7 +7,7 @@
 #include <immintrin.h>
 #endif
 
-#include "crypto/group/text.hpp"
+#include "crypto/support/secret.hpp"
 #include "crypto/support/error.hpp"
 
 namespace korvel::crypto::fast {

@@ -5,8 +5,8 @@
 #include "crypto/group/fast/p256_multiplication.hpp"
 #include "crypto/group/fast/p521_multiplication.hpp"
 #include "crypto/group/fast/secp256k1_multiplication.hpp"
-#include "crypto/group/text.hpp"
 #include "crypto/support/error.hpp"
+#include "crypto/support/secret.hpp"
 
 namespace korvel::crypto::fast {
 namespace {

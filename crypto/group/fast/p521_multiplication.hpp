@@ -7,7 +7,7 @@
 
 #include "crypto/group/fast/multiplication.hpp"
 #include "crypto/group/fast/p521_points.hpp"
-#include "crypto/group/text.hpp"
+#include "crypto/support/secret.hpp"
 
 namespace korvel::crypto::fast::p521 {
 

@@ -18,7 +18,7 @@
 
 #include "crypto/group/fast/point.hpp"
 #include "crypto/group/fast/scalar.hpp"
-#include "crypto/group/text.hpp"
+#include "crypto/support/secret.hpp"
 
 namespace korvel::crypto::fast::secp256k1 {
 
