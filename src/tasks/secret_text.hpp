@@ -1,33 +1,21 @@
 #pragma once
 // A key text as a command received it, owned by one holder and overwritten when it is
-// released. The bytes live in one heap string that is never copied or moved itself, so no
-// stray copy survives a move.
-#include <memory>
-#include <string>
+// released. Move-only; a moved-from text is empty.
+#include <span>
 #include <string_view>
+
+#include "crypto/support/secret.hpp"
 
 namespace korvel::tasks {
 
 class SecretText {
  public:
-  explicit SecretText(std::string_view text) : text_(std::make_unique<std::string>(text)) {}
-  SecretText(SecretText&&) noexcept = default;
-  SecretText& operator=(SecretText&& other) noexcept {
-    if (this != &other) {
-      wipe();
-      text_ = std::move(other.text_);
-    }
-    return *this;
-  }
-  SecretText(const SecretText&) = delete;
-  SecretText& operator=(const SecretText&) = delete;
-  ~SecretText() { wipe(); }
+  explicit SecretText(std::string_view text) : bytes_(std::span<const char>(text.data(), text.size())) {}
 
-  std::string_view view() const { return text_ ? std::string_view(*text_) : std::string_view(); }
+  std::string_view view() const { return {bytes_.data(), bytes_.size()}; }
 
  private:
-  void wipe() noexcept;
-  std::unique_ptr<std::string> text_;
+  crypto::SecretVector<char> bytes_;
 };
 
 }  // namespace korvel::tasks
