@@ -159,7 +159,8 @@ TEST(ShuffleArgument, MalformedArgumentsAreRefused) {
   // The case's witness with another permutation and its first rows of randomness, copied.
   const auto witness = [&](Permutation permutation, std::size_t rows) {
     ShuffleWitness<C> copy{std::move(permutation), ExponentMatrix<C>(rows)};
-    for (std::size_t i = 0; i < rows; ++i) copy.randomness[i] = SecretVector<ExponentPair<C>>(k.witness.randomness[i].span());
+    for (std::size_t i = 0; i < rows; ++i)
+      copy.randomness[i] = SecretVector<ExponentPair<C>>(k.witness.randomness[i].span());
     return copy;
   };
   auto ragged_randomness = witness(rotation(3), 3);
