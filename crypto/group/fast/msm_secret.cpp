@@ -7,8 +7,8 @@
 #include <immintrin.h>
 #endif
 
-#include "crypto/support/secret.hpp"
 #include "crypto/support/error.hpp"
+#include "crypto/support/secret.hpp"
 
 namespace korvel::crypto::fast {
 namespace {
