@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <span>
 
 #include "crypto/group/arithmetic.hpp"
@@ -13,8 +14,8 @@
 namespace korvel::crypto {
 namespace {
 
-// Random bytes come in bulk from the thread's own generator: on secp521r1 only about one
-// draw in 128 is accepted, and one small call per try would dominate.
+// Random bytes come in bulk from the thread's own generator: one small call per draw would
+// dominate the cost of a draw.
 class ThreadRandom {
  public:
   ~ThreadRandom() { secure_wipe(buffer_.data(), buffer_.size()); }
@@ -49,9 +50,13 @@ ThreadRandom& thread_random() {
 
 template <class C>
 CurveScalar<C> random_scalar() {
+  // Bits above the order's top bit could never give a value below it: clearing them keeps the
+  // draw uniform and spares P-521 127 of every 128 rejected draws.
+  const std::uint8_t top_mask = static_cast<std::uint8_t>(0xFFu >> std::countl_zero(group_order<C>()[0]));
   std::array<std::uint8_t, C::width> bytes{};
   for (;;) {
     thread_random().fill(bytes.data(), bytes.size());
+    bytes[0] &= top_mask;
     auto scalar = scalar_from_be_bytes<C>(std::span<const std::uint8_t, C::width>(bytes));
     if (scalar) {
       secure_wipe(bytes.data(), bytes.size());

@@ -170,9 +170,9 @@ describe('a mix that takes a few seconds', () => {
     const mv = new MixVerifier(v);
     const key = v.base(v.randomScalar());
     // Copies of a few ciphertexts: the mix re-encrypts each afresh, the board need not differ.
-    // 2,000 rows keep the worker busy for a few seconds on P-521.
+    // 20,000 rows keep the worker busy for a few seconds on P-521, even on eight cores.
     const few = Array.from({ length: 4 }, () => mv.cryptogramText({ r: v.base(v.randomScalar()), c: v.base(v.randomScalar()) }));
-    const board = Array.from({ length: 2000 }, (_, i) => [few[i % 4], few[(i + 1) % 4]]);
+    const board = Array.from({ length: 20000 }, (_, i) => [few[i % 4], few[(i + 1) % 4]]);
     await fake.route({ method: 'GET', path: '/boards/slow', body: JSON.stringify(board) });
     await fake.route({ method: 'POST', path: '/e2e/submit_mixing', status: 200 });
     const started = Date.now();
