@@ -1,8 +1,9 @@
 #pragma once
 // The constants of the four curves for the fast backend (SEC 2, FIPS 186): the field and
 // its prime, the order n, the coefficient a (0 or −3), b and the generator G. The tests check
-// them against OpenSSL's. Each prime carries the addition chains of its inversion (p − 2)
-// and square root ((p + 1)/4); x_k below names the register holding a^(2^k − 1).
+// them against OpenSSL's. Each prime carries the addition chains of its inversion (p − 2,
+// except secp256k1's, which inverts by divsteps) and square root ((p + 1)/4); x_k below names
+// the register holding a^(2^k − 1).
 #include <string_view>
 #include <type_traits>
 
@@ -18,17 +19,12 @@ namespace korvel::crypto::fast {
 template <class C>
 struct CurveParams;
 
-// Runs of p − 2: 223 ones, 0, 22 ones, 0000, 1, 0, 11, 0, 1. The base chain makes, in
-// registers 1 to 11: x2 x3 x6 x9 x11 x22 x44 x88 x176 x220 x223.
+// The base chain makes, in registers 1 to 11: x2 x3 x6 x9 x11 x22 x44 x88 x176 x220 x223.
 inline constexpr ChainStep kSecp256k1Base[] = {{1, 0, 1, 0},   {2, 1, 1, 0},   {3, 2, 3, 2},   {4, 3, 3, 2},
                                                {5, 4, 2, 1},   {6, 5, 11, 5},  {7, 6, 22, 6},  {8, 7, 44, 7},
                                                {9, 8, 88, 8},  {10, 9, 44, 7}, {11, 10, 3, 2}};
 struct Secp256k1Prime {
   static constexpr Limbs<4> value = from_hex<4>("fffffffffffffffffffffffffffffffffffffffffffffffffffffffefffffc2f");
-  static constexpr std::array<ChainStep, 15> inverse_chain = {{
-      kSecp256k1Base[0], kSecp256k1Base[1], kSecp256k1Base[2], kSecp256k1Base[3], kSecp256k1Base[4],
-      kSecp256k1Base[5], kSecp256k1Base[6], kSecp256k1Base[7], kSecp256k1Base[8], kSecp256k1Base[9],
-      kSecp256k1Base[10], {12, 11, 23, 6}, {12, 12, 5, 0}, {12, 12, 3, 1}, {12, 12, 2, 0}}};
   static constexpr std::array<ChainStep, 14> sqrt_chain = {{
       kSecp256k1Base[0], kSecp256k1Base[1], kSecp256k1Base[2], kSecp256k1Base[3], kSecp256k1Base[4],
       kSecp256k1Base[5], kSecp256k1Base[6], kSecp256k1Base[7], kSecp256k1Base[8], kSecp256k1Base[9],

@@ -10,8 +10,9 @@
 // - Element is plain data. Every operation takes elements made by this layer and makes such
 //   elements; the limbs need not be canonical, so compare only with equal / is_zero;
 // - everything is constant-time in the values: no branch and no memory index depends on them
-//   (inv is Fermat's a^(p−2), sqrt is a^((p+1)/4), valid since every p here is 3 mod 4; both
-//   by fixed addition chains);
+//   (inv is Fermat's a^(p−2) by a fixed addition chain, except on secp256k1, where it runs a
+//   fixed number of divsteps; sqrt is a^((p+1)/4) by a fixed chain, valid since every p here
+//   is 3 mod 4);
 // - inv(0) = 0;
 // - masks are all-ones for true and zero for false; is_odd is the parity bit (0 or 1) of the
 //   canonical value;

@@ -25,7 +25,7 @@
 
 namespace korvel::crypto::fast {
 
-// Prime carries the addition chains of inversion and square root (curve_params.hpp).
+// Prime carries the addition chain of the square root (curve_params.hpp).
 template <class Prime>
 class FieldSecp256k1 {
  public:
