@@ -186,6 +186,27 @@ TYPED_TEST(FieldTest, UnreducedChainsAgreeWithBignum) {
   EXPECT_EQ(F::is_odd(F::sub(F::zero(), F::one())), 0u);  // p − 1 is even
 }
 
+// Σ l_i·2^(52i) reduced mod p: the value a secp256k1 element's limbs stand for, whatever
+// their bounds.
+std::array<std::uint8_t, 32> secp256k1_limbs_value(const CurveParams<Secp256k1>::Field::Element& e, const BIGNUM* p,
+                                                   BN_CTX* ctx) {
+  Bn v(BN_new()), limb(BN_new());
+  BN_zero(v.get());
+  for (int i = 4; i >= 0; --i) {
+    BN_lshift(v.get(), v.get(), 52);
+    BN_set_word(limb.get(), e.l[static_cast<std::size_t>(i)]);
+    BN_add(v.get(), v.get(), limb.get());
+  }
+  BN_nnmod(v.get(), v.get(), p, ctx);
+  return bytes<32>(v.get());
+}
+
+std::array<std::uint8_t, 32> secp256k1_bytes(const CurveParams<Secp256k1>::Field::Element& e) {
+  std::array<std::uint8_t, 32> be{};
+  CurveParams<Secp256k1>::Field::to_be(e, be);
+  return be;
+}
+
 // The radix-2^52 field of secp256k1 at its limb bounds: every limb all ones (the largest
 // representation), the largest values near multiples of p, and limbs alternately 0 and all ones.
 TEST(FieldSecp256k1Test, LimbsAtTheirBoundsAgreeWithBignum) {
@@ -200,22 +221,8 @@ TEST(FieldSecp256k1Test, LimbsAtTheirBoundsAgreeWithBignum) {
       {{m53, 0, m53, 0, m49}},     {{0xFFFFEFFFFFC2F, m52, m52, m52, m48}},  // p itself
       {{0xFFFFEFFFFFC30, m52, m52, m52, m48}},                            // p + 1
       {{0, 0, 0, 0, m49}},          {{1, 0, 0, 0, 0}}};
-  auto value = [&](const Fe& e) {  // Σ l_i·2^(52i) reduced mod p
-    Bn v(BN_new()), limb(BN_new());
-    BN_zero(v.get());
-    for (int i = 4; i >= 0; --i) {
-      BN_lshift(v.get(), v.get(), 52);
-      BN_set_word(limb.get(), e.l[static_cast<std::size_t>(i)]);
-      BN_add(v.get(), v.get(), limb.get());
-    }
-    BN_nnmod(v.get(), v.get(), p.get(), ctx.get());
-    return bytes<32>(v.get());
-  };
-  auto out = [](const Fe& e) {
-    std::array<std::uint8_t, 32> be{};
-    F::to_be(e, be);
-    return be;
-  };
+  auto value = [&](const Fe& e) { return secp256k1_limbs_value(e, p.get(), ctx.get()); };
+  auto out = [](const Fe& e) { return secp256k1_bytes(e); };
   Bn r(BN_new());
   for (const Fe& a : cases) {
     const Bn va = bn(value(a));
@@ -394,22 +401,8 @@ TEST(FieldSecp256k1Test, LazySumsAtFourTimesTheBoundsAgreeWithBignum) {
                                  F::mul_small_lazy(some, 3),
                                  {{0, 8 * m52, 0, 8 * m52, 0}},
                                  {{8 * m52, 0, 8 * m52, 0, 8 * m48}}};
-  auto value = [&](const Fe& e) {  // Σ l_i·2^(52i) reduced mod p
-    Bn v(BN_new()), limb(BN_new());
-    BN_zero(v.get());
-    for (int i = 4; i >= 0; --i) {
-      BN_lshift(v.get(), v.get(), 52);
-      BN_set_word(limb.get(), e.l[static_cast<std::size_t>(i)]);
-      BN_add(v.get(), v.get(), limb.get());
-    }
-    BN_nnmod(v.get(), v.get(), p.get(), ctx.get());
-    return bytes<32>(v.get());
-  };
-  auto out = [](const Fe& e) {
-    std::array<std::uint8_t, 32> be{};
-    F::to_be(e, be);
-    return be;
-  };
+  auto value = [&](const Fe& e) { return secp256k1_limbs_value(e, p.get(), ctx.get()); };
+  auto out = [](const Fe& e) { return secp256k1_bytes(e); };
   Bn r(BN_new());
   for (const Fe& a : cases) {
     const Bn va = bn(value(a));
