@@ -23,12 +23,9 @@ template <class C>
 using Field = typename fast::Points<C>::F;
 template <class C>
 using Scalars = fast::ScalarField<C>;
-template <class C>
-using Projective = typename Points<C>::Projective;
-template <class C>
-using Affine = typename Points<C>::Affine;
-template <class C>
-using Scalar = typename Scalars<C>::Value;
+using fast::Affine;
+using fast::Projective;
+using fast::Scalar;
 
 constexpr std::size_t kNormalisedBlock = 256;  // results of the batch forms normalised together
 

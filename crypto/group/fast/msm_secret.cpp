@@ -14,12 +14,6 @@ namespace korvel::crypto::fast {
 namespace {
 
 template <class C>
-using Projective = typename Points<C>::Projective;
-template <class C>
-using Affine = typename Points<C>::Affine;
-template <class C>
-using Scalar = typename ScalarField<C>::Value;
-template <class C>
 using Fe = typename Points<C>::Fe;
 
 // The new multiples of one batch: out = a + b, or 2a where a and b are the same entry.

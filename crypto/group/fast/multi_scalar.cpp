@@ -12,13 +12,6 @@
 namespace korvel::crypto::fast {
 namespace {
 
-template <class C>
-using Projective = typename Points<C>::Projective;
-template <class C>
-using Affine = typename Points<C>::Affine;
-template <class C>
-using Scalar = typename ScalarField<C>::Value;
-
 constexpr int kNafWidth = 5;
 constexpr std::size_t kOddMultiples = 1 << (kNafWidth - 2);  // P, 3P, ..., 15P
 

@@ -16,13 +16,6 @@ void wipe_value(T& v) {
   secure_wipe(&v, sizeof v);
 }
 
-template <class C>
-using Projective = typename Points<C>::Projective;
-template <class C>
-using Affine = typename Points<C>::Affine;
-template <class C>
-using Scalar = typename ScalarField<C>::Value;
-
 // The multiple |digit|·P from the 16 projective multiples (the identity for 0), reading all.
 template <class C>
 Projective<C> lookup(const Projective<C>* multiples, std::uint32_t magnitude) {

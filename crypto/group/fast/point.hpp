@@ -287,4 +287,10 @@ class Points {
   }
 };
 
+// The two point forms by curve, as the multiplication layers name them.
+template <class C>
+using Projective = typename Points<C>::Projective;
+template <class C>
+using Affine = typename Points<C>::Affine;
+
 }  // namespace korvel::crypto::fast

@@ -46,4 +46,8 @@ class ScalarField {
   static constexpr Value inverse_exponent = minus_two(order);
 };
 
+// A scalar of a curve in the form the multiplication layers take it.
+template <class C>
+using Scalar = typename ScalarField<C>::Value;
+
 }  // namespace korvel::crypto::fast
