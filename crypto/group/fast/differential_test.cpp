@@ -308,7 +308,6 @@ TYPED_TEST(DifferentialTest, BucketSumsAgreeAtEveryWidth) {
   }
   const auto expected = ref<C>.multi_scalar_mul(points, scalars, {});
   EXPECT_EQ(to_point<C>(fast::straus_vt<C>(affine, values)), expected);
-  EXPECT_EQ(to_point<C>(fast::multi_mul_ct<C>(affine, values)), expected);
   for (std::size_t c = 2; c <= 16; ++c) {
     std::atomic<std::size_t> windows_done{0};
     EXPECT_EQ(to_point<C>(fast::pippenger_vt<C>(affine, values, c, [&](std::size_t) { ++windows_done; })), expected)

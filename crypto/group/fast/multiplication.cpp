@@ -153,53 +153,12 @@ Projective<C> table_mul_ct(const MultiplesTable<C>& table, const Scalar<C>& k) {
   return acc;
 }
 
-template <class C>
-Projective<C> multi_mul_ct(std::span<const Affine<C>> points, std::span<const Scalar<C>> scalars) {
-  require(points.size() == scalars.size(), "multi_mul_ct: lists of different lengths");
-  const std::size_t m = points.size();
-  if (m == 0) return Points<C>::identity();
-  // The 16 multiples of every point, made affine with one inversion for all of them, so that
-  // each window adds with the cheaper mixed formula and scans two coordinates instead of three.
-  std::vector<Projective<C>> projective(m * kWindowEntries);
-  std::vector<SignedDigits<C>> digits(m);
-  for (std::size_t t = 0; t < m; ++t) {
-    fill_multiples<C>(points[t], projective.data() + t * kWindowEntries);
-    recode<C>(scalars[t], digits[t]);
-  }
-  std::vector<Affine<C>> multiples(projective.size());
-  std::vector<std::uint8_t> identity(projective.size());
-  Points<C>::batch_to_affine(projective, multiples, identity);
-  // Small multiples of a point of large prime order are never the identity.
-  for (std::uint8_t flag : identity) require(flag == 0, "multiples of a point include the identity");
-  constexpr std::size_t top = SignedDigits<C>::count - 1;
-  Projective<C> acc = Points<C>::identity(), sum;
-  Affine<C> e;
-  for (std::size_t i = top + 1; i-- > 0;) {
-    if (i != top) double_window<C>(acc);
-    for (std::size_t t = 0; t < m; ++t) {
-      e = lookup<C>(multiples.data() + t * kWindowEntries, digits[t].magnitude[i]);
-      Points<C>::negate_if(e, digits[t].negative[i]);
-      if constexpr (std::is_same_v<C, P521>) {
-        sum = p521::add_mixed_complete(acc, e);
-      } else {
-        sum = Points<C>::add_mixed(acc, e);
-      }
-      Points<C>::select(acc, sum, ~zero_mask(digits[t].magnitude[i]));
-    }
-  }
-  wipe_value(e);
-  wipe_value(sum);
-  secure_wipe(digits.data(), digits.size() * sizeof(SignedDigits<C>));
-  return acc;
-}
-
 #define KORVEL_INSTANTIATE(C)                                                                                  \
   template void recode<C>(const Scalar<C>&, SignedDigits<C>&);                                                 \
   template MultiplesTable<C> build_multiples_table<C>(const Affine<C>&);                                       \
   template const MultiplesTable<C>& generator_table<C>();                                                      \
   template Projective<C> point_mul_ct<C>(const Affine<C>&, const Scalar<C>&);                                  \
-  template Projective<C> table_mul_ct<C>(const MultiplesTable<C>&, const Scalar<C>&);                          \
-  template Projective<C> multi_mul_ct<C>(std::span<const Affine<C>>, std::span<const Scalar<C>>);
+  template Projective<C> table_mul_ct<C>(const MultiplesTable<C>&, const Scalar<C>&);
 KORVEL_FOR_EACH_CURVE(KORVEL_INSTANTIATE)
 #undef KORVEL_INSTANTIATE
 

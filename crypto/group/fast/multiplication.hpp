@@ -12,7 +12,6 @@
 //   built once per process, on first use, thread-safely.
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "crypto/group/fast/point.hpp"
@@ -22,8 +21,6 @@ namespace korvel::crypto::fast {
 
 inline constexpr std::size_t kWindowBits = 5;
 inline constexpr std::size_t kWindowEntries = 16;  // |digit| 1..16
-// Terms per Straus chunk of the constant-time multi-scalar sum (chunks run on the pool).
-inline constexpr std::size_t kSecretChunk = 128;
 
 // The digits of a scalar in [−15, 16], lowest first: k = Σ digit_i · 2^(5i). Stored as the
 // absolute value and a sign mask, so that neither is ever branched on.
@@ -56,11 +53,5 @@ typename Points<C>::Projective point_mul_ct(const typename Points<C>::Affine& p,
 // k·P from P's table: one mixed addition per window and no doubling.
 template <class C>
 typename Points<C>::Projective table_mul_ct(const MultiplesTable<C>& table, const typename ScalarField<C>::Value& k);
-
-// Σ k_i·P_i with one shared chain of doublings (Straus) over affine multiples of every P_i
-// (one inversion for all), constant-time in every k_i.
-template <class C>
-typename Points<C>::Projective multi_mul_ct(std::span<const typename Points<C>::Affine> points,
-                                            std::span<const typename ScalarField<C>::Value> scalars);
 
 }  // namespace korvel::crypto::fast
