@@ -14,13 +14,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <future>
 #include <iostream>
 #include <iterator>
 #include <mutex>
 #include <string>
 
+#include "crypto/support/secret.hpp"
 #include "src/app/app_context.hpp"
 #include "src/app/application_commands.hpp"
 #include "src/bridge/invoke_handler.hpp"
@@ -96,7 +96,7 @@ Json read_arguments() {
     args = Json::parse(text, nullptr, false);
     parsed = !args.is_discarded();
   }
-  explicit_bzero(text.data(), text.size());
+  korvel::crypto::secure_wipe(text.data(), text.size());
   if (!parsed) {
     std::cerr << "korvel-invoke: standard input is not one JSON value\n";
     std::exit(status_usage);

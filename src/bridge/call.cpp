@@ -1,8 +1,9 @@
 #include "src/bridge/call.hpp"
 
 #include <atomic>
-#include <cstring>
 #include <vector>
+
+#include "crypto/support/secret.hpp"
 
 namespace korvel::app {
 
@@ -38,7 +39,7 @@ void wipe(Json& value) {
     pending.pop_back();
     if (current->is_string()) {
       auto& text = current->get_ref<std::string&>();
-      explicit_bzero(text.data(), text.size());
+      crypto::secure_wipe(text.data(), text.size());
     } else if (current->is_structured()) {
       for (auto& member : *current) pending.push_back(&member);
     }

@@ -1,13 +1,12 @@
 #include "src/bridge/command_table.hpp"
 
-#include <cstring>
-
 #include "crypto/support/error.hpp"
+#include "crypto/support/secret.hpp"
 
 namespace korvel::app {
 
 CommandArguments::~CommandArguments() {
-  for (auto& [name, value] : texts_) explicit_bzero(value.data(), value.size());
+  for (auto& [name, value] : texts_) crypto::secure_wipe(value.data(), value.size());
 }
 
 const std::string& CommandArguments::text(std::string_view name) const {

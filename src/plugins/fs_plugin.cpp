@@ -3,6 +3,7 @@
 // called them, so a later write of the key file never loses to an earlier one.
 #include <stdexcept>
 
+#include "crypto/support/secret.hpp"
 #include "src/bridge/arguments.hpp"
 #include "src/utility_commands/atomic_file.hpp"
 #include "src/plugins/plugins.hpp"
@@ -52,7 +53,7 @@ void add_fs_plugin(PluginRegistry& registry, Executor& worker) {
     auto contents = std::make_shared<std::string>(read_text(call.request.args, "contents", command));
     worker.post([path, create, contents, reply] {
       answer(reply, replace_file_atomically(path, *contents, create), "failed to write file at path: " + path);
-      explicit_bzero(contents->data(), contents->size());
+      crypto::secure_wipe(contents->data(), contents->size());
     });
   });
   registry.add("plugin:fs|copy_file", [&worker](PluginCall call, Reply reply) {

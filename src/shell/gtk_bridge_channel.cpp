@@ -1,6 +1,6 @@
 #include "src/shell/gtk_bridge_channel.hpp"
 
-#include <cstring>
+#include "crypto/support/secret.hpp"
 
 namespace korvel::shell {
 
@@ -27,7 +27,7 @@ gboolean GtkBridgeChannel::flush(gpointer self) {
     std::string script = app::delivery_script(batch);
     webkit_web_view_evaluate_javascript(channel->view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
                                         nullptr, nullptr, nullptr, nullptr);
-    explicit_bzero(script.data(), script.size());
+    crypto::secure_wipe(script.data(), script.size());
   }
   app::wipe(batch);  // answers may carry a key file's record
   return G_SOURCE_REMOVE;

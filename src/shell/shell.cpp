@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "crypto/support/secret.hpp"
 #include "src/log/log.hpp"
 #include "src/app/startup.hpp"
 #include "src/shell/asset_scheme.hpp"
@@ -60,7 +61,7 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result
   if (!jsc_value_is_string(value)) return;
   gchar* text = jsc_value_to_string(value);
   auto call = app::parse_page_call(text, window->app->context.main_window().label);
-  explicit_bzero(text, std::strlen(text));
+  crypto::secure_wipe(text, std::strlen(text));
   g_free(text);
   if (!call) {
     log::warn(log_target, "a bridge message without a call id was ignored");
