@@ -11,6 +11,7 @@
 //   public data and may be variable-time;
 // - a status failure of the backend raises InternalFault, never a wrong value.
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -40,6 +41,32 @@ using BatchProgress = std::function<void(std::size_t done)>;
 
 template <class C> class FixedBaseTable;
 template <class C> class MultiScalarTable;
+
+// A public bound on the secret scalars of a sum: every one is below 2^bits. It may depend on
+// public data only (a mix's permutation images are below its number of rows), since a sum
+// under a bound takes fewer steps, which shows the bound and nothing else.
+struct ScalarBound {
+  std::size_t bits;
+
+  // The bound of the values 0 .. count − 1.
+  static constexpr ScalarBound below(std::uint64_t count) {
+    return {count <= 1 ? 0 : static_cast<std::size_t>(std::bit_width(count - 1))};
+  }
+  // The bits of k from 2^bits up, OR-ed together without a branch on k: zero when k is within
+  // the bound.
+  template <class C>
+  std::uint8_t excess(const CurveScalar<C>& k) const {
+    std::uint8_t acc = 0;
+    for (std::size_t i = 0; i < C::width; ++i) {
+      const std::size_t low = 8 * (C::width - 1 - i);  // the weight of the byte's lowest bit
+      const std::uint8_t mask = low >= bits       ? 0xFF
+                                : low + 8 <= bits ? 0
+                                                  : static_cast<std::uint8_t>(0xFF << (bits - low));
+      acc |= k.be[i] & mask;
+    }
+    return acc;
+  }
+};
 
 // One entry of a backend's table: a plain function pointer that has to be given, so that a
 // table which leaves an operation out does not compile.
@@ -81,6 +108,8 @@ struct CurveOperations {
   Operation<void(const FixedBaseTable<C>&, Scalars, Out, const BatchProgress&)> fixed_base_mul_batch;
   Operation<std::shared_ptr<const void>(Points, std::size_t)> secret_sum_precompute;
   Operation<Point(const MultiScalarTable<C>&, Points, Scalars, const BatchProgress&)> secret_sum_with_table;
+  // Either of the two above (with the table where one is given) for scalars within the bound.
+  Operation<Point(const MultiScalarTable<C>*, Points, Scalars, ScalarBound, const BatchProgress&)> bounded_secret_sum;
   Operation<void(Points, Points, Out, const BatchProgress&)> point_add_batch;
   Operation<std::optional<Point>(std::span<const std::uint8_t>)> point_from_sec1;
   Operation<std::optional<Scalar>(std::span<const std::uint8_t, C::width>)> scalar_from_be_bytes;
@@ -251,6 +280,13 @@ CurvePoint<C> multi_scalar_mul_secret(std::span<const CurvePoint<C>> points, std
                                       const BatchProgress& progress = {}) {
   return active_operations<C>().multi_scalar_mul_secret(points, scalars, progress);
 }
+// The same for scalars within a public bound, for less work where the bound is short; a scalar
+// above it is a broken invariant (InternalFault).
+template <class C>
+CurvePoint<C> multi_scalar_mul_secret(std::span<const CurvePoint<C>> points, std::span<const CurveScalar<C>> scalars,
+                                      ScalarBound bound, const BatchProgress& progress = {}) {
+  return active_operations<C>().bounded_secret_sum(nullptr, points, scalars, bound, progress);
+}
 
 // What many constant-time sums over one list of public points share (the generators of a
 // mix's commitment key): made once by one backend (the active one, unless another is named),
@@ -280,6 +316,13 @@ template <class C>
 CurvePoint<C> multi_scalar_mul_secret(const MultiScalarTable<C>& table, std::span<const CurvePoint<C>> points,
                                       std::span<const CurveScalar<C>> scalars, const BatchProgress& progress = {}) {
   return table.backend().secret_sum_with_table(table, points, scalars, progress);
+}
+// And for scalars within a public bound.
+template <class C>
+CurvePoint<C> multi_scalar_mul_secret(const MultiScalarTable<C>& table, std::span<const CurvePoint<C>> points,
+                                      std::span<const CurveScalar<C>> scalars, ScalarBound bound,
+                                      const BatchProgress& progress = {}) {
+  return table.backend().bounded_secret_sum(&table, points, scalars, bound, progress);
 }
 
 }  // namespace korvel::crypto

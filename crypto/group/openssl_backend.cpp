@@ -254,6 +254,17 @@ CurvePoint<C> secret_sum_with_table(const MultiScalarTable<C>&, std::span<const 
   return openssl_backend::multi_scalar_mul_secret(points, scalars, progress);
 }
 
+// The bound only saves work in the fast backend; here it is checked and the sum is the usual one.
+template <class C>
+CurvePoint<C> bounded_secret_sum(const MultiScalarTable<C>*, std::span<const CurvePoint<C>> points,
+                                 std::span<const CurveScalar<C>> scalars, ScalarBound bound,
+                                 const BatchProgress& progress) {
+  std::uint8_t excess = 0;
+  for (const auto& k : scalars) excess |= bound.excess(k);
+  require(excess == 0, "multi_scalar_mul_secret: a scalar above its bound");
+  return openssl_backend::multi_scalar_mul_secret(points, scalars, progress);
+}
+
 template <class C>
 void point_add_batch(std::span<const CurvePoint<C>> a, std::span<const CurvePoint<C>> b, std::span<CurvePoint<C>> out,
                      const BatchProgress& progress) {
@@ -367,6 +378,7 @@ constinit const CurveOperations<C> Tables<C>::operations{
     .fixed_base_mul_batch = fixed_base_mul_batch<C>,
     .secret_sum_precompute = secret_sum_precompute<C>,
     .secret_sum_with_table = secret_sum_with_table<C>,
+    .bounded_secret_sum = bounded_secret_sum<C>,
     .point_add_batch = point_add_batch<C>,
     .point_from_sec1 = point_from_sec1<C>,
     .scalar_from_be_bytes = scalar_from_be_bytes<C>,

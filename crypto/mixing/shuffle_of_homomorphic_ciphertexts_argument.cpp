@@ -58,26 +58,28 @@ class MatrixColumns {
   const std::vector<std::vector<T>>* rows_;
 };
 
+// E_d[j] = Σ (−d_i)·E'[i][j] re-encrypted with the column's pair. The d_i are blinders, so
+// both halves take the constant-time multi-scalar form, side by side; each reports n terms,
+// 2·n per column. One column is gathered at a time, so the copies stay small beside the board.
 template <class C>
-std::vector<Cryptogram<C>> sohc_blinded_columns(const Board<C>& output, const ShuffleRandomness<C>& randomness,
+std::vector<Cryptogram<C>> sohc_blinded_columns(const Board<C>& output, std::span<const CurveScalar<C>> negated,
+                                                const SecretVector<ExponentPair<C>>& column_randomness,
                                                 const CurvePoint<C>& public_key, ProgressHandle progress) {
   const std::size_t n = output.size();
-  const auto& column_randomness = randomness.column_randomness;
-  SecretVector<CurveScalar<C>> negated(n);
-  for (std::size_t i = 0; i < n; ++i) negated[i] = scalar_negate(randomness.blinders[i]);
-
-  // E_d[j] = Σ (−d_i)·E'[i][j] re-encrypted with the column's pair. The d_i are blinders, so
-  // both sums take the constant-time multi-scalar form; each reports n terms, 2·n per column.
   const BatchProgress report = [progress](std::size_t done) { progress_bar_inc(progress, done); };
-  const std::span<const CurveScalar<C>> scalars = negated.span();
   std::vector<Cryptogram<C>> blinded(column_randomness.size());
-  std::vector<CurvePoint<C>> column(n);
+  std::vector<CurvePoint<C>> r_column(n), c_column(n);
   for (std::size_t j = 0; j < blinded.size(); ++j) {
     Cryptogram<C> sum;
-    for (std::size_t i = 0; i < n; ++i) column[i] = output[i][j].r;
-    sum.r = multi_scalar_mul_secret<C>(std::span<const CurvePoint<C>>(column), scalars, report);
-    for (std::size_t i = 0; i < n; ++i) column[i] = output[i][j].c;
-    sum.c = multi_scalar_mul_secret<C>(std::span<const CurvePoint<C>>(column), scalars, report);
+    run_side_by_side(
+        [&] {
+          for (std::size_t i = 0; i < n; ++i) r_column[i] = output[i][j].r;
+          sum.r = multi_scalar_mul_secret<C>(std::span<const CurvePoint<C>>(r_column), negated, report);
+        },
+        [&] {
+          for (std::size_t i = 0; i < n; ++i) c_column[i] = output[i][j].c;
+          sum.c = multi_scalar_mul_secret<C>(std::span<const CurvePoint<C>>(c_column), negated, report);
+        });
     blinded[j] = reencrypt(sum, column_randomness[j], public_key);
   }
   return blinded;
@@ -141,6 +143,16 @@ CurveScalar<C> scalar_sum_on_pool(std::size_t n, const Term& term) {
   return total;
 }
 
+// commit_vector (the bound, the opening, the progress handle) for a key that holds a generator
+// per message, so that it cannot fail.
+template <class C, class... Rest>
+Commitment<C> commit_or_fault(const CommitmentKey<C>& key, std::span<const CurveScalar<C>> messages,
+                              const Rest&... rest) {
+  auto c = commit_vector<C>(key, messages, rest...);
+  if (!c.ok()) throw InternalFault("unexpected error result: " + c.error().to_string());
+  return *c;
+}
+
 template <class Matrix>
 void require_shape(const Matrix& matrix, std::size_t rows, std::size_t width, const char* what) {
   require(matrix.size() == rows && matrix_width(matrix) == width, what);
@@ -166,18 +178,37 @@ Result<ShuffleOfHomomorphicCiphertextsArgument<C>> prove_shuffle_of_ciphertexts(
   require(blinders.size() == n && column_randomness.size() == w, "one blinder per row and one pair per column");
 
   SecretVector<CurveScalar<C>> images(witness.permutation.size()), negated_blinders(n);
-  const auto commit_or_fault = [&](const SecretVector<CurveScalar<C>>& messages, const ExponentPair<C>& opening) {
-    auto c = commit_vector(commitment_key, messages.span(), opening, progress);
-    if (!c.ok()) throw InternalFault("unexpected error result: " + c.error().to_string());
-    return *c;
+  for (std::size_t i = 0; i < images.size(); ++i) images[i] = scalar_from_u64<C>(witness.permutation[i]);
+  for (std::size_t i = 0; i < n; ++i) negated_blinders[i] = scalar_negate(blinders[i]);
+
+  // Fresh values of the inner argument: independent uniform draws like the blinders, so the
+  // long lists are drawn on the pool, beside the first sums.
+  KnownContentRandomness<C> inner_randomness;
+  const auto draw_inner_randomness = [&] {
+    inner_randomness.d.resize(n);
+    parallel_for_each_index(n, [&](std::size_t i) { inner_randomness.d[i] = random_scalar<C>(); });
+    inner_randomness.delta.resize(n - 2);
+    parallel_for_each_index(n - 2, [&](std::size_t i) { inner_randomness.delta[i] = random_scalar<C>(); });
+    inner_randomness.r_d = random_exponent_pair<C>();
+    inner_randomness.r_delta = random_exponent_pair<C>();
+    inner_randomness.r_a = random_exponent_pair<C>();
   };
 
+  // c, c_d and E_d do not depend on one another: side by side, the pool takes work from the
+  // others at the end of each. The images are below the permutation's length, which is public.
   ShuffleOfHomomorphicCiphertextsArgument<C> argument;
-  for (std::size_t i = 0; i < images.size(); ++i) images[i] = scalar_from_u64<C>(witness.permutation[i]);
-  argument.c = commit_or_fault(images, *randomness.c_opening);
-  for (std::size_t i = 0; i < n; ++i) negated_blinders[i] = scalar_negate(blinders[i]);
-  argument.c_d = commit_or_fault(negated_blinders, *randomness.c_d_opening);
-  argument.E_d = sohc_blinded_columns(output, randomness, public_key, progress);
+  run_side_by_side(
+      [&] {
+        argument.c = commit_or_fault(commitment_key, images.span(), ScalarBound::below(images.size()),
+                                     *randomness.c_opening, progress);
+      },
+      [&] {
+        argument.c_d = commit_or_fault(commitment_key, negated_blinders.span(), *randomness.c_d_opening, progress);
+      },
+      [&] {
+        argument.E_d = sohc_blinded_columns(output, negated_blinders.span(), column_randomness, public_key, progress);
+      },
+      draw_inner_randomness);
 
   const auto statement = sohc_statement_hasher(input, output, public_key, argument.c, argument.c_d, argument.E_d);
   const auto t = sohc_index_challenges(statement, n);
@@ -201,19 +232,18 @@ Result<ShuffleOfHomomorphicCiphertextsArgument<C>> prove_shuffle_of_ciphertexts(
   const Secret<ExponentPair<C>> inner_opening = random_exponent_pair<C>(
       scalar_add(scalar_mul_mod_n(lambda, randomness.c_opening->k), randomness.c_d_opening->k));
 
-  // Fresh values of the inner argument: independent uniform draws like the blinders, so the
-  // long lists are drawn on the pool.
-  KnownContentRandomness<C> inner_randomness;
-  inner_randomness.d.resize(n);
-  parallel_for_each_index(n, [&](std::size_t i) { inner_randomness.d[i] = random_scalar<C>(); });
-  inner_randomness.delta.resize(n - 2);
-  parallel_for_each_index(n - 2, [&](std::size_t i) { inner_randomness.delta[i] = random_scalar<C>(); });
-  inner_randomness.r_d = random_exponent_pair<C>();
-  inner_randomness.r_delta = random_exponent_pair<C>();
-  inner_randomness.r_a = random_exponent_pair<C>();
-
+  // The inner argument's c commits to p_i = lambda·π(i) + t_π(i) under the opening
+  // lambda·r_c + r_d, which is lambda·c + c_d + Σ f_i·G_i since f_i = t_π(i) + d_i and c_d
+  // commits to the −d_i: public values only, so the variable-time sum makes it.
+  const auto inner_commitment = [&] {
+    auto sum = public_messages_sum<C>(commitment_key, argument.f, progress);
+    if (!sum.ok()) throw InternalFault("unexpected error result: " + sum.error().to_string());
+    const CurvePoint<C> c = point_add(point_add(point_mul(argument.c.c, lambda), argument.c_d.c), *sum);
+    return Commitment<C>{c, std::nullopt};
+  };
   auto inner = prove_shuffle_of_known_content<C>(std::span<const CurveScalar<C>>(messages), witness.permutation,
-                                                 inner_opening, inner_randomness, commitment_key, progress);
+                                                 inner_opening, inner_commitment, inner_randomness, commitment_key,
+                                                 progress);
   if (!inner.ok()) return inner.error();
   argument.sokcArgument = std::move(*inner);
   return argument;

@@ -1,5 +1,6 @@
 #include "crypto/mixing/shuffle_of_known_content_argument.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "crypto/group/arithmetic.hpp"
@@ -33,71 +34,117 @@ CurveScalar<C> sokc_challenge_e(const Commitment<C>& c, std::span<const CurveSca
   return hash_to_scalar_or_fault(std::move(h), kHashFault);
 }
 
+namespace {
+
 template <class C>
-Result<ShuffleOfKnownContentArgument<C>> prove_shuffle_of_known_content(
-    std::span<const CurveScalar<C>> messages, const Permutation& permutation, const Secret<ExponentPair<C>>& opening,
-    const KnownContentRandomness<C>& randomness, const CommitmentKey<C>& commitment_key, ProgressHandle progress) {
+Commitment<C> commit_or_fault(const CommitmentKey<C>& key, std::span<const CurveScalar<C>> messages,
+                              const ExponentPair<C>& randomness, ProgressHandle progress) {
+  auto c = commit_vector(key, messages, randomness, progress);
+  if (!c.ok()) throw InternalFault("unexpected error result: " + c.error().to_string());
+  return *c;
+}
+
+// The argument once the messages are checked and permuted (p) and the key is known to hold a
+// generator per message. make_c() gives c. The commitments c_d and c_delta need only the fresh
+// values, so they run beside c, x, the running products and c_a, which follow one another.
+template <class C, class MakeC>
+ShuffleOfKnownContentArgument<C> prove_checked(std::span<const CurveScalar<C>> messages,
+                                               const SecretVector<CurveScalar<C>>& p, const ExponentPair<C>& opening,
+                                               const KnownContentRandomness<C>& randomness,
+                                               const CommitmentKey<C>& commitment_key, ProgressHandle progress,
+                                               const MakeC& make_c) {
   const std::span<const CurveScalar<C>> d = randomness.d.span();
   const std::span<const CurveScalar<C>> delta = randomness.delta.span();
   const ExponentPair<C>& r_d = *randomness.r_d;
   const ExponentPair<C>& r_delta = *randomness.r_delta;
   const ExponentPair<C>& r_a = *randomness.r_a;
-  if (delta.size() + 2 != d.size()) {
-    return ChainedError("Expected delta<" + std::to_string(delta.size()) + "> to have 2 less values than d<" +
-                        std::to_string(d.size()) + ">");
-  }
   const std::size_t n = d.size();
 
   // Δ = (d_0, delta_0 .. delta_(n-3), 0).
   SecretVector<CurveScalar<C>> big_delta(n);
   big_delta[0] = d[0];
   std::copy(delta.begin(), delta.end(), big_delta.begin() + 1);
-
-  auto permuted = permute<CurveScalar<C>, SecretVector<CurveScalar<C>>>(permutation, messages);
-  if (!permuted.ok()) return permuted.error();
-  const SecretVector<CurveScalar<C>>& p = *permuted;
   SecretVector<CurveScalar<C>> a(n), u(n - 1), v(n - 1), shifted(n);
-  require(n == messages.size(), "the known-content argument needs one value of d per message");
 
-  auto c = commit_vector(commitment_key, p.span(), *opening, progress);
-  if (!c.ok()) return c.error();
-  const auto x = sokc_challenge_x(*c, messages);
+  Commitment<C> c, c_d, c_delta, c_a;
+  CurveScalar<C> x;
+  run_side_by_side(
+      [&] { c_d = commit_or_fault(commitment_key, d, r_d, progress); },
+      [&] {
+        parallel_for_each_index(n - 1,
+                                [&](std::size_t i) { u[i] = scalar_negate(scalar_mul_mod_n(big_delta[i], d[i + 1])); });
+        c_delta = commit_or_fault<C>(commitment_key, u.span(), r_delta, progress);
+      },
+      [&] {
+        c = make_c();
+        x = sokc_challenge_x(c, messages);
+        // shifted_i = p_i - x; a_i = shifted_0 · ... · shifted_i.
+        Secret<CurveScalar<C>> running = scalar_from_u64<C>(1);
+        for (std::size_t i = 0; i < n; ++i) {
+          shifted[i] = scalar_sub(p[i], x);
+          *running = scalar_mul_mod_n(*running, shifted[i]);
+          a[i] = *running;
+        }
+        parallel_for_each_index(n - 1, [&](std::size_t i) {
+          v[i] = scalar_sub(scalar_sub(big_delta[i + 1], scalar_mul_mod_n(big_delta[i], shifted[i + 1])),
+                            scalar_mul_mod_n(a[i], d[i + 1]));
+        });
+        c_a = commit_or_fault<C>(commitment_key, v.span(), r_a, progress);
+      });
 
-  // shifted_i = p_i - x; a_i = shifted_0 · ... · shifted_i.
-  Secret<CurveScalar<C>> running = scalar_from_u64<C>(1);
-  for (std::size_t i = 0; i < n; ++i) {
-    shifted[i] = scalar_sub(p[i], x);
-    *running = scalar_mul_mod_n(*running, shifted[i]);
-    a[i] = *running;
-  }
+  const auto e = sokc_challenge_e(c, messages, c_d, c_delta, c_a);
 
-  auto c_d = commit_vector(commitment_key, d, r_d, progress);
-  if (!c_d.ok()) return c_d.error();
-
-  parallel_for_each_index(n - 1,
-                          [&](std::size_t i) { u[i] = scalar_negate(scalar_mul_mod_n(big_delta[i], d[i + 1])); });
-  auto c_delta = commit_vector<C>(commitment_key, u.span(), r_delta, progress);
-  if (!c_delta.ok()) return c_delta.error();
-
-  parallel_for_each_index(n - 1, [&](std::size_t i) {
-    v[i] = scalar_sub(scalar_sub(big_delta[i + 1], scalar_mul_mod_n(big_delta[i], shifted[i + 1])),
-                      scalar_mul_mod_n(a[i], d[i + 1]));
-  });
-  auto c_a = commit_vector<C>(commitment_key, v.span(), r_a, progress);
-  if (!c_a.ok()) return c_a.error();
-
-  const auto e = sokc_challenge_e(*c, messages, *c_d, *c_delta, *c_a);
-
-  ShuffleOfKnownContentArgument<C> argument{*c_d, *c_delta, *c_a, {}, {}, {}, {}};
+  ShuffleOfKnownContentArgument<C> argument{c_d, c_delta, c_a, {}, {}, {}, {}};
   argument.f.resize(n);
   parallel_for_each_index(n, [&](std::size_t i) { argument.f[i] = scalar_add(scalar_mul_mod_n(p[i], e), d[i]); });
   // e·v_i − Δ_i·d_(i+1), and u_i is −Δ_i·d_(i+1).
   argument.f_delta.resize(n - 1);
   parallel_for_each_index(n - 1,
                           [&](std::size_t i) { argument.f_delta[i] = scalar_add(scalar_mul_mod_n(e, v[i]), u[i]); });
-  argument.z = scalar_add(scalar_mul_mod_n(e, opening->k), r_d.k);
+  argument.z = scalar_add(scalar_mul_mod_n(e, opening.k), r_d.k);
   argument.z_delta = scalar_add(scalar_mul_mod_n(e, r_a.k), r_delta.k);
   return argument;
+}
+
+// The checks in their order, then p: the messages in the permutation's order.
+template <class C>
+Result<SecretVector<CurveScalar<C>>> checked_permuted(std::span<const CurveScalar<C>> messages,
+                                                     const Permutation& permutation,
+                                                     const KnownContentRandomness<C>& randomness) {
+  const std::size_t d = randomness.d.size(), delta = randomness.delta.size();
+  if (delta + 2 != d) {
+    return ChainedError("Expected delta<" + std::to_string(delta) + "> to have 2 less values than d<" +
+                        std::to_string(d) + ">");
+  }
+  auto permuted = permute<CurveScalar<C>, SecretVector<CurveScalar<C>>>(permutation, messages);
+  if (!permuted.ok()) return permuted.error();
+  require(d == messages.size(), "the known-content argument needs one value of d per message");
+  return permuted;
+}
+
+}  // namespace
+
+template <class C>
+Result<ShuffleOfKnownContentArgument<C>> prove_shuffle_of_known_content(
+    std::span<const CurveScalar<C>> messages, const Permutation& permutation, const Secret<ExponentPair<C>>& opening,
+    const KnownContentRandomness<C>& randomness, const CommitmentKey<C>& commitment_key, ProgressHandle progress) {
+  auto p = checked_permuted<C>(messages, permutation, randomness);
+  if (!p.ok()) return p.error();
+  // A key too short for the messages fails here, before anything else is committed.
+  auto c = commit_vector(commitment_key, p->span(), *opening, progress);
+  if (!c.ok()) return c.error();
+  return prove_checked<C>(messages, *p, *opening, randomness, commitment_key, progress, [&] { return *c; });
+}
+
+template <class C>
+Result<ShuffleOfKnownContentArgument<C>> prove_shuffle_of_known_content(
+    std::span<const CurveScalar<C>> messages, const Permutation& permutation, const Secret<ExponentPair<C>>& opening,
+    const std::function<Commitment<C>()>& make_c, const KnownContentRandomness<C>& randomness,
+    const CommitmentKey<C>& commitment_key, ProgressHandle progress) {
+  auto p = checked_permuted<C>(messages, permutation, randomness);
+  if (!p.ok()) return p.error();
+  require(commitment_key.size() >= messages.size(), "the key must hold a generator per message");
+  return prove_checked<C>(messages, *p, *opening, randomness, commitment_key, progress, make_c);
 }
 
 template <class C>
@@ -124,6 +171,10 @@ void known_content_argument_to_json(PrettyJson& writer, const ShuffleOfKnownCont
   template Result<ShuffleOfKnownContentArgument<C>> prove_shuffle_of_known_content<C>(                          \
       std::span<const CurveScalar<C>>, const Permutation&, const Secret<ExponentPair<C>>&,                      \
       const KnownContentRandomness<C>&, const CommitmentKey<C>&, ProgressHandle);                                \
+  template Result<ShuffleOfKnownContentArgument<C>> prove_shuffle_of_known_content<C>(                          \
+      std::span<const CurveScalar<C>>, const Permutation&, const Secret<ExponentPair<C>>&,                      \
+      const std::function<Commitment<C>()>&, const KnownContentRandomness<C>&, const CommitmentKey<C>&,         \
+      ProgressHandle);                                                                                           \
   template CurveScalar<C> sokc_challenge_x<C>(const Commitment<C>&, std::span<const CurveScalar<C>>);            \
   template CurveScalar<C> sokc_challenge_e<C>(const Commitment<C>&, std::span<const CurveScalar<C>>,             \
                                               const Commitment<C>&, const Commitment<C>&, const Commitment<C>&);  \

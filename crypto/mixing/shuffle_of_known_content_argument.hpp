@@ -7,6 +7,7 @@
 //   e: C-M0-...-M(n-1)-CD-CDELTA-CA
 // with C the commitment text of c, Mi the scalar texts of the messages in the order given
 // (not permuted). c itself is not part of the record: the enclosing argument determines it.
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -53,6 +54,17 @@ Result<ShuffleOfKnownContentArgument<C>> prove_shuffle_of_known_content(
     std::span<const CurveScalar<C>> messages, const Permutation& permutation, const Secret<ExponentPair<C>>& opening,
     const KnownContentRandomness<C>& randomness, const CommitmentKey<C>& commitment_key,
     ProgressHandle progress = nullptr);
+
+// The same for a c that the caller makes, by make_c (the commitment to the permuted messages
+// under opening; the enclosing argument derives it from public values). It runs beside the
+// argument's first two commitments, and the progress handle gets 3·n besides what make_c
+// reports. The key must hold a generator per message (InternalFault otherwise); the other
+// errors come as above.
+template <class C>
+Result<ShuffleOfKnownContentArgument<C>> prove_shuffle_of_known_content(
+    std::span<const CurveScalar<C>> messages, const Permutation& permutation, const Secret<ExponentPair<C>>& opening,
+    const std::function<Commitment<C>()>& make_c, const KnownContentRandomness<C>& randomness,
+    const CommitmentKey<C>& commitment_key, ProgressHandle progress = nullptr);
 
 template <class C>
 CurveScalar<C> sokc_challenge_x(const Commitment<C>& c, std::span<const CurveScalar<C>> messages);

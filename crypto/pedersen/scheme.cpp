@@ -40,25 +40,60 @@ CommitmentKey<C> commitment_key_for_prover(std::uint64_t n, std::string_view lab
   return key;
 }
 
-template <class C>
-Result<Commitment<C>> commit_vector(const CommitmentKey<C>& key, std::span<const CurveScalar<C>> messages,
-                                    const ExponentPair<C>& randomness, ProgressHandle progress) {
+namespace {
+
+// Σ m_i·G_i by `sum(generators, report)` over the generators the messages take. Generators past
+// the last message would only add zero terms: they are left out of the sum but still counted,
+// so progress moves by the key's length.
+template <class C, class Sum>
+Result<CurvePoint<C>> messages_sum(const CommitmentKey<C>& key, std::span<const CurveScalar<C>> messages,
+                                   ProgressHandle progress, const Sum& sum) {
   const std::size_t n = key.size();
   if (messages.size() > n) {
     return ChainedError("Cannot commit to " + std::to_string(messages.size()) + " messages. Maximum is " +
                         std::to_string(n) + ".");
   }
-  // The messages are a mix's witness (a permutation, blinding values), so the sum takes the
-  // constant-time multi-scalar form. Generators past the last message would only add zero
-  // terms: they are left out of the sum but still counted, so progress moves by n per commitment.
   const std::size_t m = messages.size();
-  const auto generators = std::span<const CurvePoint<C>>(key.generators).first(m);
   const BatchProgress report = [progress](std::size_t done) { progress_bar_inc(progress, done); };
-  CurvePoint<C> sum = key.multiples ? multi_scalar_mul_secret<C>(*key.multiples, generators, messages, report)
-                                    : multi_scalar_mul_secret<C>(generators, messages, report);
+  const CurvePoint<C> out = sum(std::span<const CurvePoint<C>>(key.generators).first(m), report);
   progress_bar_inc(progress, n - m);
-  sum = point_add(sum, randomness.K);
-  return Commitment<C>{sum, std::nullopt};
+  return out;
+}
+
+// The messages are a mix's witness (a permutation, blinding values), so the sum takes the
+// constant-time multi-scalar form, over the key's shared multiples where it has them.
+template <class C, class... Bound>
+Result<Commitment<C>> secret_commitment(const CommitmentKey<C>& key, std::span<const CurveScalar<C>> messages,
+                                        const ExponentPair<C>& randomness, ProgressHandle progress,
+                                        const Bound&... bound) {
+  auto sum = messages_sum<C>(key, messages, progress, [&](auto generators, const BatchProgress& report) {
+    return key.multiples ? multi_scalar_mul_secret<C>(*key.multiples, generators, messages, bound..., report)
+                         : multi_scalar_mul_secret<C>(generators, messages, bound..., report);
+  });
+  if (!sum.ok()) return sum.error();
+  return Commitment<C>{point_add(*sum, randomness.K), std::nullopt};
+}
+
+}  // namespace
+
+template <class C>
+Result<Commitment<C>> commit_vector(const CommitmentKey<C>& key, std::span<const CurveScalar<C>> messages,
+                                    const ExponentPair<C>& randomness, ProgressHandle progress) {
+  return secret_commitment<C>(key, messages, randomness, progress);
+}
+
+template <class C>
+Result<Commitment<C>> commit_vector(const CommitmentKey<C>& key, std::span<const CurveScalar<C>> messages,
+                                    ScalarBound bound, const ExponentPair<C>& randomness, ProgressHandle progress) {
+  return secret_commitment<C>(key, messages, randomness, progress, bound);
+}
+
+template <class C>
+Result<CurvePoint<C>> public_messages_sum(const CommitmentKey<C>& key, std::span<const CurveScalar<C>> messages,
+                                          ProgressHandle progress) {
+  return messages_sum<C>(key, messages, progress, [&](auto generators, const BatchProgress& report) {
+    return multi_scalar_mul<C>(generators, messages, report);
+  });
 }
 
 #define KORVEL_INSTANTIATE(C)                                                                        \
@@ -66,7 +101,11 @@ Result<Commitment<C>> commit_vector(const CommitmentKey<C>& key, std::span<const
   template CommitmentKey<C> commitment_key_new<C>(std::uint64_t, std::string_view);                  \
   template CommitmentKey<C> commitment_key_for_prover<C>(std::uint64_t, std::string_view);           \
   template Result<Commitment<C>> commit_vector<C>(const CommitmentKey<C>&, std::span<const CurveScalar<C>>, \
-                                                  const ExponentPair<C>&, ProgressHandle);
+                                                  const ExponentPair<C>&, ProgressHandle);                  \
+  template Result<Commitment<C>> commit_vector<C>(const CommitmentKey<C>&, std::span<const CurveScalar<C>>, \
+                                                  ScalarBound, const ExponentPair<C>&, ProgressHandle);     \
+  template Result<CurvePoint<C>> public_messages_sum<C>(const CommitmentKey<C>&,                            \
+                                                        std::span<const CurveScalar<C>>, ProgressHandle);
 KORVEL_FOR_EACH_CURVE(KORVEL_INSTANTIATE)
 #undef KORVEL_INSTANTIATE
 

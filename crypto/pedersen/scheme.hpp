@@ -59,4 +59,19 @@ template <class C>
 Result<Commitment<C>> commit_vector(const CommitmentKey<C>& key, std::span<const CurveScalar<C>> messages,
                                     const ExponentPair<C>& randomness, ProgressHandle progress = nullptr);
 
+// commit_vector for messages within a public bound (a mix's permutation images are below its
+// number of rows): the same commitment from a shorter sum. A message above the bound is a
+// broken invariant (InternalFault).
+template <class C>
+Result<Commitment<C>> commit_vector(const CommitmentKey<C>& key, std::span<const CurveScalar<C>> messages,
+                                    ScalarBound bound, const ExponentPair<C>& randomness,
+                                    ProgressHandle progress = nullptr);
+
+// Σ m_i·G_i for public messages, without randomness: what a verifier recomputes, and what a
+// prover may take for values it publishes anyway. Variable-time; errors and progress as
+// commit_vector's.
+template <class C>
+Result<CurvePoint<C>> public_messages_sum(const CommitmentKey<C>& key, std::span<const CurveScalar<C>> messages,
+                                          ProgressHandle progress = nullptr);
+
 }  // namespace korvel::crypto

@@ -132,5 +132,41 @@ TYPED_TEST(PedersenTest, AProversKeyGivesTheSameCommitments) {
   EXPECT_EQ(c.error().to_string(), "Cannot commit to 5 messages. Maximum is 4.");
 }
 
+// The two other forms of the same sum: messages under a public bound (with and without the
+// prover's multiples, the largest message within the bound among them), and public messages.
+// Both count the key's length and fail as commit_vector does; a message above the bound is a
+// broken invariant.
+TYPED_TEST(PedersenTest, BoundedAndPublicSumsGiveTheSameCommitments) {
+  using C = TypeParam;
+  const std::size_t n = 40;
+  const auto keys = {commitment_key_new<C>(n, ""), commitment_key_for_prover<C>(n, "")};
+  const auto randomness = random_exponent_pair<C>();
+  std::vector<CurveScalar<C>> images;
+  for (std::size_t i = 0; i < n - 3; ++i) images.push_back(scalar_from_u64<C>((i * 17) % n));
+  images.push_back(scalar_from_u64<C>(63));  // 0 .. 39 take six bits, like 63
+  for (const auto& key : keys) {
+    ProgressCounter bounded_counter, public_counter;
+    const auto c = commit_vector<C>(key, images, ScalarBound::below(n), randomness, &bounded_counter);
+    ASSERT_TRUE(c.ok());
+    EXPECT_EQ(c->c, expected_commitment(key, images, randomness.K));
+    const auto sum = public_messages_sum<C>(key, images, &public_counter);
+    ASSERT_TRUE(sum.ok());
+    EXPECT_EQ(point_add(*sum, randomness.K), c->c);
+    EXPECT_EQ(bounded_counter.snapshot().position, n);
+    EXPECT_EQ(public_counter.snapshot().position, n);
+
+    auto above = images;
+    above[5] = scalar_from_u64<C>(64);
+    EXPECT_THROW((void)commit_vector<C>(key, above, ScalarBound::below(n), randomness), InternalFault);
+    const auto too_many = random_scalars<C>(n + 1);
+    ProgressCounter counter;
+    EXPECT_EQ(commit_vector<C>(key, too_many, ScalarBound{256}, randomness, &counter).error().to_string(),
+              "Cannot commit to 41 messages. Maximum is 40.");
+    EXPECT_EQ(public_messages_sum<C>(key, too_many, &counter).error().to_string(),
+              "Cannot commit to 41 messages. Maximum is 40.");
+    EXPECT_EQ(counter.snapshot().position, 0u);
+  }
+}
+
 }  // namespace
 }  // namespace korvel::crypto

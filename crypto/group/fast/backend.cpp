@@ -203,12 +203,14 @@ Projective<C> sum_of(const std::vector<Projective<C>>& parts) {
   return acc;
 }
 
-// Σ k_t·P_t over [begin, end), constant-time in the scalars: the terms that the shared
-// table covers read its multiples (after checking that their points are the table's), the
-// others have theirs made here. Identity points are public and dropped.
+// Σ k_t·P_t over [begin, end), constant-time in the scalars, over the lowest `windows` windows
+// (all the scalars fit in them): the terms that the shared table covers read its multiples
+// (after checking that their points are the table's), the others have theirs made here.
+// Identity points are public and dropped.
 template <class C>
 Projective<C> secret_chunk_sum(const fast::SecretSumMultiples<C>* shared, std::span<const CurvePoint<C>> points,
-                               std::span<const CurveScalar<C>> scalars, std::size_t begin, std::size_t end) {
+                               std::span<const CurveScalar<C>> scalars, std::size_t windows, std::size_t begin,
+                               std::size_t end) {
   const std::size_t covered = shared == nullptr ? begin : std::clamp(shared->covered(), begin, end);
   std::vector<Scalar<C>> values;
   values.reserve(end - begin);
@@ -229,7 +231,7 @@ Projective<C> secret_chunk_sum(const fast::SecretSumMultiples<C>* shared, std::s
     }
     sum = fast::secret_sum<C>(std::span(shared->entries)
                                   .subspan(begin * fast::kWindowEntries, (covered - begin) * fast::kWindowEntries),
-                              values);
+                              values, windows);
     wipe_vector(values);
     values.clear();
   }
@@ -241,7 +243,7 @@ Projective<C> secret_chunk_sum(const fast::SecretSumMultiples<C>* shared, std::s
       own.push_back(to_affine(points[t]));
       values.push_back(to_scalar(scalars[t]));
     }
-    Projective<C> part = fast::secret_sum_of_points<C>(own, values);
+    Projective<C> part = fast::secret_sum_of_points<C>(own, values, windows);
     sum = Points<C>::add(sum, part);
     wipe_vector(values);
     wipe_value(part);
@@ -251,7 +253,8 @@ Projective<C> secret_chunk_sum(const fast::SecretSumMultiples<C>* shared, std::s
 
 template <class C>
 CurvePoint<C> secret_sum_in_chunks(const fast::SecretSumMultiples<C>* shared, std::span<const CurvePoint<C>> points,
-                                   std::span<const CurveScalar<C>> scalars, const BatchProgress& progress) {
+                                   std::span<const CurveScalar<C>> scalars, std::size_t windows,
+                                   const BatchProgress& progress) {
   require(points.size() == scalars.size(), "multi_scalar_mul_secret: lists of different lengths");
   const std::size_t n = points.size();
   constexpr std::size_t chunk = fast::kSecretSumChunk<C>;
@@ -259,7 +262,7 @@ CurvePoint<C> secret_sum_in_chunks(const fast::SecretSumMultiples<C>* shared, st
   std::vector<Projective<C>> parts(chunks);
   tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t i) {
     const std::size_t begin = i * chunk, end = std::min(n, begin + chunk);
-    parts[i] = secret_chunk_sum<C>(shared, points, scalars, begin, end);
+    parts[i] = secret_chunk_sum<C>(shared, points, scalars, windows, begin, end);
     report(progress, end - begin);
   });
   Projective<C> sum = sum_of<C>(parts);
@@ -331,7 +334,7 @@ CurvePoint<C> multi_scalar_mul(std::span<const CurvePoint<C>> points, std::span<
 template <class C>
 CurvePoint<C> multi_scalar_mul_secret(std::span<const CurvePoint<C>> points, std::span<const CurveScalar<C>> scalars,
                                       const BatchProgress& progress) {
-  return secret_sum_in_chunks<C>(nullptr, points, scalars, progress);
+  return secret_sum_in_chunks<C>(nullptr, points, scalars, fast::kAllWindows<C>, progress);
 }
 
 template <class C>
@@ -353,12 +356,30 @@ std::shared_ptr<const void> secret_sum_precompute(std::span<const CurvePoint<C>>
   return table;
 }
 
+// The multiples of a table made here.
+template <class C>
+const fast::SecretSumMultiples<C>* multiples_of(const MultiScalarTable<C>& table) {
+  require(table.precomputed() != nullptr, "multi-scalar table of another backend");
+  return static_cast<const fast::SecretSumMultiples<C>*>(table.precomputed());
+}
+
 template <class C>
 CurvePoint<C> secret_sum_with_table(const MultiScalarTable<C>& table, std::span<const CurvePoint<C>> points,
                                     std::span<const CurveScalar<C>> scalars, const BatchProgress& progress) {
-  require(table.precomputed() != nullptr, "multi-scalar table of another backend");
-  return secret_sum_in_chunks<C>(static_cast<const fast::SecretSumMultiples<C>*>(table.precomputed()), points,
-                                 scalars, progress);
+  return secret_sum_in_chunks<C>(multiples_of(table), points, scalars, fast::kAllWindows<C>, progress);
+}
+
+// Scalars below 2^bits take only the windows that hold them: the bound is public, so the sum
+// stays constant-time in the scalars. It is checked exactly, and only the aggregate is branched on.
+template <class C>
+CurvePoint<C> bounded_secret_sum(const MultiScalarTable<C>* table, std::span<const CurvePoint<C>> points,
+                                 std::span<const CurveScalar<C>> scalars, ScalarBound bound,
+                                 const BatchProgress& progress) {
+  std::uint8_t excess = 0;
+  for (const auto& k : scalars) excess |= bound.excess(k);
+  require(excess == 0, "multi_scalar_mul_secret: a scalar above its bound");
+  return secret_sum_in_chunks<C>(table == nullptr ? nullptr : multiples_of(*table), points, scalars,
+                                 fast::windows_for_bits<C>(bound.bits), progress);
 }
 
 template <class C>
@@ -530,6 +551,7 @@ constexpr CurveOperations<C> own_table() {
       .fixed_base_mul_batch = fast_backend::fixed_base_mul_batch<C>,
       .secret_sum_precompute = fast_backend::secret_sum_precompute<C>,
       .secret_sum_with_table = fast_backend::secret_sum_with_table<C>,
+      .bounded_secret_sum = fast_backend::bounded_secret_sum<C>,
       .point_add_batch = fast_backend::point_add_batch<C>,
       .point_from_sec1 = fast_backend::point_from_sec1<C>,
       .scalar_from_be_bytes = fast_backend::scalar_from_be_bytes<C>,

@@ -629,6 +629,78 @@ TYPED_TEST(DifferentialTest, SecretSumsOverSharedMultiplesAgree) {
   EXPECT_EQ(multi_scalar_mul_secret<C>(reference_table, prefix, prefix_scalars), prefix_expected);
 }
 
+// Sums under a public bound on the scalars, against the value the points' discrete logarithms
+// give: bounds at and around the edges of the 5-bit windows (the top digit needs the bit above
+// the bound), the bound of the values 0..count − 1 at counts around powers of two, the largest
+// scalars within the bound, 0 and 1, over shared multiples and without them, at lengths around
+// the chunk size; and a scalar just above the bound refused by both backends and by the layer.
+TYPED_TEST(DifferentialTest, BoundedSecretSumsAgreeWithTheFullSum) {
+  using C = TypeParam;
+  const auto& known = KnownPoints<C>::get();
+  const std::size_t chunk = fast::kSecretSumChunk<C>;
+  struct Case {
+    std::uint64_t count;  // the bound is that of 0 .. count − 1
+    std::size_t terms;
+  };
+  const Case cases[] = {{1, 3},  {2, 4},         {16, 5},        {17, 5},     {32, 6},      {33, 6},
+                        {1024, 7}, {1025, chunk - 1}, {10000, chunk + 1}, {65536, 9}, {65537, 9}};
+  for (const Case& tc : cases) {
+    const ScalarBound bound = ScalarBound::below(tc.count);
+    const std::uint64_t top = (std::uint64_t{1} << bound.bits) - 1;
+    std::vector<CurvePoint<C>> points;
+    std::vector<CurveScalar<C>> scalars;
+    CurveScalar<C> log_sum{};
+    for (std::size_t i = 0; i < tc.terms; ++i) {
+      const std::uint64_t values[] = {tc.count - 1, top, 0, 1, (i * 7919) % tc.count, top / 2 + 1};
+      const CurveScalar<C> k = small<C>(values[i % 6] & top);
+      points.push_back(i == 2 ? CurvePoint<C>::identity() : known.points[i]);
+      scalars.push_back(k);
+      if (i != 2) log_sum = ref<C>.scalar_add(log_sum, ref<C>.scalar_mul_mod_n(k, known.logs[i]));
+    }
+    const CurvePoint<C> expected = ref<C>.generator_mul(log_sum);
+    const MultiScalarTable<C> table(ours<C>, points);
+    ProgressTotal progress;
+    EXPECT_EQ(ours<C>.bounded_secret_sum(nullptr, points, scalars, bound, progress.callback()), expected)
+        << tc.count;
+    EXPECT_EQ(progress.total, tc.terms);
+    EXPECT_EQ(ours<C>.bounded_secret_sum(&table, points, scalars, bound, {}), expected) << tc.count;
+    if (tc.terms < chunk) {
+      EXPECT_EQ(ours<C>.multi_scalar_mul_secret(points, scalars, {}), expected) << tc.count;
+      EXPECT_EQ(ref<C>.bounded_secret_sum(nullptr, points, scalars, bound, {}), expected) << tc.count;
+    }
+
+    scalars[1] = small<C>(top + 1);
+    EXPECT_THROW(ours<C>.bounded_secret_sum(nullptr, points, scalars, bound, {}), InternalFault) << tc.count;
+    EXPECT_THROW(ours<C>.bounded_secret_sum(&table, points, scalars, bound, {}), InternalFault) << tc.count;
+    EXPECT_THROW(ref<C>.bounded_secret_sum(nullptr, points, scalars, bound, {}), InternalFault) << tc.count;
+  }
+
+  // A bound of the order's length or more takes every window.
+  const std::vector<CurvePoint<C>> points(known.points.begin(), known.points.begin() + 3);
+  const std::vector<CurveScalar<C>> scalars = {n_minus<C>(1), n_minus<C>(2), small<C>(7)};
+  const auto expected = ref<C>.multi_scalar_mul(points, scalars, {});
+  for (std::size_t bits : {fast::ScalarField<C>::bits, std::size_t{1000}})
+    EXPECT_EQ(ours<C>.bounded_secret_sum(nullptr, points, scalars, ScalarBound{bits}, {}), expected) << bits;
+  EXPECT_THROW(ours<C>.bounded_secret_sum(nullptr, points, scalars, ScalarBound{fast::ScalarField<C>::bits - 1}, {}),
+               InternalFault);
+
+  // The layer: one window holds the digits up to 16; 17 needs a second.
+  using Points = fast::Points<C>;
+  std::vector<typename Points::Affine> base(1), multiples(fast::kWindowEntries);
+  Points::F::from_be(points[0].x, base[0].x);
+  Points::F::from_be(points[0].y, base[0].y);
+  fast::make_multiples<C>(base, multiples);
+  const auto value = [](std::uint64_t v) {
+    typename fast::ScalarField<C>::Value out;
+    fast::ScalarField<C>::from_be(small<C>(v).be, out);
+    return out;
+  };
+  const auto v16 = value(16), v17 = value(17);
+  EXPECT_EQ(to_point<C>(fast::secret_sum<C>(multiples, {&v16, 1}, 1)), ref<C>.point_mul(points[0], small<C>(16)));
+  EXPECT_EQ(to_point<C>(fast::secret_sum<C>(multiples, {&v17, 1}, 2)), ref<C>.point_mul(points[0], small<C>(17)));
+  EXPECT_THROW(fast::secret_sum<C>(multiples, {&v17, 1}, 1), InternalFault);
+}
+
 // secp256k1's multiplication by the endomorphism: scalars whose halves k1, k2 (k = k1 + λ·k2)
 // sit at the ends of their range or are zero, on the generator, a random point and points of
 // the smallest x.

@@ -147,20 +147,23 @@ Scratch<C>& scratch() {
   return s;
 }
 
-// The digits of every term, window by window: digit i of term t at i·m + t, its magnitude
-// (0..16) in the low five bits and its sign in the top bit.
+// The digits of every term in the lowest `windows` windows, window by window: digit i of term t
+// at i·m + t, its magnitude (0..16) in the low five bits and its sign in the top bit. Returns
+// the magnitudes of the windows above, OR-ed together: zero when every scalar fits.
 template <class C>
-void recode_all(std::span<const Scalar<C>> scalars, std::vector<std::uint8_t>& out) {
-  constexpr std::size_t windows = SignedDigits<C>::count;
+std::uint32_t recode_all(std::span<const Scalar<C>> scalars, std::size_t windows, std::vector<std::uint8_t>& out) {
   const std::size_t m = scalars.size();
   out.resize(windows * m);
   SignedDigits<C> d;
+  std::uint32_t beyond = 0;
   for (std::size_t t = 0; t < m; ++t) {
     recode<C>(scalars[t], d);
     for (std::size_t i = 0; i < windows; ++i)
       out[i * m + t] = static_cast<std::uint8_t>(d.magnitude[i] | (d.negative[i] & 0x80));
+    for (std::size_t i = windows; i < SignedDigits<C>::count; ++i) beyond |= d.magnitude[i];
   }
   secure_wipe(&d, sizeof d);
+  return beyond;
 }
 
 template <class C>
@@ -183,12 +186,16 @@ void make_multiples_into(std::span<const Affine<C>> points, std::span<Affine<C>>
 
 template <class C>
 Projective<C> sum_with_multiples(std::span<const Affine<C>> multiples, std::span<const Scalar<C>> scalars,
-                                 std::vector<std::uint8_t>& digits) {
+                                 std::size_t windows, std::vector<std::uint8_t>& digits) {
   const std::size_t m = scalars.size();
   require(multiples.size() == m * kWindowEntries, "secret_sum: 16 multiples per term");
+  require(windows >= 1 && windows <= kAllWindows<C>, "secret_sum: a window count out of range");
   if (m == 0) return Points<C>::identity();
-  recode_all<C>(scalars, digits);
-  constexpr std::size_t windows = SignedDigits<C>::count;
+  // Only the aggregate is branched on, and only a caller's broken bound makes it non-zero.
+  if (recode_all<C>(scalars, windows, digits) != 0) {
+    secure_wipe(digits.data(), digits.size());
+    throw InternalFault("secret_sum: a scalar above its bound");
+  }
   Projective<C> acc = Points<C>::identity(), sum;
   Affine<C> e;
   for (std::size_t i = windows; i-- > 0;) {
@@ -216,24 +223,26 @@ void make_multiples(std::span<const Affine<C>> points, std::span<Affine<C>> out)
 }
 
 template <class C>
-Projective<C> secret_sum(std::span<const Affine<C>> multiples, std::span<const Scalar<C>> scalars) {
-  return sum_with_multiples<C>(multiples, scalars, scratch<C>().digits);
+Projective<C> secret_sum(std::span<const Affine<C>> multiples, std::span<const Scalar<C>> scalars,
+                         std::size_t windows) {
+  return sum_with_multiples<C>(multiples, scalars, windows, scratch<C>().digits);
 }
 
 template <class C>
-Projective<C> secret_sum_of_points(std::span<const Affine<C>> points, std::span<const Scalar<C>> scalars) {
+Projective<C> secret_sum_of_points(std::span<const Affine<C>> points, std::span<const Scalar<C>> scalars,
+                                   std::size_t windows) {
   require(points.size() == scalars.size(), "secret_sum: lists of different lengths");
   Scratch<C>& s = scratch<C>();
   if (s.multiples.size() < points.size() * kWindowEntries) s.multiples.resize(points.size() * kWindowEntries);
   const std::span<Affine<C>> multiples = std::span(s.multiples).first(points.size() * kWindowEntries);
   make_multiples_into<C>(points, multiples, s);
-  return sum_with_multiples<C>(multiples, scalars, s.digits);
+  return sum_with_multiples<C>(multiples, scalars, windows, s.digits);
 }
 
-#define KORVEL_INSTANTIATE(C)                                                                   \
-  template void make_multiples<C>(std::span<const Affine<C>>, std::span<Affine<C>>);            \
-  template Projective<C> secret_sum<C>(std::span<const Affine<C>>, std::span<const Scalar<C>>); \
-  template Projective<C> secret_sum_of_points<C>(std::span<const Affine<C>>, std::span<const Scalar<C>>);
+#define KORVEL_INSTANTIATE(C)                                                                                \
+  template void make_multiples<C>(std::span<const Affine<C>>, std::span<Affine<C>>);                         \
+  template Projective<C> secret_sum<C>(std::span<const Affine<C>>, std::span<const Scalar<C>>, std::size_t); \
+  template Projective<C> secret_sum_of_points<C>(std::span<const Affine<C>>, std::span<const Scalar<C>>, std::size_t);
 KORVEL_FOR_EACH_CURVE(KORVEL_INSTANTIATE)
 #undef KORVEL_INSTANTIATE
 

@@ -14,7 +14,11 @@
 //   share one inversion per doubling of the multiple (four for all the points), about a third
 //   of the cost of projective complete additions and a normalisation;
 // - secret_sum takes 16 multiples per scalar (from make_multiples, possibly made once for many
-//   sums) and gives the Projective sum, the identity included.
+//   sums) and gives the Projective sum, the identity included;
+// - it runs the given number of windows, the lowest ones: all of them by default, fewer for
+//   scalars under a public bound (windows_for_bits). A scalar that does not fit in that many
+//   windows is a broken invariant (InternalFault), found without a branch on any one scalar.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -29,14 +33,27 @@ namespace korvel::crypto::fast {
 template <class C>
 void make_multiples(std::span<const typename Points<C>::Affine> points, std::span<typename Points<C>::Affine> out);
 
+// Every window of a full scalar.
+template <class C>
+inline constexpr std::size_t kAllWindows = SignedDigits<C>::count;
+
+// The windows that scalars below 2^bits take: the top one holds a digit of up to 16 whose sign
+// needs the bit above the bound.
+template <class C>
+constexpr std::size_t windows_for_bits(std::size_t bits) {
+  return std::min(kAllWindows<C>, (bits + kWindowBits) / kWindowBits);
+}
+
 template <class C>
 typename Points<C>::Projective secret_sum(std::span<const typename Points<C>::Affine> multiples,
-                                          std::span<const typename ScalarField<C>::Value> scalars);
+                                          std::span<const typename ScalarField<C>::Value> scalars,
+                                          std::size_t windows = kAllWindows<C>);
 
 // make_multiples and secret_sum in one, on the calling thread's scratch space.
 template <class C>
 typename Points<C>::Projective secret_sum_of_points(std::span<const typename Points<C>::Affine> points,
-                                                    std::span<const typename ScalarField<C>::Value> scalars);
+                                                    std::span<const typename ScalarField<C>::Value> scalars,
+                                                    std::size_t windows = kAllWindows<C>);
 
 // The multiples of a list of points kept for many sums over them, in make_multiples' layout,
 // for the first covered() points (a memory budget bounds them; the rest are made per chunk as
