@@ -199,14 +199,15 @@ Result<ShuffleOfHomomorphicCiphertextsArgument<C>> prove_shuffle_of_ciphertexts(
   ShuffleOfHomomorphicCiphertextsArgument<C> argument;
   run_side_by_side(
       [&] {
-        argument.c = commit_or_fault(commitment_key, images.span(), ScalarBound::below(images.size()),
-                                     *randomness.c_opening, progress);
+        argument.c = commit_or_fault<C>(commitment_key, images.span(), ScalarBound::below(images.size()),
+                                        *randomness.c_opening, progress);
       },
       [&] {
-        argument.c_d = commit_or_fault(commitment_key, negated_blinders.span(), *randomness.c_d_opening, progress);
+        argument.c_d = commit_or_fault<C>(commitment_key, negated_blinders.span(), *randomness.c_d_opening, progress);
       },
       [&] {
-        argument.E_d = sohc_blinded_columns(output, negated_blinders.span(), column_randomness, public_key, progress);
+        argument.E_d =
+            sohc_blinded_columns<C>(output, negated_blinders.span(), column_randomness, public_key, progress);
       },
       draw_inner_randomness);
 

@@ -131,7 +131,7 @@ Result<ShuffleOfKnownContentArgument<C>> prove_shuffle_of_known_content(
   auto p = checked_permuted<C>(messages, permutation, randomness);
   if (!p.ok()) return p.error();
   // A key too short for the messages fails here, before anything else is committed.
-  auto c = commit_vector(commitment_key, p->span(), *opening, progress);
+  auto c = commit_vector<C>(commitment_key, p->span(), *opening, progress);
   if (!c.ok()) return c.error();
   return prove_checked<C>(messages, *p, *opening, randomness, commitment_key, progress, [&] { return *c; });
 }
