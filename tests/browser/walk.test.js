@@ -86,23 +86,36 @@ function labelStandsRight(page, selector) {
   });
 }
 
-// Asserts that the sidebar's title and lists end above its picture, and that its lists hold
-// what does not fit, in the page as it stands.
+// Asserts that the sidebar's title and lists end above its picture, that its lists hold what
+// does not fit, and that every entry's title and subtitle lie whole inside the visible box of
+// their list, in the page as it stands.
 async function assertSidebarFits(page, locale) {
   const layout = await page.evaluate(() => {
     const box = (css) => document.querySelector(css).getBoundingClientRect();
     const lists = document.querySelector('.AppSidebar--lists');
     const scrolling = [...lists.children].filter((list) => list.scrollHeight > list.clientHeight + 1);
+    const cutTexts = [...lists.children].flatMap((list) => {
+      const top = list.getBoundingClientRect().top + list.clientTop;
+      const bottom = top + list.clientHeight;
+      return [...list.querySelectorAll('.KXVerticalStep--title, .KXVerticalStep--subtitle')]
+        .filter((text) => {
+          const { top: textTop, bottom: textBottom } = text.getBoundingClientRect();
+          return textTop < top - 0.5 || textBottom > bottom + 0.5;
+        })
+        .map((text) => text.textContent.trim());
+    });
     return {
       listsBottom: box('.AppSidebar--lists').bottom,
       footTop: box('.AppSidebar--foot').top,
       sidebarBottom: box('.AppSidebar--container').bottom,
       overflowing: scrolling.filter((list) => getComputedStyle(list).overflowY !== 'auto').map((list) => list.className),
+      cutTexts,
     };
   });
   assert.ok(layout.listsBottom <= layout.footTop, `sidebar lists over the picture (${locale}): ${JSON.stringify(layout)}`);
   assert.ok(layout.footTop < layout.sidebarBottom, `no picture (${locale})`);
   assert.deepEqual(layout.overflowing, [], locale);
+  assert.deepEqual(layout.cutTexts, [], `sidebar entries cut off (${locale})`);
 }
 
 const texts = (page, selector) => page.$$eval(selector, (nodes) => nodes.map((node) => node.textContent.trim()));
@@ -200,7 +213,7 @@ describe('a walk through the views', () => {
       assert.equal(await page.locator('.StatusCard [role="status"]').count(), 2);
       await shootInLocales(app, 'compute-keys', ['ar']);
       await page.setViewportSize(SMALLEST_WINDOW);
-      await shootInLocales(app, 'compute-keys-smallest', ['cy'], (locale) => assertSidebarFits(page, locale));
+      await shootInLocales(app, 'compute-keys-smallest', ['ar', 'de', 'cy'], (locale) => assertSidebarFits(page, locale));
       await page.setViewportSize(WINDOW.viewport);
 
       // The success layer stays for a second: the page's clock stands still while it is shot.
