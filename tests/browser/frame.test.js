@@ -67,6 +67,9 @@ describe('the application frame', () => {
       const alert = page.locator('#fullscreenToast [role="alert"]');
       await alert.waitFor();
       assert.match(await alert.textContent(), /An unexpected error occurred/);
+      // Shot once it has slid in: halfway it is still see-through.
+      await alert.evaluate((element) => Promise.all(element.getAnimations().map((animation) => animation.finished)));
+      assert.equal(await alert.evaluate((element) => getComputedStyle(element).opacity), '1');
       await screenshot(page, 'start-alert-en');
       await alert.locator('.btn-close').click();
       await alert.waitFor({ state: 'detached' });
