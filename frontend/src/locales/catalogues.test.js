@@ -291,6 +291,15 @@ describe.each(otherLocales)('the %s catalogue', (code) => {
   })
 })
 
+describe('the Arabic catalogue', () => {
+  // WebKitGTK sets a word that carries a short-vowel mark above or below the line of its
+  // neighbours, so the texts are written without them, as everyday Arabic is.
+  it('writes no short-vowel marks', () => {
+    const marked = Object.entries(flat.ar).filter(([, text]) => /[\u064B-\u0652]/.test(text)).map(([key]) => key)
+    expect(marked).toEqual([])
+  })
+})
+
 describe.each(localeCodes)('compiling the %s catalogue', (code) => {
   it('renders every message with sample arguments, without a warning', () => {
     const warn = vi.spyOn(console, 'warn')
