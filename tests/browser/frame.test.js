@@ -45,6 +45,16 @@ describe('the application frame', () => {
       await page.waitForFunction(() => document.querySelector('.AppSidebar--container small')?.textContent.trim() === 'v4.0.0');
       await screenshot(page, 'layout-reconnect-cy');
       assert.deepEqual(await visibleCatalogueKeys(page), []);
+      // A window too short for the step list: the list fades at its foot while more lies below.
+      const fades = () => page.$eval('.SidebarStepper', (list) => list.classList.contains('AppSidebar--more-below'));
+      assert.equal(await fades(), false);
+      await page.setViewportSize({ width: 800, height: 420 });
+      await page.waitForFunction(() => document.querySelector('.SidebarStepper.AppSidebar--more-below'));
+      await screenshot(page, 'layout-reconnect-short-cy');
+      await page.$eval('.SidebarStepper', (list) => list.scrollTo(0, list.scrollHeight));
+      await page.waitForFunction(() => !document.querySelector('.SidebarStepper.AppSidebar--more-below'));
+      await page.setViewportSize({ width: 1280, height: 800 });
+      assert.equal(await fades(), false);
       await page.click('.AppSidebar--collapse-button');
       await page.waitForSelector('#sidebarLogo img');
       // The sidebar narrows to 5rem after its texts fade; shot once it stands still.
