@@ -8,7 +8,7 @@
 //   KORVEL_E2E_OUT  where the screenshots go (each step in English and in Arabic)
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -22,7 +22,7 @@ import {
   CURVES, ReferenceTrustee, lagrangeAtZero, multiply, parsePoint, pointText, publicShareOf, trusteeIdOf,
 } from './trustees.js';
 import { Driver, ELEMENT, until } from './webdriver.js';
-import { answerFileDialog, screenshot, waitForNoWindow, waitForWindow } from './x_display.js';
+import { answerFileDialog, pixelsOf, screenshot, waitForNoWindow, waitForWindow, windowOrigin } from './x_display.js';
 
 const runTool = promisify(execFile);
 const APP = process.env.KORVEL_APP;
@@ -101,12 +101,45 @@ describe('a trustee through the real window', { timeout: 240000 }, () => {
   }
 
   // A screenshot of the step in English, then in Arabic; the window is left in English.
-  async function capture(name, { arabic = true } = {}) {
-    await screenshot(join(OUT, `${name}-en.png`));
+  // `shows(file)`, when given, tells whether the shot holds what the step must show.
+  async function capture(name, { arabic = true, shows } = {}) {
+    await shoot(join(OUT, `${name}-en.png`), shows);
     if (!arabic) return;
     await chooseLanguage('ar');
-    await screenshot(join(OUT, `${name}-ar.png`));
+    await shoot(join(OUT, `${name}-ar.png`), shows);
     await chooseLanguage('en');
+  }
+
+  // A shot waits for the page to stand still (its fonts loaded, no entrance or exit running);
+  // and as the screen can lag behind the page on a busy machine (an empty window, a toast not
+  // there yet), it is taken again until the screen shows what the page has drawn.
+  async function shoot(file, shows = async () => true) {
+    await until('the page to stand still', () => session.execute(`return document.fonts.status === 'loaded'
+      && document.getAnimations().every((animation) => animation.effect.getTiming().iterations === Infinity);`));
+    await until(`the screen to show what ${file} must`, async () => {
+      await screenshot(file);
+      return (await screenShowsPage(file)) && shows(file);
+    }, { limitMs: 20000, intervalMs: 250 });
+  }
+
+  // Whether the window's part of the screenshot is WebKit's own picture of the page, and that
+  // picture is not yet an empty page of one colour (the first paint comes a moment after the
+  // view is in the page): both are shrunk to a grid of 16-pixel cells, so that anti-aliasing
+  // and the small running animations (spinners, waiting dots, progress bars) don't count, and
+  // at most one cell in a hundred may differ.
+  async function screenShowsPage(file) {
+    const picture = join(home, 'page.png');
+    writeFileSync(picture, Buffer.from(await session.command('GET', '/screenshot'), 'base64'));
+    const [width, height] = await session.execute('return [innerWidth, innerHeight];');
+    const origin = await windowOrigin(WINDOW_TITLE);
+    const grid = { width: Math.round(width / 16), height: Math.round(height / 16) };
+    const [onScreen, drawn] = await Promise.all([
+      pixelsOf(file, { x: origin.x, y: origin.y, width, height }, { grid }),
+      pixelsOf(picture, { x: 0, y: 0, width, height }, { grid }),
+    ]);
+    const differing = onScreen.filter((pixel, i) => pixel.some((value, c) => Math.abs(value - drawn[i][c]) > 24));
+    const painted = new Set(drawn.map(String)).size > 1;
+    return painted && onScreen.length === drawn.length && differing.length <= onScreen.length / 100;
   }
 
   // A click that should open a file dialog; clicked again while none shows (a click that lands
@@ -240,6 +273,47 @@ describe('a trustee through the real window', { timeout: 240000 }, () => {
 
   const toastShown = async () => (await session.findAll('.ToastMaster .toast')).length > 0;
 
+  // The first toast as the page lays it out: whole inside the window, opaque up to the page's
+  // root, untransformed and on top at its centre; with the box of its header's top padding (no
+  // text there) and that header's colour.
+  const toastLayout = () => session.execute(`
+    const toast = document.querySelector('.ToastMaster .toast');
+    if (!toast) return null;
+    const box = toast.getBoundingClientRect();
+    const header = toast.querySelector('.toast-header');
+    const headerBox = header.getBoundingClientRect();
+    let opaque = true;
+    for (let element = toast; element; element = element.parentElement) {
+      const style = getComputedStyle(element);
+      opaque &&= style.opacity === '1' && style.visibility === 'visible';
+    }
+    const inset = parseFloat(getComputedStyle(toast).borderRadius) + 2;
+    return {
+      inside: box.width > 0 && box.height > 0 && box.left >= 0 && box.top >= 0
+        && box.right <= innerWidth && box.bottom <= innerHeight,
+      opaque,
+      untransformed: getComputedStyle(toast).transform === 'none',
+      onTop: toast.contains(document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2)),
+      strip: {
+        x: Math.ceil(headerBox.left + inset), y: Math.ceil(headerBox.top + 2),
+        width: Math.floor(headerBox.width - 2 * inset), height: Math.max(1, Math.floor(parseFloat(getComputedStyle(header).paddingTop) - 4)),
+      },
+      colour: getComputedStyle(header).backgroundColor.match(/\\d+/g).slice(0, 3).map(Number),
+    };
+  `);
+
+  // Whether the screenshot shows the toast as a trustee would see it: laid out to be seen, and
+  // its header's colour on the screen where its header is.
+  async function toastOnScreen(file) {
+    const layout = await toastLayout();
+    if (!layout) return false;
+    const { inside, opaque, untransformed, onTop, strip, colour } = layout;
+    assert.ok(inside && opaque && untransformed && onTop, `the toast laid out to be seen: ${JSON.stringify(layout)}`);
+    const origin = await windowOrigin(WINDOW_TITLE);
+    const pixels = await pixelsOf(file, { ...strip, x: origin.x + strip.x, y: origin.y + strip.y });
+    return pixels.length > 0 && pixels.every((pixel) => pixel.every((value, i) => Math.abs(value - colour[i]) <= 2));
+  }
+
   before(async () => {
     assert.ok(APP, 'KORVEL_APP names the application');
     mkdirSync(OUT, { recursive: true });
@@ -360,7 +434,7 @@ describe('a trustee through the real window', { timeout: 240000 }, () => {
     await until('the task toast', toastShown);
     await until('the toast, shown', () => settled('.ToastMaster .toast'));
     await until('the toast to name the task', async () => /\S/.test(await session.text('.ToastMaster .toast')));
-    await capture('2-mix-toast');
+    await capture('2-mix-toast', { shows: toastOnScreen });
     mix.served.release();
     await checkMix(21, mix);
     await until('the toast to go', async () => !(await toastShown()));
@@ -436,7 +510,7 @@ describe('a trustee through the real window', { timeout: 240000 }, () => {
       await chooseLanguage(language);
       await orchestrator.stop();
       await until('the connection alert, shown', () => settled('.AppAlert.alert-warning'), { limitMs: 30000 });
-      await screenshot(join(OUT, `6-connection-lost-${language}.png`));
+      await shoot(join(OUT, `6-connection-lost-${language}.png`));
       await orchestrator.start();
       await until('the connection alert to go', async () => !(await session.find('.AppAlert.alert-warning')),
         { limitMs: 60000 });

@@ -68,3 +68,22 @@ export async function answerFileDialog(title, path, { saving, before = async () 
 export async function screenshot(file) {
   await run('import', ['-window', 'root', file]);
 }
+
+// Where the window titled `title` stands on the screen (its inside's upper-left corner).
+export async function windowOrigin(title) {
+  const id = await waitForWindow(title);
+  const { stdout } = await run('xwininfo', ['-id', id]);
+  const at = (name) => Number(stdout.match(new RegExp(`Absolute upper-left ${name}:\\s*(-?\\d+)`))[1]);
+  return { x: at('X'), y: at('Y') };
+}
+
+// The pixels of a box of a picture, as [r, g, b] triples, row by row; with `grid`, the box
+// shrunk to that many columns and rows first.
+export async function pixelsOf(file, { x, y, width, height }, { grid } = {}) {
+  const resize = grid ? ['-resize', `${grid.width}x${grid.height}!`] : [];
+  const { stdout } = await run('convert', [file, '-crop', `${width}x${height}+${x}+${y}`, '+repage', ...resize, '-depth', '8', 'rgb:-'],
+    { encoding: 'buffer', maxBuffer: 64 * 1024 * 1024 });
+  const pixels = [];
+  for (let i = 0; i + 2 < stdout.length; i += 3) pixels.push([stdout[i], stdout[i + 1], stdout[i + 2]]);
+  return pixels;
+}
