@@ -151,20 +151,31 @@ Result<MixResult<C>> mix_board(const Board<C>& board, const CurvePoint<C>& publi
   if (public_key.is_identity()) return ChainedError("Encryption key must not be the point at infinity");
   progress_bar_set_length(progress, (4 * static_cast<std::uint64_t>(w) + 6) * n);
 
-  const ShuffleWitness<C> witness{random_permutation(n), random_exponent_matrix<C>(n, w, progress)};
+  // The permutation, the pairs, the commitment key (which depends on n alone) and the proof's
+  // fresh values are independent: side by side, the pool hashes the key's generators and draws
+  // the blinders while the pairs' k's are drawn in row order.
+  Permutation permutation;
+  ExponentMatrix<C> pairs;
+  CommitmentKey<C> key;
+  ShuffleRandomness<C> randomness;
+  run_side_by_side([&] { permutation = random_permutation(n); },
+                   [&] { pairs = random_exponent_matrix<C>(n, w, progress); },
+                   [&] { key = commitment_key_for_prover<C>(n, ""); },
+                   [&] {
+                     randomness.c_opening = random_exponent_pair<C>();
+                     randomness.c_d_opening = random_exponent_pair<C>();
+                     // Every blinder is an independent uniform draw, so which pool thread draws
+                     // which is free.
+                     randomness.blinders.resize(n);
+                     parallel_for_each_index(n, [&](std::size_t i) { randomness.blinders[i] = random_scalar<C>(); });
+                     randomness.column_randomness = random_exponent_pairs<C>(w);
+                   });
+  const ShuffleWitness<C> witness{std::move(permutation), std::move(pairs)};
 
   require(witness.permutation.size() == n, "a permutation drawn for the board's rows fits them");
   Board<C> mixed = reencrypt_permuted(board, witness.permutation, witness.randomness, public_key, progress);
 
   progress_bar_set_message(progress, "mix/proving");
-  const auto key = commitment_key_for_prover<C>(n, "");
-  ShuffleRandomness<C> randomness;
-  randomness.c_opening = random_exponent_pair<C>();
-  randomness.c_d_opening = random_exponent_pair<C>();
-  // Every blinder is an independent uniform draw, so which pool thread draws which is free.
-  randomness.blinders.resize(n);
-  parallel_for_each_index(n, [&](std::size_t i) { randomness.blinders[i] = random_scalar<C>(); });
-  randomness.column_randomness = random_exponent_pairs<C>(w);
 
   auto argument = prove_shuffle_of_ciphertexts(board, mixed, public_key, witness, randomness, key, progress);
   if (!argument.ok()) return argument.error();
