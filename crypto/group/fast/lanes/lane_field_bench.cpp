@@ -8,6 +8,7 @@
 
 #include "crypto/group/fast/lanes/lane_field.hpp"
 #include "crypto/group/fast/lanes/lane_sum.hpp"
+#include "crypto/group/fast/msm_secret.hpp"
 
 namespace korvel::crypto::fast::lanes {
 namespace {
@@ -70,6 +71,37 @@ void run(const char* name, int rounds) {
               LaneParams<C>::L, best_scalar, best_lane, best_scalar / best_lane, best_sqr);
 }
 
+// One chunk of the constant-time sum (256 terms), scalar against lanes, per term.
+template <class C>
+void run_sum(const char* name) {
+  constexpr std::size_t n = kSecretSumChunk<C>;
+  std::vector<Affine<C>> points;
+  Projective<C> p = Points<C>::from_affine(Points<C>::generator);
+  std::vector<Scalar<C>> scalars;
+  std::uint64_t seed = 0x9E3779B97F4A7C15ull;
+  for (std::size_t i = 0; i < n; ++i) {
+    Affine<C> a;
+    Points<C>::to_affine(p, a);
+    points.push_back(a);
+    p = Points<C>::add_mixed(p, Points<C>::generator);
+    Scalar<C> k{};
+    for (std::size_t w = 0; w + 1 < k.size(); ++w) k[w] = seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    scalars.push_back(k);
+  }
+  double best_scalar = 1e30, best_lane = 1e30;
+  for (int rep = 0; rep < 3; ++rep) {
+    auto t0 = Clock::now();
+    volatile std::uint64_t sink = Points<C>::is_identity(secret_sum_of_points<C>(points, scalars));
+    best_scalar = std::min(best_scalar, std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / n);
+    t0 = Clock::now();
+    sink = Points<C>::is_identity(lane_secret_sum_of_points<C>(points, scalars));
+    best_lane = std::min(best_lane, std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / n);
+    (void)sink;
+  }
+  std::printf("%-10s constant-time sum of %zu terms, per term: scalar %7.2f us  lanes %7.2f us (%.2fx)\n", name, n,
+              best_scalar, best_lane, best_scalar / best_lane);
+}
+
 }  // namespace
 }  // namespace korvel::crypto::fast::lanes
 
@@ -86,5 +118,7 @@ int main(int argc, char** argv) {
   fast::lanes::run<P256>("P-256", rounds);
   fast::lanes::run<P384>("P-384", rounds);
   fast::lanes::run<P521>("P-521", rounds);
+  fast::lanes::run_sum<P384>("P-384");
+  fast::lanes::run_sum<P521>("P-521");
   return 0;
 }

@@ -4,6 +4,12 @@
 #include <cpuid.h>
 #endif
 
+#include <vector>
+
+#include "crypto/group/fast/lanes/lane_points.hpp"
+#include "crypto/support/error.hpp"
+#include "crypto/support/secret.hpp"
+
 namespace korvel::crypto::fast::lanes {
 
 bool lanes_available() {
@@ -20,5 +26,174 @@ bool lanes_available() {
   return false;
 #endif
 }
+
+namespace {
+
+// One vector of eight limbs in memory.
+struct alignas(64) Block {
+  std::uint64_t w[8];
+};
+
+// Scratch space a pool thread keeps from chunk to chunk (as the scalar sum does).
+template <class C>
+struct LaneScratch {
+  std::vector<Block> table;  // group g, entry j, coordinate c, limb i at ((16g + j)·2 + c)·L + i
+  std::vector<std::uint8_t> digits;  // window i, group g, lane l at (i·groups + g)·8 + l
+  std::vector<Affine<C>> multiples;
+};
+
+template <class C>
+LaneScratch<C>& lane_scratch() {
+  thread_local LaneScratch<C> s;
+  return s;
+}
+
+template <class C>
+[[gnu::target("avx512f,avx512ifma")]] void store_block(Block* out, const LaneFe<C, 2>& v) {
+  for (std::size_t i = 0; i < LaneParams<C>::L; ++i) _mm512_store_si512(out[i].w, v.l[i]);
+}
+
+template <class C>
+[[gnu::target("avx512f,avx512ifma"), gnu::always_inline]] inline LaneFe<C, 2> load_block(const Block* in) {
+  LaneFe<C, 2> v;
+  for (std::size_t i = 0; i < LaneParams<C>::L; ++i) v.l[i] = _mm512_load_si512(in[i].w);
+  return v;
+}
+
+// The chunk's multiples in lane layout: lane l of group g holds term 8g + l, and the lanes
+// past the last term repeat the group's first term (their digits are zero).
+template <class C>
+[[gnu::target("avx512f,avx512ifma"), gnu::noinline]] void make_lane_table(const Affine<C>* multiples, std::size_t m,
+                                                                       std::vector<Block>& table) {
+  constexpr std::size_t L = LaneParams<C>::L;
+  const std::size_t groups = (m + 7) / 8;
+  table.resize(groups * kWindowEntries * 2 * L);
+  for (std::size_t g = 0; g < groups; ++g) {
+    for (std::size_t j = 0; j < kWindowEntries; ++j) {
+      const typename Points<C>::Fe* x[8];
+      const typename Points<C>::Fe* y[8];
+      for (std::size_t l = 0; l < 8; ++l) {
+        const std::size_t t = 8 * g + l < m ? 8 * g + l : 8 * g;
+        x[l] = &multiples[t * kWindowEntries + j].x;
+        y[l] = &multiples[t * kWindowEntries + j].y;
+      }
+      Block* out = table.data() + (g * kWindowEntries + j) * 2 * L;
+      store_block<C>(out, LaneField<C>::load(x));
+      store_block<C>(out + L, LaneField<C>::load(y));
+    }
+  }
+}
+
+template <class C>
+void recode_lanes(const Scalar<C>* scalars, std::size_t m, std::size_t windows, std::vector<std::uint8_t>& digits) {
+  const std::size_t groups = (m + 7) / 8;
+  digits.assign(windows * groups * 8, 0);
+  SignedDigits<C> d;
+  for (std::size_t t = 0; t < m; ++t) {
+    recode<C>(scalars[t], d);
+    for (std::size_t i = 0; i < windows; ++i)
+      digits[(i * groups + t / 8) * 8 + t % 8] = static_cast<std::uint8_t>(d.magnitude[i] | (d.negative[i] & 0x80));
+  }
+  secure_wipe(&d, sizeof d);
+}
+
+template <class C>
+[[gnu::target("avx512f,avx512ifma"), gnu::noinline]] Projective<C> lane_sum(const std::vector<Block>& table,
+                                                                         const std::vector<std::uint8_t>& digits,
+                                                                         std::size_t groups, std::size_t windows) {
+  using LF = LaneField<C>;
+  using LP = LanePoints<C>;
+  constexpr std::size_t L = LaneParams<C>::L;
+  const typename Points<C>::Fe* b_lanes[8];
+  for (auto& b : b_lanes) b = &Points<C>::b;
+  const LaneFe<C, 2> b = LF::load(b_lanes);
+  const __m512i magnitude_bits = _mm512_set1_epi64(0x1F), sign_bit = _mm512_set1_epi64(0x80);
+  typename LP::Projective acc = LP::identity(), sum;
+  typename LP::Affine e;
+  LaneFe<C, 2> ex, ey;
+  for (std::size_t i = windows; i-- > 0;) {
+    if (i != windows - 1)
+      for (std::size_t s = 0; s < kWindowBits; ++s) acc = LP::dbl(acc, b);
+    for (std::size_t g = 0; g < groups; ++g) {
+      const __m512i d = _mm512_maskz_cvtepu8_epi64(
+          0xFF, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(digits.data() + (i * groups + g) * 8)));
+      const __m512i magnitude = _mm512_and_si512(d, magnitude_bits);
+      // Every entry read; each lane keeps the one its digit names (entry 0 for a zero digit,
+      // whose sum is discarded below).
+      const Block* entry = table.data() + g * kWindowEntries * 2 * L;
+      ex = load_block<C>(entry);
+      ey = load_block<C>(entry + L);
+      for (std::size_t j = 1; j < kWindowEntries; ++j) {
+        const __mmask8 hit = _mm512_cmpeq_epi64_mask(magnitude, _mm512_set1_epi64(static_cast<long long>(j + 1)));
+        entry += 2 * L;
+        ex = LF::blend(hit, ex, load_block<C>(entry));
+        ey = LF::blend(hit, ey, load_block<C>(entry + L));
+      }
+      const __mmask8 negative = _mm512_test_epi64_mask(d, sign_bit);
+      e.x = LF::template widen<4>(ex);
+      e.y = LF::blend(negative, LF::template widen<4>(ey), LF::template widen<4>(LF::neg(ey)));
+      sum = LP::add_mixed(acc, e, b);
+      acc = LP::blend(_mm512_test_epi64_mask(magnitude, magnitude), acc, sum);
+    }
+  }
+  // The eight accumulators out of the lanes and summed.
+  Projective<C> parts[8];
+  typename Points<C>::Fe* x[8];
+  typename Points<C>::Fe* y[8];
+  typename Points<C>::Fe* z[8];
+  for (std::size_t l = 0; l < 8; ++l) x[l] = &parts[l].x, y[l] = &parts[l].y, z[l] = &parts[l].z;
+  LF::store(acc.x, x);
+  LF::store(acc.y, y);
+  LF::store(acc.z, z);
+  Projective<C> total = parts[0];
+  for (std::size_t l = 1; l < 8; ++l) total = Points<C>::add(total, parts[l]);
+  secure_wipe(parts, sizeof parts);
+  secure_wipe(&acc, sizeof acc);
+  secure_wipe(&sum, sizeof sum);
+  secure_wipe(&e, sizeof e);
+  secure_wipe(&ex, sizeof ex);
+  secure_wipe(&ey, sizeof ey);
+  return total;
+}
+
+template <class C>
+Projective<C> sum_of_multiples(std::span<const Affine<C>> multiples, std::span<const Scalar<C>> scalars,
+                               std::size_t windows, LaneScratch<C>& s) {
+  const std::size_t m = scalars.size();
+  require(multiples.size() == m * kWindowEntries, "secret_sum: 16 multiples per term");
+  require(windows >= 1 && windows <= SignedDigits<C>::count, "secret_sum: window count out of range");
+  if (m == 0) return Points<C>::identity();
+  make_lane_table<C>(multiples.data(), m, s.table);
+  recode_lanes<C>(scalars.data(), m, windows, s.digits);
+  const Projective<C> r = lane_sum<C>(s.table, s.digits, (m + 7) / 8, windows);
+  secure_wipe(s.digits.data(), s.digits.size());
+  return r;
+}
+
+}  // namespace
+
+template <class C>
+Projective<C> lane_secret_sum(std::span<const Affine<C>> multiples, std::span<const Scalar<C>> scalars,
+                              std::size_t windows) {
+  return sum_of_multiples<C>(multiples, scalars, windows, lane_scratch<C>());
+}
+
+template <class C>
+Projective<C> lane_secret_sum_of_points(std::span<const Affine<C>> points, std::span<const Scalar<C>> scalars,
+                                        std::size_t windows) {
+  require(points.size() == scalars.size(), "secret_sum: lists of different lengths");
+  LaneScratch<C>& s = lane_scratch<C>();
+  s.multiples.resize(points.size() * kWindowEntries);
+  make_multiples<C>(points, s.multiples);
+  return sum_of_multiples<C>(s.multiples, scalars, windows, s);
+}
+
+#define KORVEL_INSTANTIATE(C)                                                                                       \
+  template Projective<C> lane_secret_sum<C>(std::span<const Affine<C>>, std::span<const Scalar<C>>, std::size_t); \
+  template Projective<C> lane_secret_sum_of_points<C>(std::span<const Affine<C>>, std::span<const Scalar<C>>,    \
+                                                      std::size_t);
+KORVEL_INSTANTIATE(P384)
+KORVEL_INSTANTIATE(P521)
+#undef KORVEL_INSTANTIATE
 
 }  // namespace korvel::crypto::fast::lanes
