@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "crypto/group/backends.hpp"
+#include "crypto/group/fast/lanes/lane_sum.hpp"
 #include "crypto/group/fast/msm_secret.hpp"
 #include "crypto/group/fast/multi_scalar.hpp"
 #include "crypto/group/fast/multiplication.hpp"
@@ -229,9 +230,9 @@ Projective<C> secret_chunk_sum(const fast::SecretSumMultiples<C>* shared, std::s
               "points differ from the table's");
       values.push_back(to_scalar(scalars[t]));
     }
-    sum = fast::secret_sum<C>(std::span(shared->entries)
-                                  .subspan(begin * fast::kWindowEntries, (covered - begin) * fast::kWindowEntries),
-                              values, windows);
+    sum = fast::lanes::chunk_secret_sum<C>(
+        std::span(shared->entries).subspan(begin * fast::kWindowEntries, (covered - begin) * fast::kWindowEntries),
+        values, windows);
     wipe_vector(values);
     values.clear();
   }
@@ -243,7 +244,7 @@ Projective<C> secret_chunk_sum(const fast::SecretSumMultiples<C>* shared, std::s
       own.push_back(to_affine(points[t]));
       values.push_back(to_scalar(scalars[t]));
     }
-    Projective<C> part = fast::secret_sum_of_points<C>(own, values, windows);
+    Projective<C> part = fast::lanes::chunk_secret_sum_of_points<C>(own, values, windows);
     sum = Points<C>::add(sum, part);
     wipe_vector(values);
     wipe_value(part);

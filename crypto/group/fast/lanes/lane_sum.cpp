@@ -84,17 +84,24 @@ template <class C>
   }
 }
 
+// The digits of the lowest `windows` windows in lane layout, magnitude (0..16) in the low five
+// bits and sign in the top bit, zero in the lanes past the last term. Returns the magnitudes of
+// the windows above OR-ed together: zero when every scalar fits.
 template <class C>
-void recode_lanes(const Scalar<C>* scalars, std::size_t m, std::size_t windows, std::vector<std::uint8_t>& digits) {
+std::uint32_t recode_lanes(const Scalar<C>* scalars, std::size_t m, std::size_t windows,
+                           std::vector<std::uint8_t>& digits) {
   const std::size_t groups = (m + 7) / 8;
   digits.assign(windows * groups * 8, 0);
   SignedDigits<C> d;
+  std::uint32_t beyond = 0;
   for (std::size_t t = 0; t < m; ++t) {
     recode<C>(scalars[t], d);
     for (std::size_t i = 0; i < windows; ++i)
       digits[(i * groups + t / 8) * 8 + t % 8] = static_cast<std::uint8_t>(d.magnitude[i] | (d.negative[i] & 0x80));
+    for (std::size_t i = windows; i < SignedDigits<C>::count; ++i) beyond |= d.magnitude[i];
   }
   secure_wipe(&d, sizeof d);
+  return beyond;
 }
 
 template <class C>
@@ -161,10 +168,14 @@ Projective<C> sum_of_multiples(std::span<const Affine<C>> multiples, std::span<c
                                std::size_t windows, LaneScratch<C>& s) {
   const std::size_t m = scalars.size();
   require(multiples.size() == m * kWindowEntries, "secret_sum: 16 multiples per term");
-  require(windows >= 1 && windows <= SignedDigits<C>::count, "secret_sum: window count out of range");
+  require(windows >= 1 && windows <= kAllWindows<C>, "secret_sum: a window count out of range");
   if (m == 0) return Points<C>::identity();
+  // Only the aggregate is branched on, and only a caller's broken bound makes it non-zero.
+  if (recode_lanes<C>(scalars.data(), m, windows, s.digits) != 0) {
+    secure_wipe(s.digits.data(), s.digits.size());
+    throw InternalFault("secret_sum: a scalar above its bound");
+  }
   make_lane_table<C>(multiples.data(), m, s.table);
-  recode_lanes<C>(scalars.data(), m, windows, s.digits);
   const Projective<C> r = lane_sum<C>(s.table, s.digits, (m + 7) / 8, windows);
   secure_wipe(s.digits.data(), s.digits.size());
   return r;

@@ -5,8 +5,10 @@
 // masks and one complete mixed addition; the eight accumulators summed at the end.
 //
 // Contract: the same as secret_sum and secret_sum_of_points (msm_secret.hpp), constant-time
-// in the scalars, digits and accumulators wiped; `windows` (1..SignedDigits<C>::count, all of
-// them by default) is a public bound: every scalar must be below 2^(5·windows − 1).
+// in the scalars, digits and accumulators wiped; `windows` (1..kAllWindows<C>, all of
+// them by default) is a public bound: the sum runs the lowest `windows` windows, and a scalar
+// with a digit above them is a broken invariant (InternalFault, found without a branch on any
+// one scalar).
 // Only for curves with kHasLanes, and only where lanes_enabled() says the processor and the
 // operating system run AVX-512 IFMA.
 #include <cstddef>
@@ -38,30 +40,32 @@ inline bool lanes_enabled() {
 template <class C>
 typename Points<C>::Projective lane_secret_sum(std::span<const typename Points<C>::Affine> multiples,
                                                std::span<const typename ScalarField<C>::Value> scalars,
-                                               std::size_t windows = SignedDigits<C>::count);
+                                               std::size_t windows = kAllWindows<C>);
 
 template <class C>
 typename Points<C>::Projective lane_secret_sum_of_points(std::span<const typename Points<C>::Affine> points,
                                                          std::span<const typename ScalarField<C>::Value> scalars,
-                                                         std::size_t windows = SignedDigits<C>::count);
+                                                         std::size_t windows = kAllWindows<C>);
 
 // secret_sum and secret_sum_of_points in lanes where they run, else the scalar code.
 template <class C>
 typename Points<C>::Projective chunk_secret_sum(std::span<const typename Points<C>::Affine> multiples,
-                                                std::span<const typename ScalarField<C>::Value> scalars) {
+                                                std::span<const typename ScalarField<C>::Value> scalars,
+                                                std::size_t windows = kAllWindows<C>) {
   if constexpr (kHasLanes<C>) {
-    if (lanes_enabled()) return lane_secret_sum<C>(multiples, scalars);
+    if (lanes_enabled()) return lane_secret_sum<C>(multiples, scalars, windows);
   }
-  return secret_sum<C>(multiples, scalars);
+  return secret_sum<C>(multiples, scalars, windows);
 }
 
 template <class C>
 typename Points<C>::Projective chunk_secret_sum_of_points(std::span<const typename Points<C>::Affine> points,
-                                                          std::span<const typename ScalarField<C>::Value> scalars) {
+                                                          std::span<const typename ScalarField<C>::Value> scalars,
+                                                          std::size_t windows = kAllWindows<C>) {
   if constexpr (kHasLanes<C>) {
-    if (lanes_enabled()) return lane_secret_sum_of_points<C>(points, scalars);
+    if (lanes_enabled()) return lane_secret_sum_of_points<C>(points, scalars, windows);
   }
-  return secret_sum_of_points<C>(points, scalars);
+  return secret_sum_of_points<C>(points, scalars, windows);
 }
 
 }  // namespace korvel::crypto::fast::lanes

@@ -8,6 +8,7 @@
 #include "crypto/group/fast/lanes/lane_sum.hpp"
 #include "crypto/group/fast/msm_secret.hpp"
 #include "crypto/group/test_curves.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel::crypto::fast::lanes {
 namespace {
@@ -165,6 +166,9 @@ TYPED_TEST(LaneSumTest, FewerWindowsForShortScalars) {
     const std::uint64_t below = std::uint64_t{1} << (5 * windows - 1);  // 2^(5w − 1)
     for (std::size_t t = 0; t < points.size(); ++t) scalars.push_back(small_scalar<C>(t == 0 ? below - 1 : rng() % below));
     expect_same_point<C>(lane_secret_sum_of_points<C>(points, scalars, windows), secret_sum_of_points<C>(points, scalars));
+    // One scalar past the bound is refused, not summed wrong.
+    scalars[5] = small_scalar<C>(std::uint64_t{1} << (5 * windows));
+    EXPECT_THROW(lane_secret_sum_of_points<C>(points, scalars, windows), InternalFault);
   }
 }
 
