@@ -211,40 +211,42 @@ Result<ShuffleOfHomomorphicCiphertextsArgument<C>> prove_shuffle_of_ciphertexts(
       },
       draw_inner_randomness);
 
-  const auto statement = sohc_statement_hasher(input, output, public_key, argument.c, argument.c_d, argument.E_d);
-  const auto t = sohc_index_challenges(statement, n);
-  // t in the secret order: it reveals the permutation.
-  auto permuted = permute<CurveScalar<C>, SecretVector<CurveScalar<C>>>(witness.permutation,
-                                                                       std::span<const CurveScalar<C>>(t));
-  if (!permuted.ok()) return permuted.error();
-  const SecretVector<CurveScalar<C>>& permuted_t = *permuted;
+  // The rest of the statement follows from the permutation's order, and the inner argument
+  // makes it beside its own first commitments: a permutation that does not fit the board fails
+  // here, once c, c_d and E_d are made.
+  if (witness.permutation.size() != n) return ChainedError("Array and permutation must be of same length");
+  const auto make_statement = [&] {
+    const auto statement = sohc_statement_hasher(input, output, public_key, argument.c, argument.c_d, argument.E_d);
+    const auto t = sohc_index_challenges(statement, n);
+    // t in the secret order: it reveals the permutation.
+    auto permuted = permute<CurveScalar<C>, SecretVector<CurveScalar<C>>>(witness.permutation,
+                                                                         std::span<const CurveScalar<C>>(t));
+    require(permuted.ok(), "the permutation fits the board");
+    const SecretVector<CurveScalar<C>>& permuted_t = *permuted;
 
-  argument.f.resize(n);
-  parallel_for_each_index(n, [&](std::size_t i) { argument.f[i] = scalar_add(permuted_t[i], blinders[i]); });
-  argument.Z.resize(w);
-  for (std::size_t j = 0; j < w; ++j) {
-    const auto term = [&](std::size_t i) { return scalar_mul_mod_n(permuted_t[i], witness.randomness[i][j].k); };
-    const Secret<CurveScalar<C>> sum = scalar_sum_on_pool<C>(n, term);
-    argument.Z[j] = scalar_add(*sum, column_randomness[j].k);
-  }
+    argument.f.resize(n);
+    parallel_for_each_index(n, [&](std::size_t i) { argument.f[i] = scalar_add(permuted_t[i], blinders[i]); });
+    argument.Z.resize(w);
+    for (std::size_t j = 0; j < w; ++j) {
+      const auto term = [&](std::size_t i) { return scalar_mul_mod_n(permuted_t[i], witness.randomness[i][j].k); };
+      const Secret<CurveScalar<C>> sum = scalar_sum_on_pool<C>(n, term);
+      argument.Z[j] = scalar_add(*sum, column_randomness[j].k);
+    }
 
-  const auto lambda = sohc_challenge_lambda<C>(statement, argument.f, argument.Z);
-  const auto messages = sohc_known_contents(lambda, t);
-  const Secret<ExponentPair<C>> inner_opening = random_exponent_pair<C>(
-      scalar_add(scalar_mul_mod_n(lambda, randomness.c_opening->k), randomness.c_d_opening->k));
-
-  // The inner argument's c commits to p_i = lambda·π(i) + t_π(i) under the opening
-  // lambda·r_c + r_d, which is lambda·c + c_d + Σ f_i·G_i since f_i = t_π(i) + d_i and c_d
-  // commits to the −d_i: public values only, so the variable-time sum makes it.
-  const auto inner_commitment = [&] {
+    const auto lambda = sohc_challenge_lambda<C>(statement, argument.f, argument.Z);
+    // The inner argument's c commits to p_i = lambda·π(i) + t_π(i) under the opening
+    // lambda·r_c + r_d, which is lambda·c + c_d + Σ f_i·G_i since f_i = t_π(i) + d_i and c_d
+    // commits to the −d_i: public values only, so the variable-time sum makes it.
     auto sum = public_messages_sum<C>(commitment_key, argument.f, progress);
     if (!sum.ok()) throw InternalFault("unexpected error result: " + sum.error().to_string());
     const CurvePoint<C> c = point_add(point_add(point_mul(argument.c.c, lambda), argument.c_d.c), *sum);
-    return Commitment<C>{c, std::nullopt};
+    return KnownContentStatement<C>{
+        sohc_known_contents(lambda, t), Commitment<C>{c, std::nullopt},
+        random_exponent_pair<C>(
+            scalar_add(scalar_mul_mod_n(lambda, randomness.c_opening->k), randomness.c_d_opening->k))};
   };
-  auto inner = prove_shuffle_of_known_content<C>(std::span<const CurveScalar<C>>(messages), witness.permutation,
-                                                 inner_opening, inner_commitment, inner_randomness, commitment_key,
-                                                 progress);
+  auto inner = prove_shuffle_of_known_content<C>(witness.permutation, make_statement, inner_randomness,
+                                                 commitment_key, progress);
   if (!inner.ok()) return inner.error();
   argument.sokcArgument = std::move(*inner);
   return argument;

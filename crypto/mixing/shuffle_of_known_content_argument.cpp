@@ -1,6 +1,7 @@
 #include "crypto/mixing/shuffle_of_known_content_argument.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "crypto/group/arithmetic.hpp"
@@ -44,15 +45,45 @@ Commitment<C> commit_or_fault(const CommitmentKey<C>& key, std::span<const Curve
   return *c;
 }
 
-// The argument once the messages are checked and permuted (p) and the key is known to hold a
-// generator per message. make_c() gives c. The commitments c_d and c_delta need only the fresh
-// values, so they run beside c, x, the running products and c_a, which follow one another.
-template <class C, class MakeC>
-ShuffleOfKnownContentArgument<C> prove_checked(std::span<const CurveScalar<C>> messages,
-                                               const SecretVector<CurveScalar<C>>& p, const ExponentPair<C>& opening,
-                                               const KnownContentRandomness<C>& randomness,
-                                               const CommitmentKey<C>& commitment_key, ProgressHandle progress,
-                                               const MakeC& make_c) {
+// a_i = s_0 · ... · s_i: the products of fixed blocks on the pool, then the running product
+// of the block products in order, then each block's prefix from its predecessors' product.
+// Multiplication mod n is exact, so the split never changes a value; the block products are wiped.
+template <class C>
+void prefix_products_on_pool(const SecretVector<CurveScalar<C>>& s, SecretVector<CurveScalar<C>>& a) {
+  constexpr std::size_t kBlock = 256;
+  const std::size_t n = s.size(), blocks = (n + kBlock - 1) / kBlock;
+  SecretVector<CurveScalar<C>> before(blocks);  // each block's product, then that of the blocks before it
+  parallel_for_each_index(blocks, [&](std::size_t b) {
+    Secret<CurveScalar<C>> product = scalar_from_u64<C>(1);
+    for (std::size_t i = b * kBlock; i < std::min(n, (b + 1) * kBlock); ++i) {
+      *product = scalar_mul_mod_n(*product, s[i]);
+    }
+    before[b] = *product;
+  });
+  Secret<CurveScalar<C>> running = scalar_from_u64<C>(1);
+  for (std::size_t b = 0; b < blocks; ++b) {
+    const Secret<CurveScalar<C>> block = before[b];
+    before[b] = *running;
+    *running = scalar_mul_mod_n(*running, *block);
+  }
+  parallel_for_each_index(blocks, [&](std::size_t b) {
+    Secret<CurveScalar<C>> product = before[b];
+    for (std::size_t i = b * kBlock; i < std::min(n, (b + 1) * kBlock); ++i) {
+      *product = scalar_mul_mod_n(*product, s[i]);
+      a[i] = *product;
+    }
+  });
+}
+
+// The argument once the fresh values and the key are known to fit (a generator per value of
+// d). make_statement() gives the messages, c and its opening; the commitments c_d and c_delta
+// need only the fresh values, so they are made beside it and beside what follows from it (x,
+// the running products, c_a).
+template <class C, class MakeStatement>
+ShuffleOfKnownContentArgument<C> prove_beside(const Permutation& permutation,
+                                              const KnownContentRandomness<C>& randomness,
+                                              const CommitmentKey<C>& commitment_key, ProgressHandle progress,
+                                              const MakeStatement& make_statement) {
   const std::span<const CurveScalar<C>> d = randomness.d.span();
   const std::span<const CurveScalar<C>> delta = randomness.delta.span();
   const ExponentPair<C>& r_d = *randomness.r_d;
@@ -64,10 +95,10 @@ ShuffleOfKnownContentArgument<C> prove_checked(std::span<const CurveScalar<C>> m
   SecretVector<CurveScalar<C>> big_delta(n);
   big_delta[0] = d[0];
   std::copy(delta.begin(), delta.end(), big_delta.begin() + 1);
-  SecretVector<CurveScalar<C>> a(n), u(n - 1), v(n - 1), shifted(n);
+  SecretVector<CurveScalar<C>> p, a(n), u(n - 1), v(n - 1), shifted(n);
 
-  Commitment<C> c, c_d, c_delta, c_a;
-  CurveScalar<C> x;
+  KnownContentStatement<C> statement;
+  Commitment<C> c_d, c_delta, c_a;
   run_side_by_side(
       [&] { c_d = commit_or_fault(commitment_key, d, r_d, progress); },
       [&] {
@@ -76,15 +107,15 @@ ShuffleOfKnownContentArgument<C> prove_checked(std::span<const CurveScalar<C>> m
         c_delta = commit_or_fault<C>(commitment_key, u.span(), r_delta, progress);
       },
       [&] {
-        c = make_c();
-        x = sokc_challenge_x(c, messages);
+        statement = make_statement();
+        const std::span<const CurveScalar<C>> messages(statement.messages);
+        auto permuted = permute<CurveScalar<C>, SecretVector<CurveScalar<C>>>(permutation, messages);
+        require(permuted.ok() && messages.size() == n, "the known-content argument needs one value of d per message");
+        p = std::move(*permuted);
+        const auto x = sokc_challenge_x(statement.c, messages);
         // shifted_i = p_i - x; a_i = shifted_0 · ... · shifted_i.
-        Secret<CurveScalar<C>> running = scalar_from_u64<C>(1);
-        for (std::size_t i = 0; i < n; ++i) {
-          shifted[i] = scalar_sub(p[i], x);
-          *running = scalar_mul_mod_n(*running, shifted[i]);
-          a[i] = *running;
-        }
+        parallel_for_each_index(n, [&](std::size_t i) { shifted[i] = scalar_sub(p[i], x); });
+        prefix_products_on_pool<C>(shifted, a);
         parallel_for_each_index(n - 1, [&](std::size_t i) {
           v[i] = scalar_sub(scalar_sub(big_delta[i + 1], scalar_mul_mod_n(big_delta[i], shifted[i + 1])),
                             scalar_mul_mod_n(a[i], d[i + 1]));
@@ -92,7 +123,7 @@ ShuffleOfKnownContentArgument<C> prove_checked(std::span<const CurveScalar<C>> m
         c_a = commit_or_fault<C>(commitment_key, v.span(), r_a, progress);
       });
 
-  const auto e = sokc_challenge_e(c, messages, c_d, c_delta, c_a);
+  const auto e = sokc_challenge_e(statement.c, std::span<const CurveScalar<C>>(statement.messages), c_d, c_delta, c_a);
 
   ShuffleOfKnownContentArgument<C> argument{c_d, c_delta, c_a, {}, {}, {}, {}};
   argument.f.resize(n);
@@ -101,25 +132,15 @@ ShuffleOfKnownContentArgument<C> prove_checked(std::span<const CurveScalar<C>> m
   argument.f_delta.resize(n - 1);
   parallel_for_each_index(n - 1,
                           [&](std::size_t i) { argument.f_delta[i] = scalar_add(scalar_mul_mod_n(e, v[i]), u[i]); });
-  argument.z = scalar_add(scalar_mul_mod_n(e, opening.k), r_d.k);
+  argument.z = scalar_add(scalar_mul_mod_n(e, statement.opening->k), r_d.k);
   argument.z_delta = scalar_add(scalar_mul_mod_n(e, r_a.k), r_delta.k);
   return argument;
 }
 
-// The checks in their order, then p: the messages in the permutation's order.
-template <class C>
-Result<SecretVector<CurveScalar<C>>> checked_permuted(std::span<const CurveScalar<C>> messages,
-                                                     const Permutation& permutation,
-                                                     const KnownContentRandomness<C>& randomness) {
-  const std::size_t d = randomness.d.size(), delta = randomness.delta.size();
-  if (delta + 2 != d) {
-    return ChainedError("Expected delta<" + std::to_string(delta) + "> to have 2 less values than d<" +
-                        std::to_string(d) + ">");
-  }
-  auto permuted = permute<CurveScalar<C>, SecretVector<CurveScalar<C>>>(permutation, messages);
-  if (!permuted.ok()) return permuted.error();
-  require(d == messages.size(), "the known-content argument needs one value of d per message");
-  return permuted;
+std::optional<ChainedError> delta_length_error(std::size_t d, std::size_t delta) {
+  if (delta + 2 == d) return std::nullopt;
+  return ChainedError("Expected delta<" + std::to_string(delta) + "> to have 2 less values than d<" +
+                      std::to_string(d) + ">");
 }
 
 }  // namespace
@@ -128,23 +149,25 @@ template <class C>
 Result<ShuffleOfKnownContentArgument<C>> prove_shuffle_of_known_content(
     std::span<const CurveScalar<C>> messages, const Permutation& permutation, const Secret<ExponentPair<C>>& opening,
     const KnownContentRandomness<C>& randomness, const CommitmentKey<C>& commitment_key, ProgressHandle progress) {
-  auto p = checked_permuted<C>(messages, permutation, randomness);
+  if (auto e = delta_length_error(randomness.d.size(), randomness.delta.size())) return *e;
+  auto p = permute<CurveScalar<C>, SecretVector<CurveScalar<C>>>(permutation, messages);
   if (!p.ok()) return p.error();
+  require(randomness.d.size() == messages.size(), "the known-content argument needs one value of d per message");
   // A key too short for the messages fails here, before anything else is committed.
   auto c = commit_vector<C>(commitment_key, p->span(), *opening, progress);
   if (!c.ok()) return c.error();
-  return prove_checked<C>(messages, *p, *opening, randomness, commitment_key, progress, [&] { return *c; });
+  return prove_beside<C>(permutation, randomness, commitment_key, progress, [&] {
+    return KnownContentStatement<C>{std::vector<CurveScalar<C>>(messages.begin(), messages.end()), *c, *opening};
+  });
 }
 
 template <class C>
 Result<ShuffleOfKnownContentArgument<C>> prove_shuffle_of_known_content(
-    std::span<const CurveScalar<C>> messages, const Permutation& permutation, const Secret<ExponentPair<C>>& opening,
-    const std::function<Commitment<C>()>& make_c, const KnownContentRandomness<C>& randomness,
-    const CommitmentKey<C>& commitment_key, ProgressHandle progress) {
-  auto p = checked_permuted<C>(messages, permutation, randomness);
-  if (!p.ok()) return p.error();
-  require(commitment_key.size() >= messages.size(), "the key must hold a generator per message");
-  return prove_checked<C>(messages, *p, *opening, randomness, commitment_key, progress, make_c);
+    const Permutation& permutation, const std::function<KnownContentStatement<C>()>& make_statement,
+    const KnownContentRandomness<C>& randomness, const CommitmentKey<C>& commitment_key, ProgressHandle progress) {
+  if (auto e = delta_length_error(randomness.d.size(), randomness.delta.size())) return *e;
+  require(commitment_key.size() >= randomness.d.size(), "the key must hold a generator per message");
+  return prove_beside<C>(permutation, randomness, commitment_key, progress, make_statement);
 }
 
 template <class C>
@@ -172,9 +195,8 @@ void known_content_argument_to_json(PrettyJson& writer, const ShuffleOfKnownCont
       std::span<const CurveScalar<C>>, const Permutation&, const Secret<ExponentPair<C>>&,                      \
       const KnownContentRandomness<C>&, const CommitmentKey<C>&, ProgressHandle);                                \
   template Result<ShuffleOfKnownContentArgument<C>> prove_shuffle_of_known_content<C>(                          \
-      std::span<const CurveScalar<C>>, const Permutation&, const Secret<ExponentPair<C>>&,                      \
-      const std::function<Commitment<C>()>&, const KnownContentRandomness<C>&, const CommitmentKey<C>&,         \
-      ProgressHandle);                                                                                           \
+      const Permutation&, const std::function<KnownContentStatement<C>()>&, const KnownContentRandomness<C>&,   \
+      const CommitmentKey<C>&, ProgressHandle);                                                                  \
   template CurveScalar<C> sokc_challenge_x<C>(const Commitment<C>&, std::span<const CurveScalar<C>>);            \
   template CurveScalar<C> sokc_challenge_e<C>(const Commitment<C>&, std::span<const CurveScalar<C>>,             \
                                               const Commitment<C>&, const Commitment<C>&, const Commitment<C>&);  \

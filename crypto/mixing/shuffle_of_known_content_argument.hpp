@@ -55,16 +55,26 @@ Result<ShuffleOfKnownContentArgument<C>> prove_shuffle_of_known_content(
     const KnownContentRandomness<C>& randomness, const CommitmentKey<C>& commitment_key,
     ProgressHandle progress = nullptr);
 
-// The same for a c that the caller makes, by make_c (the commitment to the permuted messages
-// under opening; the enclosing argument derives it from public values). It runs beside the
-// argument's first two commitments, and the progress handle gets 3·n besides what make_c
-// reports. The key must hold a generator per message (InternalFault otherwise); the other
-// errors come as above.
+// The statement of the argument as a caller that makes it beside the argument's first
+// commitments hands it over: the messages as the transcripts take them, c (the commitment to
+// them in the permutation's order) and c's opening.
+template <class C>
+struct KnownContentStatement {
+  std::vector<CurveScalar<C>> messages;
+  Commitment<C> c;
+  Secret<ExponentPair<C>> opening;
+};
+
+// The same for a statement that make_statement() makes (the enclosing argument derives c from
+// public values): it runs beside the commitments c_d and c_delta, which need only the fresh
+// values. The progress handle gets 3·n besides what make_statement reports. Errors: the delta
+// one above; the permutation and the messages must fit d, and the key must hold a generator per
+// value of d (InternalFault otherwise).
 template <class C>
 Result<ShuffleOfKnownContentArgument<C>> prove_shuffle_of_known_content(
-    std::span<const CurveScalar<C>> messages, const Permutation& permutation, const Secret<ExponentPair<C>>& opening,
-    const std::function<Commitment<C>()>& make_c, const KnownContentRandomness<C>& randomness,
-    const CommitmentKey<C>& commitment_key, ProgressHandle progress = nullptr);
+    const Permutation& permutation, const std::function<KnownContentStatement<C>()>& make_statement,
+    const KnownContentRandomness<C>& randomness, const CommitmentKey<C>& commitment_key,
+    ProgressHandle progress = nullptr);
 
 template <class C>
 CurveScalar<C> sokc_challenge_x(const Commitment<C>& c, std::span<const CurveScalar<C>> messages);

@@ -69,6 +69,19 @@ TYPED_TEST(KnownContentTest, HonestArgumentsVerify) {
   }
 }
 
+// Enough messages that the running products a_i span several blocks of the pool's split, the
+// last one partial.
+TEST(KnownContentLong, ArgumentsOverSeveralBlocksVerify) {
+  using C = P256;
+  const std::size_t n = 600;
+  std::vector<std::uint64_t> entries(n);
+  for (std::size_t i = 0; i < n; ++i) entries[i] = (i * 7 + 3) % n;
+  const KnownContentCase<C> k(n, Permutation(entries));
+  const auto a = k.prove();
+  ASSERT_TRUE(a.ok()) << a.error().to_string();
+  EXPECT_TRUE(testing::verify_known_content(k.commitment(), k.messages, *a, k.key));
+}
+
 // The transcripts take the messages as given: another order of the same messages is another
 // statement, and the argument made for one does not verify for the other.
 TYPED_TEST(KnownContentTest, TranscriptsUseTheMessagesUnpermuted) {
