@@ -308,8 +308,29 @@ describe('a walk through the views', () => {
       await page.waitForSelector('.KXCalculateResultContent--status .text-success');
       await waitForTexts(page, '.KXProgressBar--badge', ['70%', '100%']);
       await shootInLocales(app, 'voting-rounds-finished-task');
+      // The last toasts fade where they stood: a fifth into their exit, no header has dropped
+      // down the window.
+      const headerTops = (css) => page.$$eval(css, (toasts) => toasts.map((toast) => [
+        toast.querySelector('.ToastMaster--title').textContent.trim(),
+        Math.round(toast.querySelector('.toast-header').getBoundingClientRect().top),
+      ]));
+      const shownTops = Object.fromEntries(await headerTops('.ToastMaster .toast:has(.toast-header)'));
       running.get(502)(null);
       running.get(503)(null);
+      const leaving = '.ToastMaster .ToastMaster--toast-leave-to:has(.toast-header)';
+      await page.waitForSelector(leaving, { state: 'attached' });
+      await page.$$eval(leaving, (toasts) => {
+        for (const animation of toasts.flatMap((toast) => toast.getAnimations())) {
+          animation.pause();
+          animation.currentTime = 100;
+        }
+      });
+      const leavingTops = await headerTops(leaving);
+      await page.$$eval(leaving, (toasts) => toasts.flatMap((toast) => toast.getAnimations()).forEach((animation) => animation.play()));
+      assert.ok(leavingTops.length > 0);
+      for (const [title, top] of leavingTops) {
+        assert.ok(Math.abs(top - shownTops[title]) < 16, `the leaving ${title} toast's header moved from ${shownTops[title]} to ${top}`);
+      }
       await page.waitForSelector('.ToastMaster .toast', { state: 'detached' });
 
       await page.click('.SidebarNavigation .step-button >> text=Spring round');
