@@ -98,6 +98,17 @@ struct LaneFe {
   __m512i l[L];
 };
 
+// A sum or difference not yet carried: limbs may be negative or above 2^52 (a few 2^52 at
+// most), the value is still in [0, M·p). Only add_lazy, sub_lazy and carried take it, so a
+// product can never read an uncarried limb.
+template <class C, std::uint64_t M>
+struct LaneSum {
+  static constexpr std::uint64_t magnitude = M;
+  static constexpr std::size_t L = LaneParams<C>::L;
+  static_assert(M >= 1 && M <= LaneParams<C>::max_magnitude, "lane value above its bound");
+  __m512i l[L];
+};
+
 constexpr unsigned ceil_log2(std::uint64_t m) {
   unsigned s = 0;
   while ((std::uint64_t{1} << s) < m) ++s;
@@ -146,22 +157,40 @@ class LaneField {
     }
   }
 
-  template <std::uint64_t A, std::uint64_t B>
-  KORVEL_LANES static Fe<A + B> add(const Fe<A>& a, const Fe<B>& b) {
-    Fe<A + B> r;
+  template <std::uint64_t M>
+  using Sum = LaneSum<C, M>;
+
+  // a + b and a − b + 2^s·p (2^s ≥ B) without the carry, on carried or uncarried values; at
+  // most four of them in a row, so that no limb leaves a few 2^52.
+  template <class A, class B>
+  KORVEL_LANES static Sum<A::magnitude + B::magnitude> add_lazy(const A& a, const B& b) {
+    Sum<A::magnitude + B::magnitude> r;
     for (std::size_t i = 0; i < L; ++i) r.l[i] = _mm512_add_epi64(a.l[i], b.l[i]);
+    return r;
+  }
+  template <class A, class B>
+  KORVEL_LANES static Sum<A::magnitude + (std::uint64_t{1} << ceil_log2(B::magnitude))> sub_lazy(const A& a,
+                                                                                                  const B& b) {
+    static constexpr auto m = P::multiple(ceil_log2(B::magnitude));
+    Sum<A::magnitude + (std::uint64_t{1} << ceil_log2(B::magnitude))> r;
+    for (std::size_t i = 0; i < L; ++i) r.l[i] = _mm512_sub_epi64(_mm512_add_epi64(a.l[i], broadcast(m[i])), b.l[i]);
+    return r;
+  }
+  template <std::uint64_t M>
+  KORVEL_LANES static Fe<M> carried(const Sum<M>& a) {
+    Fe<M> r;
+    for (std::size_t i = 0; i < L; ++i) r.l[i] = a.l[i];
     carry(r.l);
     return r;
   }
 
-  // a − b + 2^s·p with 2^s ≥ B.
-  template <std::uint64_t A, std::uint64_t B>
-  KORVEL_LANES static Fe<A + (std::uint64_t{1} << ceil_log2(B))> sub(const Fe<A>& a, const Fe<B>& b) {
-    static constexpr auto m = P::multiple(ceil_log2(B));
-    Fe<A + (std::uint64_t{1} << ceil_log2(B))> r;
-    for (std::size_t i = 0; i < L; ++i) r.l[i] = _mm512_sub_epi64(_mm512_add_epi64(a.l[i], broadcast(m[i])), b.l[i]);
-    carry(r.l);
-    return r;
+  template <class A, class B>
+  KORVEL_LANES static auto add(const A& a, const B& b) {
+    return carried(add_lazy(a, b));
+  }
+  template <class A, class B>
+  KORVEL_LANES static auto sub(const A& a, const B& b) {
+    return carried(sub_lazy(a, b));
   }
 
   template <std::uint64_t A>
