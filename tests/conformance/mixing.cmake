@@ -6,6 +6,7 @@ if(NOT TEST conformance_mixing)
            WORKING_DIRECTORY ${CMAKE_CURRENT_LIST_DIR})
   set_tests_properties(conformance_mixing PROPERTIES
     LABELS conformance
+    COST 20
     ENVIRONMENT "KORVEL_CRYPTO_TOOL=$<TARGET_FILE:korvel-crypto-tool>"
     TIMEOUT 600)
 endif()
