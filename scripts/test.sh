@@ -2,6 +2,12 @@
 # Builds everything and runs every test: the C++ tests in the optimised build, the unit tests
 # and the fuzz targets' seed corpora under AddressSanitizer and UndefinedBehaviorSanitizer
 # (clang), and the front end's tests. Each stage reports how long it took.
+#
+# Once the optimised build stands, three lines of stages run side by side, since they wait on
+# different things: its tests (mostly windows, subprocesses and loopback), the sanitizer build
+# and its tests (CPU; the build at a lower priority, so that timed waits in the other tests
+# never starve), and the front-end and browser tests. The lines in the background write to
+# build/ci-logs/ and are shown when they end; any failing stage fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +19,36 @@ stage() {
 }
 stage_done() {
   echo "== done in $((SECONDS - stage_started)) s"
+}
+
+# Background lines: name -> process id and log; each runs in its own process group, so that a
+# failed run stops what is left of the others.
+declare -A line_pid=() line_log=()
+stop_lines() {
+  for name in "${!line_pid[@]}"; do
+    kill -- "-${line_pid[$name]}" 2>/dev/null || true
+  done
+}
+trap stop_lines EXIT
+start_line() {
+  local name=$1
+  shift
+  local log="build/ci-logs/$name.log"
+  set -m
+  ( set -euo pipefail; "$@" ) </dev/null >"$log" 2>&1 &
+  line_pid[$name]=$!
+  set +m
+  line_log[$name]=$log
+}
+finish_line() {
+  local name=$1 status=0
+  wait "${line_pid[$name]}" || status=$?
+  unset "line_pid[$name]"
+  cat "${line_log[$name]}"
+  if [ "$status" -ne 0 ]; then
+    echo "== failed: $name (status $status)"
+    exit "$status"
+  fi
 }
 
 stage "set-up"
@@ -29,23 +65,23 @@ stage "optimised build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 stage_done
-
-stage "optimised build: every test"
-ctest --test-dir build --output-on-failure -j "$jobs"
-stage_done
+mkdir -p build/ci-logs
 
 # Only what this configuration runs is built here: the unit tests and the fuzz targets.
-stage "sanitizer build"
-cmake -S . -B build-asan -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON
-cmake --build build-asan -j "$jobs" --target sanitized
-stage_done
+sanitizer_line() {
+  stage "sanitizer build"
+  cmake -S . -B build-asan -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON
+  nice -n 10 cmake --build build-asan -j "$jobs" --target sanitized
+  stage_done
 
-stage "sanitizer build: unit tests and fuzz corpora"
-ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'unit|fuzz'
-stage_done
+  stage "sanitizer build: unit tests and fuzz corpora"
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'unit|fuzz'
+  stage_done
+}
+start_line sanitizer sanitizer_line
 
-if [ -f frontend/package.json ]; then
+frontend_line() {
   stage "front-end tests"
   (cd frontend && npm test)
   stage_done
@@ -55,5 +91,17 @@ if [ -f frontend/package.json ]; then
   stage "browser tests"
   (cd tests && node --test browser/)
   stage_done
+}
+if [ -f frontend/package.json ]; then
+  start_line frontend frontend_line
 fi
+
+stage "optimised build: every test"
+ctest --test-dir build --output-on-failure -j "$jobs"
+stage_done
+
+if [ -f frontend/package.json ]; then
+  finish_line frontend
+fi
+finish_line sanitizer
 echo "all tests passed in $SECONDS s"
