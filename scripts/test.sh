@@ -3,11 +3,11 @@
 # and the fuzz targets' seed corpora under AddressSanitizer and UndefinedBehaviorSanitizer
 # (clang), and the front end's tests. Each stage reports how long it took.
 #
-# Once the optimised build stands, three lines of stages run side by side, since they wait on
-# different things: its tests (mostly windows, subprocesses and loopback), the sanitizer build
-# and its tests (CPU; the build at a lower priority, so that timed waits in the other tests
-# never starve), and the front-end and browser tests. The lines in the background write to
-# build/ci-logs/ and are shown when they end; any failing stage fails the run.
+# The front-end and browser tests run beside the sanitizer build, which is all processor work
+# (at a lower priority, so that their timed waits never starve); the optimised build's tests,
+# whose windows and end-to-end road wait on timers, have the machine to themselves. The
+# front-end line writes to build/ci-logs/ and is shown when it ends; any failing stage fails
+# the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -67,19 +67,9 @@ cmake --build build -j "$jobs"
 stage_done
 mkdir -p build/ci-logs
 
-# Only what this configuration runs is built here: the unit tests and the fuzz targets.
-sanitizer_line() {
-  stage "sanitizer build"
-  cmake -S . -B build-asan -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON
-  nice -n 10 cmake --build build-asan -j "$jobs" --target sanitized
-  stage_done
-
-  stage "sanitizer build: unit tests and fuzz corpora"
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'unit|fuzz'
-  stage_done
-}
-start_line sanitizer sanitizer_line
+stage "optimised build: every test"
+ctest --test-dir build --output-on-failure -j "$jobs"
+stage_done
 
 frontend_line() {
   stage "front-end tests"
@@ -96,12 +86,19 @@ if [ -f frontend/package.json ]; then
   start_line frontend frontend_line
 fi
 
-stage "optimised build: every test"
-ctest --test-dir build --output-on-failure -j "$jobs"
+# Only what this configuration runs is built here: the unit tests and the fuzz targets.
+stage "sanitizer build"
+cmake -S . -B build-asan -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON
+nice -n 10 cmake --build build-asan -j "$jobs" --target sanitized
 stage_done
 
 if [ -f frontend/package.json ]; then
   finish_line frontend
 fi
-finish_line sanitizer
+
+stage "sanitizer build: unit tests and fuzz corpora"
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'unit|fuzz'
+stage_done
+
 echo "all tests passed in $SECONDS s"
