@@ -129,14 +129,25 @@ CurveScalar<C> scalar_op(const CurveScalar<C>& a, const CurveScalar<C>& b, Op op
   return out;
 }
 
-// Many results of a constant-time multiplication, normalised per block.
+// Many results of a constant-time multiplication, normalised per block; over a table, eight at
+// a time in lanes where they run.
 template <class C, class Multiply>
 void multiply_batch(std::span<const CurveScalar<C>> k, std::span<CurvePoint<C>> out, const BatchProgress& progress,
-                    Multiply multiply) {
+                    Multiply multiply, const fast::MultiplesTable<C>* table = nullptr) {
   require(k.size() == out.size(), "batch: lists of different lengths");
   for_each_block(k.size(), kNormalisedBlock, [&](std::size_t begin, std::size_t end) {
     std::vector<Projective<C>> products(end - begin);
-    for (std::size_t i = begin; i < end; ++i) {
+    bool in_lanes = false;
+    if constexpr (fast::lanes::kHasLanes<C>) {
+      if (table != nullptr && fast::lanes::lanes_enabled()) {
+        std::vector<Scalar<C>> values(end - begin);
+        for (std::size_t i = begin; i < end; ++i) values[i - begin] = to_scalar(k[i]);
+        fast::lanes::lane_table_mul_batch<C>(*table, values, products);
+        wipe_vector(values);
+        in_lanes = true;
+      }
+    }
+    for (std::size_t i = begin; i < end && !in_lanes; ++i) {
       Scalar<C> v = to_scalar(k[i]);
       products[i - begin] = multiply(v);
       wipe_value(v);
@@ -387,7 +398,7 @@ template <class C>
 void generator_mul_batch(std::span<const CurveScalar<C>> k, std::span<CurvePoint<C>> out,
                          const BatchProgress& progress) {
   const auto& table = fast::generator_table<C>();
-  multiply_batch<C>(k, out, progress, [&](const Scalar<C>& v) { return fast::table_mul_ct<C>(table, v); });
+  multiply_batch<C>(k, out, progress, [&](const Scalar<C>& v) { return fast::table_mul_ct<C>(table, v); }, &table);
 }
 
 template <class C>
@@ -438,7 +449,8 @@ void fixed_base_mul_batch(const FixedBaseTable<C>& table, std::span<const CurveS
     report(progress, k.size());
     return;
   }
-  multiply_batch<C>(k, out, progress, [&](const Scalar<C>& v) { return fast::table_mul_ct<C>(*multiples, v); });
+  multiply_batch<C>(
+      k, out, progress, [&](const Scalar<C>& v) { return fast::table_mul_ct<C>(*multiples, v); }, multiples);
 }
 
 template <class C>

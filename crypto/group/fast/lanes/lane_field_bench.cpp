@@ -102,6 +102,35 @@ void run_sum(const char* name) {
               best_scalar, best_lane, best_scalar / best_lane);
 }
 
+// A block of 256 products over a fixed-base table (the batch forms): one by one against eight
+// at a time in lanes, per product.
+template <class C>
+void run_table(const char* name) {
+  constexpr std::size_t n = 256;
+  const MultiplesTable<C>& table = generator_table<C>();
+  std::vector<Scalar<C>> scalars;
+  std::uint64_t seed = 0x2545F4914F6CDD1Dull;
+  for (std::size_t i = 0; i < n; ++i) {
+    Scalar<C> k{};
+    for (std::size_t w = 0; w + 1 < k.size(); ++w) k[w] = seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    scalars.push_back(k);
+  }
+  std::vector<Projective<C>> out(n);
+  double best_scalar = 1e30, best_lane = 1e30;
+  for (int rep = 0; rep < 5; ++rep) {
+    auto t0 = Clock::now();
+    for (std::size_t i = 0; i < n; ++i) out[i] = table_mul_ct<C>(table, scalars[i]);
+    best_scalar = std::min(best_scalar, std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / n);
+    t0 = Clock::now();
+    lane_table_mul_batch<C>(table, scalars, out);
+    best_lane = std::min(best_lane, std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / n);
+  }
+  volatile std::uint64_t sink = Points<C>::is_identity(out[0]);
+  (void)sink;
+  std::printf("%-10s %zu products over a fixed-base table, per product: scalar %7.2f us  lanes %7.2f us (%.2fx)\n",
+              name, n, best_scalar, best_lane, best_scalar / best_lane);
+}
+
 }  // namespace
 }  // namespace korvel::crypto::fast::lanes
 
@@ -120,5 +149,7 @@ int main(int argc, char** argv) {
   fast::lanes::run<P521>("P-521", rounds);
   fast::lanes::run_sum<P384>("P-384");
   fast::lanes::run_sum<P521>("P-521");
+  fast::lanes::run_table<P384>("P-384");
+  fast::lanes::run_table<P521>("P-521");
   return 0;
 }

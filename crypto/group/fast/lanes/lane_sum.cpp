@@ -181,7 +181,114 @@ Projective<C> sum_of_multiples(std::span<const Affine<C>> multiples, std::span<c
   return r;
 }
 
+// A fixed-base table in lane form, every entry's limbs once (each is broadcast to all lanes):
+// window i, multiple j + 1, coordinate c, limb l at ((16i + j)·2 + c)·L + l.
+template <class C>
+[[gnu::target("avx512f,avx512ifma"), gnu::noinline]] void make_broadcast_table(const MultiplesTable<C>& table,
+                                                                            std::vector<std::uint64_t>& out) {
+  constexpr std::size_t L = LaneParams<C>::L;
+  const std::size_t entries = table.entries.size();
+  require(entries == kAllWindows<C> * kWindowEntries, "fixed-base table of the wrong size");
+  out.resize(entries * 2 * L);
+  alignas(64) std::uint64_t limbs[L][8];
+  for (std::size_t e = 0; e < entries; e += 8) {
+    for (std::size_t c = 0; c < 2; ++c) {
+      const typename Points<C>::Fe* v[8];
+      for (std::size_t l = 0; l < 8; ++l) {
+        const Affine<C>& a = table.entries[std::min(e + l, entries - 1)];
+        v[l] = c == 0 ? &a.x : &a.y;
+      }
+      const LaneFe<C, 2> lanes = LaneField<C>::load(v);
+      for (std::size_t i = 0; i < L; ++i) _mm512_store_si512(limbs[i], lanes.l[i]);
+      for (std::size_t l = 0; l < 8 && e + l < entries; ++l)
+        for (std::size_t i = 0; i < L; ++i) out[((e + l) * 2 + c) * L + i] = limbs[i][l];
+    }
+  }
+}
+
+template <class C>
+[[gnu::target("avx512f,avx512ifma"), gnu::always_inline]] inline LaneFe<C, 2> broadcast_entry(const std::uint64_t* in) {
+  LaneFe<C, 2> v;
+  for (std::size_t i = 0; i < LaneParams<C>::L; ++i) v.l[i] = _mm512_set1_epi64(static_cast<long long>(in[i]));
+  return v;
+}
+
+// k·P for the eight scalars of each group, from P's table: per window one scan of its 16
+// entries with per-lane masks and one lane complete mixed addition; no doublings.
+template <class C>
+[[gnu::target("avx512f,avx512ifma"), gnu::noinline]] void lane_table_products(const std::vector<std::uint64_t>& table,
+                                                                           const std::vector<std::uint8_t>& digits,
+                                                                           std::size_t groups, Projective<C>* out,
+                                                                           std::size_t n) {
+  using LF = LaneField<C>;
+  using LP = LanePoints<C>;
+  constexpr std::size_t L = LaneParams<C>::L, windows = kAllWindows<C>;
+  const typename Points<C>::Fe* b_lanes[8];
+  for (auto& b : b_lanes) b = &Points<C>::b;
+  const LaneFe<C, 2> b = LF::load(b_lanes);
+  const __m512i magnitude_bits = _mm512_set1_epi64(0x1F), sign_bit = _mm512_set1_epi64(0x80);
+  typename LP::Projective acc, sum;
+  typename LP::Affine e;
+  LaneFe<C, 2> ex, ey;
+  Projective<C> parts[8];
+  for (std::size_t g = 0; g < groups; ++g) {
+    acc = LP::identity();
+    for (std::size_t i = 0; i < windows; ++i) {
+      const __m512i d = _mm512_maskz_cvtepu8_epi64(
+          0xFF, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(digits.data() + (i * groups + g) * 8)));
+      const __m512i magnitude = _mm512_and_si512(d, magnitude_bits);
+      const std::uint64_t* entry = table.data() + i * kWindowEntries * 2 * L;
+      ex = broadcast_entry<C>(entry);
+      ey = broadcast_entry<C>(entry + L);
+      for (std::size_t j = 1; j < kWindowEntries; ++j) {
+        const __mmask8 hit = _mm512_cmpeq_epi64_mask(magnitude, _mm512_set1_epi64(static_cast<long long>(j + 1)));
+        entry += 2 * L;
+        ex = LF::blend(hit, ex, broadcast_entry<C>(entry));
+        ey = LF::blend(hit, ey, broadcast_entry<C>(entry + L));
+      }
+      const __mmask8 negative = _mm512_test_epi64_mask(d, sign_bit);
+      e.x = LF::template widen<4>(ex);
+      e.y = LF::blend(negative, LF::template widen<4>(ey), LF::template widen<4>(LF::neg(ey)));
+      sum = LP::add_mixed(acc, e, b);
+      acc = LP::blend(_mm512_test_epi64_mask(magnitude, magnitude), acc, sum);
+    }
+    typename Points<C>::Fe* x[8];
+    typename Points<C>::Fe* y[8];
+    typename Points<C>::Fe* z[8];
+    for (std::size_t l = 0; l < 8; ++l) x[l] = &parts[l].x, y[l] = &parts[l].y, z[l] = &parts[l].z;
+    LF::store(acc.x, x);
+    LF::store(acc.y, y);
+    LF::store(acc.z, z);
+    for (std::size_t l = 0; l < 8 && 8 * g + l < n; ++l) out[8 * g + l] = parts[l];
+  }
+  secure_wipe(parts, sizeof parts);
+  secure_wipe(&acc, sizeof acc);
+  secure_wipe(&sum, sizeof sum);
+  secure_wipe(&e, sizeof e);
+  secure_wipe(&ex, sizeof ex);
+  secure_wipe(&ey, sizeof ey);
+}
+
+template <class C>
+struct TableScratch {
+  std::vector<std::uint64_t> table;
+  std::vector<std::uint8_t> digits;
+};
+
 }  // namespace
+
+template <class C>
+void lane_table_mul_batch(const MultiplesTable<C>& table, std::span<const Scalar<C>> scalars,
+                          std::span<Projective<C>> out) {
+  require(scalars.size() == out.size(), "batch: lists of different lengths");
+  const std::size_t n = scalars.size();
+  if (n == 0) return;
+  thread_local TableScratch<C> s;
+  recode_lanes<C>(scalars.data(), n, kAllWindows<C>, s.digits);
+  make_broadcast_table<C>(table, s.table);
+  lane_table_products<C>(s.table, s.digits, (n + 7) / 8, out.data(), n);
+  secure_wipe(s.digits.data(), s.digits.size());
+}
 
 template <class C>
 Projective<C> lane_secret_sum(std::span<const Affine<C>> multiples, std::span<const Scalar<C>> scalars,
@@ -202,7 +309,8 @@ Projective<C> lane_secret_sum_of_points(std::span<const Affine<C>> points, std::
 #define KORVEL_INSTANTIATE(C)                                                                                       \
   template Projective<C> lane_secret_sum<C>(std::span<const Affine<C>>, std::span<const Scalar<C>>, std::size_t); \
   template Projective<C> lane_secret_sum_of_points<C>(std::span<const Affine<C>>, std::span<const Scalar<C>>,    \
-                                                      std::size_t);
+                                                      std::size_t);                                              \
+  template void lane_table_mul_batch<C>(const MultiplesTable<C>&, std::span<const Scalar<C>>, std::span<Projective<C>>);
 KORVEL_INSTANTIATE(P384)
 KORVEL_INSTANTIATE(P521)
 #undef KORVEL_INSTANTIATE

@@ -47,6 +47,13 @@ typename Points<C>::Projective lane_secret_sum_of_points(std::span<const typenam
                                                          std::span<const typename ScalarField<C>::Value> scalars,
                                                          std::size_t windows = kAllWindows<C>);
 
+// out[i] = k_i·P from P's table (multiplication.hpp), eight scalars at a time: per window one
+// scan of the window's 16 entries with per-lane masks and one lane complete mixed addition.
+// Constant-time in the scalars like table_mul_ct.
+template <class C>
+void lane_table_mul_batch(const MultiplesTable<C>& table, std::span<const typename ScalarField<C>::Value> scalars,
+                          std::span<typename Points<C>::Projective> out);
+
 // secret_sum and secret_sum_of_points in lanes where they run, else the scalar code.
 template <class C>
 typename Points<C>::Projective chunk_secret_sum(std::span<const typename Points<C>::Affine> multiples,

@@ -174,3 +174,40 @@ TYPED_TEST(LaneSumTest, FewerWindowsForShortScalars) {
 
 }  // namespace
 }  // namespace korvel::crypto::fast::lanes
+
+namespace korvel::crypto::fast::lanes {
+namespace {
+
+// Eight products at a time over a fixed-base table, against table_mul_ct one by one: edge
+// scalars and random ones, counts that fill the last group of eight and counts that do not.
+TYPED_TEST(LaneSumTest, TableProductsAgreeWithTheScalarOnes) {
+  using C = TypeParam;
+  if (!lanes_available()) GTEST_SKIP() << "no AVX-512 IFMA";
+  std::mt19937_64 rng(384);
+  const Scalar<C> one = small_scalar<C>(1), n_minus_1 = ScalarField<C>::neg(one);
+  // (n − 1)/2 and (n + 1)/2 from the order's bits.
+  Scalar<C> half = ScalarField<C>::order;
+  for (std::size_t i = 0; i < half.size(); ++i) half[i] = (half[i] >> 1) | (i + 1 < half.size() ? half[i + 1] << 63 : 0);
+  std::vector<Scalar<C>> edges = {Scalar<C>{}, one, small_scalar<C>(2), n_minus_1, ScalarField<C>::sub(n_minus_1, one),
+                                  half, ScalarField<C>::add(half, one), small_scalar<C>(16), small_scalar<C>(17)};
+  Scalar<C> high{};
+  high[high.size() - 1] = ScalarField<C>::order[high.size() - 1] - 1;  // high bits set
+  edges.push_back(high);
+  const MultiplesTable<C> own = build_multiples_table<C>(points_of_g<C>(3)[2]);
+  for (const MultiplesTable<C>* table : {&own, &generator_table<C>()}) {
+    for (std::size_t n : {1, 8, 10, 17}) {
+      SCOPED_TRACE(n);
+      std::vector<Scalar<C>> scalars;
+      for (std::size_t i = 0; i < n; ++i) scalars.push_back(i < edges.size() && n > 8 ? edges[i] : random_scalar<C>(rng));
+      std::vector<Projective<C>> out(n);
+      lane_table_mul_batch<C>(*table, scalars, out);
+      for (std::size_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        expect_same_point<C>(out[i], table_mul_ct<C>(*table, scalars[i]));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvel::crypto::fast::lanes
