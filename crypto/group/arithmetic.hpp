@@ -110,6 +110,8 @@ struct CurveOperations {
   Operation<Point(const MultiScalarTable<C>&, Points, Scalars, const BatchProgress&)> secret_sum_with_table;
   // Either of the two above (with the table where one is given) for scalars within the bound.
   Operation<Point(const MultiScalarTable<C>*, Points, Scalars, ScalarBound, const BatchProgress&)> bounded_secret_sum;
+  // multi_scalar_mul over a MultiScalarTable's points.
+  Operation<Point(const MultiScalarTable<C>&, Points, Scalars, const BatchProgress&)> public_sum_with_table;
   Operation<void(Points, Points, Out, const BatchProgress&)> point_add_batch;
   Operation<std::optional<Point>(std::span<const std::uint8_t>)> point_from_sec1;
   Operation<std::optional<Scalar>(std::span<const std::uint8_t, C::width>)> scalar_from_be_bytes;
@@ -323,6 +325,14 @@ CurvePoint<C> multi_scalar_mul_secret(const MultiScalarTable<C>& table, std::spa
                                       std::span<const CurveScalar<C>> scalars, ScalarBound bound,
                                       const BatchProgress& progress = {}) {
   return table.backend().bounded_secret_sum(&table, points, scalars, bound, progress);
+}
+// multi_scalar_mul (public data) over points that begin the table's list, on the backend that
+// made the table, by whichever of its sums is faster there: the constant-time one over the
+// table's multiples where it beats the bucket method (and then checks the points as above).
+template <class C>
+CurvePoint<C> multi_scalar_mul(const MultiScalarTable<C>& table, std::span<const CurvePoint<C>> points,
+                               std::span<const CurveScalar<C>> scalars, const BatchProgress& progress = {}) {
+  return table.backend().public_sum_with_table(table, points, scalars, progress);
 }
 
 }  // namespace korvel::crypto

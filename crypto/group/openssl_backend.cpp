@@ -266,6 +266,12 @@ CurvePoint<C> bounded_secret_sum(const MultiScalarTable<C>*, std::span<const Cur
 }
 
 template <class C>
+CurvePoint<C> public_sum_with_table(const MultiScalarTable<C>&, std::span<const CurvePoint<C>> points,
+                                    std::span<const CurveScalar<C>> scalars, const BatchProgress& progress) {
+  return openssl_backend::multi_scalar_mul(points, scalars, progress);
+}
+
+template <class C>
 void point_add_batch(std::span<const CurvePoint<C>> a, std::span<const CurvePoint<C>> b, std::span<CurvePoint<C>> out,
                      const BatchProgress& progress) {
   require(a.size() == b.size() && a.size() == out.size(), "point_add_batch: lists of different lengths");
@@ -379,6 +385,7 @@ constinit const CurveOperations<C> Tables<C>::operations{
     .secret_sum_precompute = secret_sum_precompute<C>,
     .secret_sum_with_table = secret_sum_with_table<C>,
     .bounded_secret_sum = bounded_secret_sum<C>,
+    .public_sum_with_table = public_sum_with_table<C>,
     .point_add_batch = point_add_batch<C>,
     .point_from_sec1 = point_from_sec1<C>,
     .scalar_from_be_bytes = scalar_from_be_bytes<C>,

@@ -92,7 +92,8 @@ template <class C>
 Result<CurvePoint<C>> public_messages_sum(const CommitmentKey<C>& key, std::span<const CurveScalar<C>> messages,
                                           ProgressHandle progress) {
   return messages_sum<C>(key, messages, progress, [&](auto generators, const BatchProgress& report) {
-    return multi_scalar_mul<C>(generators, messages, report);
+    return key.multiples ? multi_scalar_mul<C>(*key.multiples, generators, messages, report)
+                         : multi_scalar_mul<C>(generators, messages, report);
   });
 }
 

@@ -394,6 +394,18 @@ CurvePoint<C> bounded_secret_sum(const MultiScalarTable<C>* table, std::span<con
                                  fast::windows_for_bits<C>(bound.bits), progress);
 }
 
+// Where the lanes run, the constant-time sum over the table's multiples costs a fraction of the
+// bucket method; it gives the same point, so public data may take it too.
+template <class C>
+CurvePoint<C> public_sum_with_table(const MultiScalarTable<C>& table, std::span<const CurvePoint<C>> points,
+                                    std::span<const CurveScalar<C>> scalars, const BatchProgress& progress) {
+  if constexpr (fast::lanes::kHasLanes<C>) {
+    if (fast::lanes::lanes_enabled())
+      return secret_sum_in_chunks<C>(multiples_of(table), points, scalars, fast::kAllWindows<C>, progress);
+  }
+  return fast_backend::multi_scalar_mul<C>(points, scalars, progress);
+}
+
 template <class C>
 void generator_mul_batch(std::span<const CurveScalar<C>> k, std::span<CurvePoint<C>> out,
                          const BatchProgress& progress) {
@@ -565,6 +577,7 @@ constexpr CurveOperations<C> own_table() {
       .secret_sum_precompute = fast_backend::secret_sum_precompute<C>,
       .secret_sum_with_table = fast_backend::secret_sum_with_table<C>,
       .bounded_secret_sum = fast_backend::bounded_secret_sum<C>,
+      .public_sum_with_table = fast_backend::public_sum_with_table<C>,
       .point_add_batch = fast_backend::point_add_batch<C>,
       .point_from_sec1 = fast_backend::point_from_sec1<C>,
       .scalar_from_be_bytes = fast_backend::scalar_from_be_bytes<C>,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "crypto/group/backends.hpp"
+#include "crypto/group/fast/lanes/lane_sum.hpp"
 #include "crypto/group/fast/msm_secret.hpp"
 #include "crypto/group/fast/multi_scalar.hpp"
 #include "crypto/group/fast/multiplication.hpp"
@@ -612,7 +613,8 @@ TYPED_TEST(DifferentialTest, SecretSumsOverSharedMultiplesAgree) {
     ASSERT_EQ(static_cast<const fast::SecretSumMultiples<C>*>(table.precomputed())->covered(), covered);
     ProgressTotal progress;
     EXPECT_EQ(multi_scalar_mul_secret<C>(table, c.points, c.scalars, progress.callback()), c.expected) << covered;
-    EXPECT_EQ(progress.total, size);
+    EXPECT_EQ(multi_scalar_mul<C>(table, c.points, c.scalars, progress.callback()), c.expected) << covered;
+    EXPECT_EQ(progress.total, 2 * size);
     EXPECT_EQ(multi_scalar_mul_secret<C>(table, prefix, prefix_scalars), prefix_expected) << covered;
   }
 
@@ -621,12 +623,16 @@ TYPED_TEST(DifferentialTest, SecretSumsOverSharedMultiplesAgree) {
   other[7] = ref<C>.point_add(other[7], ref<C>.generator());
   const std::vector<CurveScalar<C>> scalars(other.size(), small<C>(3));
   EXPECT_THROW(multi_scalar_mul_secret<C>(table, other, scalars), InternalFault);
+  if (fast::lanes::kHasLanes<C> && fast::lanes::lanes_enabled()) {
+    EXPECT_THROW(multi_scalar_mul<C>(table, other, scalars), InternalFault);
+  }
   other[7] = CurvePoint<C>::identity();
   EXPECT_THROW(multi_scalar_mul_secret<C>(table, other, scalars), InternalFault);
 
   const MultiScalarTable<C> reference_table(ref<C>, c.points);
   EXPECT_EQ(reference_table.precomputed(), nullptr);
   EXPECT_EQ(multi_scalar_mul_secret<C>(reference_table, prefix, prefix_scalars), prefix_expected);
+  EXPECT_EQ(multi_scalar_mul<C>(reference_table, prefix, prefix_scalars), prefix_expected);
 }
 
 // Sums under a public bound on the scalars, against the value the points' discrete logarithms
