@@ -4,24 +4,16 @@
 #include <openssl/bn.h>
 #include <openssl/err.h>
 
-#include <memory>
 #include <vector>
 
 #include "crypto/group/arithmetic.hpp"
 #include "crypto/group/fast/point.hpp"
 #include "crypto/group/fast/scalar.hpp"
+#include "crypto/group/test_bignum.hpp"
 #include "crypto/group/test_curves.hpp"
 
 namespace korvel::crypto::fast {
 namespace {
-
-struct BnFree {
-  void operator()(BIGNUM* b) const { BN_free(b); }
-};
-struct CtxFree {
-  void operator()(BN_CTX* c) const { BN_CTX_free(c); }
-};
-using Bn = std::unique_ptr<BIGNUM, BnFree>;
 
 template <std::size_t W>
 Bn bn(const std::array<std::uint8_t, W>& be) {
@@ -81,7 +73,7 @@ TYPED_TEST(FieldTest, FieldOperationsAgreeWithBignum) {
   using C = TypeParam;
   using F = typename CurveParams<C>::Field;
   constexpr std::size_t w = C::width;
-  std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+  BnCtx ctx(BN_CTX_new());
   const auto& p_bytes = field_prime<C>();
   const Bn p = bn(p_bytes);
   const auto values = edge_values(p_bytes);
@@ -138,7 +130,7 @@ TYPED_TEST(FieldTest, UnreducedChainsAgreeWithBignum) {
   using F = typename CurveParams<C>::Field;
   using Fe = typename F::Element;
   constexpr std::size_t w = C::width;
-  std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+  BnCtx ctx(BN_CTX_new());
   const Bn p = bn(field_prime<C>());
   const auto values = edge_values(field_prime<C>());
   auto out = [](const Fe& e) {
@@ -212,7 +204,7 @@ std::array<std::uint8_t, 32> secp256k1_bytes(const CurveParams<Secp256k1>::Field
 TEST(FieldSecp256k1Test, LimbsAtTheirBoundsAgreeWithBignum) {
   using F = CurveParams<Secp256k1>::Field;
   using Fe = F::Element;
-  std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+  BnCtx ctx(BN_CTX_new());
   const Bn p = bn(field_prime<Secp256k1>());
   const std::uint64_t m53 = (std::uint64_t{1} << 53) - 1, m49 = (std::uint64_t{1} << 49) - 1;
   const std::uint64_t m52 = (std::uint64_t{1} << 52) - 1, m48 = (std::uint64_t{1} << 48) - 1;
@@ -266,7 +258,7 @@ TYPED_TEST(FieldTest, ScalarOperationsAgreeWithBignum) {
   using C = TypeParam;
   using S = ScalarField<C>;
   constexpr std::size_t w = C::width;
-  std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+  BnCtx ctx(BN_CTX_new());
   const auto& n_bytes = group_order<C>();
   const Bn n = bn(n_bytes);
   const auto values = edge_values(n_bytes);
@@ -311,7 +303,7 @@ TYPED_TEST(FieldTest, ScalarOperationsAgreeWithBignum) {
 TEST(Field521Test, LimbsAtTheirBoundsAgreeWithBignum) {
   using F = Field521;
   using Fe = F::Element;
-  std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+  BnCtx ctx(BN_CTX_new());
   const Bn p = bn(field_prime<P521>());
   const std::uint64_t top = 15 * (std::uint64_t{1} << 58) - 1, m58 = (std::uint64_t{1} << 58) - 1;
   const std::uint64_t m57 = (std::uint64_t{1} << 57) - 1, unit = (std::uint64_t{1} << 58) + (std::uint64_t{1} << 13);
@@ -388,7 +380,7 @@ TEST(Field521Test, LimbsAtTheirBoundsAgreeWithBignum) {
 TEST(FieldSecp256k1Test, LazySumsAtFourTimesTheBoundsAgreeWithBignum) {
   using F = CurveParams<Secp256k1>::Field;
   using Fe = F::Element;
-  std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+  BnCtx ctx(BN_CTX_new());
   const Bn p = bn(field_prime<Secp256k1>());
   const std::uint64_t m52 = (std::uint64_t{1} << 52) - 1, m48 = (std::uint64_t{1} << 48) - 1;
   const Fe top = {{2 * m52, 2 * m52, 2 * m52, 2 * m52, 2 * m48}};  // the largest of magnitude 1

@@ -4,24 +4,17 @@
 #include <openssl/bn.h>
 
 #include <array>
-#include <memory>
 #include <vector>
 
 #include "crypto/group/fast/lanes/lane_field.hpp"
 #include "crypto/group/fast/lanes/lane_sum.hpp"
 #include "crypto/group/fast/point.hpp"
+#include "crypto/group/test_bignum.hpp"
 #include "crypto/group/test_curves.hpp"
 
 namespace korvel::crypto::fast::lanes {
 namespace {
 
-struct BnFree {
-  void operator()(BIGNUM* b) const { BN_free(b); }
-};
-struct CtxFree {
-  void operator()(BN_CTX* c) const { BN_CTX_free(c); }
-};
-using Bn = std::unique_ptr<BIGNUM, BnFree>;
 Bn bn_new() { return Bn(BN_new()); }
 
 template <class C>
@@ -165,7 +158,7 @@ TYPED_TEST(LaneFieldTest, OperationsAgreeWithBignumUpToTheirBounds) {
   using C = TypeParam;
   if (!lanes_available()) GTEST_SKIP() << "no AVX-512 IFMA";
   constexpr std::uint64_t M = kInputMagnitude<C>;
-  std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+  BnCtx ctx(BN_CTX_new());
   const Bn p = prime<C>();
   // A lane value v stands for v/R mod p.
   Bn r_inv = bn_new(), r = bn_new();

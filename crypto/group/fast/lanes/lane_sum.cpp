@@ -104,62 +104,100 @@ std::uint32_t recode_lanes(const Scalar<C>* scalars, std::size_t m, std::size_t 
   return beyond;
 }
 
+// One window of eight terms: each lane's digit (magnitude 0..16, sign in the top bit) picks
+// its multiple by a full scan of the 16 that `entries` gives, negated by the sign, and adds it
+// to the lane's accumulator with the complete formula; a zero digit keeps the accumulator.
+// Its temporaries are wiped when it goes.
 template <class C>
-[[gnu::target("avx512f,avx512ifma"), gnu::noinline]] Projective<C> lane_sum(const std::vector<Block>& table,
-                                                                         const std::vector<std::uint8_t>& digits,
-                                                                         std::size_t groups, std::size_t windows) {
+struct WindowStep {
   using LF = LaneField<C>;
   using LP = LanePoints<C>;
-  constexpr std::size_t L = LaneParams<C>::L;
-  const typename Points<C>::Fe* b_lanes[8];
-  for (auto& b : b_lanes) b = &Points<C>::b;
-  const LaneFe<C, 2> b = LF::load(b_lanes);
-  const __m512i magnitude_bits = _mm512_set1_epi64(0x1F), sign_bit = _mm512_set1_epi64(0x80);
-  typename LP::Projective acc = LP::identity(), sum;
+  LaneFe<C, 2> b;
+  __m512i magnitude_bits, sign_bit;
+  typename LP::Projective sum;
   typename LP::Affine e;
   LaneFe<C, 2> ex, ey;
-  for (std::size_t i = windows; i-- > 0;) {
-    if (i != windows - 1)
-      for (std::size_t s = 0; s < kWindowBits; ++s) acc = LP::dbl(acc, b);
-    for (std::size_t g = 0; g < groups; ++g) {
-      const __m512i d = _mm512_maskz_cvtepu8_epi64(
-          0xFF, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(digits.data() + (i * groups + g) * 8)));
-      const __m512i magnitude = _mm512_and_si512(d, magnitude_bits);
-      // Every entry read; each lane keeps the one its digit names (entry 0 for a zero digit,
-      // whose sum is discarded below).
-      const Block* entry = table.data() + g * kWindowEntries * 2 * L;
-      ex = load_block<C>(entry);
-      ey = load_block<C>(entry + L);
-      for (std::size_t j = 1; j < kWindowEntries; ++j) {
-        const __mmask8 hit = _mm512_cmpeq_epi64_mask(magnitude, _mm512_set1_epi64(static_cast<long long>(j + 1)));
-        entry += 2 * L;
-        ex = LF::blend(hit, ex, load_block<C>(entry));
-        ey = LF::blend(hit, ey, load_block<C>(entry + L));
-      }
-      const __mmask8 negative = _mm512_test_epi64_mask(d, sign_bit);
-      e.x = LF::template widen<4>(ex);
-      e.y = LF::blend(negative, LF::template widen<4>(ey), LF::template widen<4>(LF::neg(ey)));
-      sum = LP::add_mixed(acc, e, b);
-      acc = LP::blend(_mm512_test_epi64_mask(magnitude, magnitude), acc, sum);
-    }
+
+  KORVEL_LANES WindowStep() : magnitude_bits(_mm512_set1_epi64(0x1F)), sign_bit(_mm512_set1_epi64(0x80)) {
+    const typename Points<C>::Fe* b_lanes[8];
+    for (auto& lane : b_lanes) lane = &Points<C>::b;
+    b = LF::load(b_lanes);
   }
-  // The eight accumulators out of the lanes and summed.
-  Projective<C> parts[8];
+  WindowStep(const WindowStep&) = delete;
+  WindowStep& operator=(const WindowStep&) = delete;
+  ~WindowStep() {
+    secure_wipe(&sum, sizeof sum);
+    secure_wipe(&e, sizeof e);
+    secure_wipe(&ex, sizeof ex);
+    secure_wipe(&ey, sizeof ey);
+  }
+
+  // entries.x(j) and entries.y(j): the lanes' coordinates of multiple j + 1.
+  template <class Entries>
+  KORVEL_LANES void add(typename LP::Projective& acc, const std::uint8_t* lane_digits, const Entries& entries) {
+    const __m512i d =
+        _mm512_maskz_cvtepu8_epi64(0xFF, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lane_digits)));
+    const __m512i magnitude = _mm512_and_si512(d, magnitude_bits);
+    // Every entry read; each lane keeps the one its digit names (entry 0 for a zero digit,
+    // whose sum is discarded below).
+    ex = entries.x(0);
+    ey = entries.y(0);
+    for (std::size_t j = 1; j < kWindowEntries; ++j) {
+      const __mmask8 hit = _mm512_cmpeq_epi64_mask(magnitude, _mm512_set1_epi64(static_cast<long long>(j + 1)));
+      ex = LF::blend(hit, ex, entries.x(j));
+      ey = LF::blend(hit, ey, entries.y(j));
+    }
+    const __mmask8 negative = _mm512_test_epi64_mask(d, sign_bit);
+    e.x = LF::template widen<4>(ex);
+    e.y = LF::blend(negative, LF::template widen<4>(ey), LF::template widen<4>(LF::neg(ey)));
+    sum = LP::add_mixed(acc, e, b);
+    acc = LP::blend(_mm512_test_epi64_mask(magnitude, magnitude), acc, sum);
+  }
+};
+
+// The eight lane accumulators out of the lanes.
+template <class C>
+KORVEL_LANES void store_lanes(const typename LanePoints<C>::Projective& acc, Projective<C> (&parts)[8]) {
   typename Points<C>::Fe* x[8];
   typename Points<C>::Fe* y[8];
   typename Points<C>::Fe* z[8];
   for (std::size_t l = 0; l < 8; ++l) x[l] = &parts[l].x, y[l] = &parts[l].y, z[l] = &parts[l].z;
-  LF::store(acc.x, x);
-  LF::store(acc.y, y);
-  LF::store(acc.z, z);
+  LaneField<C>::store(acc.x, x);
+  LaneField<C>::store(acc.y, y);
+  LaneField<C>::store(acc.z, z);
+}
+
+// A group's 16 multiples in the chunk's lane table, one vector per limb.
+template <class C>
+struct LaneTableEntries {
+  const Block* group;
+  KORVEL_LANES LaneFe<C, 2> x(std::size_t j) const { return load_block<C>(group + j * 2 * LaneParams<C>::L); }
+  KORVEL_LANES LaneFe<C, 2> y(std::size_t j) const {
+    return load_block<C>(group + j * 2 * LaneParams<C>::L + LaneParams<C>::L);
+  }
+};
+
+template <class C>
+[[gnu::target("avx512f,avx512ifma"), gnu::noinline]] Projective<C> lane_sum(const std::vector<Block>& table,
+                                                                         const std::vector<std::uint8_t>& digits,
+                                                                         std::size_t groups, std::size_t windows) {
+  using LP = LanePoints<C>;
+  constexpr std::size_t L = LaneParams<C>::L;
+  WindowStep<C> step;
+  typename LP::Projective acc = LP::identity();
+  for (std::size_t i = windows; i-- > 0;) {
+    if (i != windows - 1)
+      for (std::size_t s = 0; s < kWindowBits; ++s) acc = LP::dbl(acc, step.b);
+    for (std::size_t g = 0; g < groups; ++g)
+      step.add(acc, digits.data() + (i * groups + g) * 8,
+               LaneTableEntries<C>{table.data() + g * kWindowEntries * 2 * L});
+  }
+  Projective<C> parts[8];
+  store_lanes<C>(acc, parts);
   Projective<C> total = parts[0];
   for (std::size_t l = 1; l < 8; ++l) total = Points<C>::add(total, parts[l]);
   secure_wipe(parts, sizeof parts);
   secure_wipe(&acc, sizeof acc);
-  secure_wipe(&sum, sizeof sum);
-  secure_wipe(&e, sizeof e);
-  secure_wipe(&ex, sizeof ex);
-  secure_wipe(&ey, sizeof ey);
   return total;
 }
 
@@ -213,6 +251,16 @@ template <class C>
   return v;
 }
 
+// A window's 16 multiples of a fixed-base table, each broadcast to all lanes.
+template <class C>
+struct BroadcastEntries {
+  const std::uint64_t* window;
+  KORVEL_LANES LaneFe<C, 2> x(std::size_t j) const { return broadcast_entry<C>(window + j * 2 * LaneParams<C>::L); }
+  KORVEL_LANES LaneFe<C, 2> y(std::size_t j) const {
+    return broadcast_entry<C>(window + j * 2 * LaneParams<C>::L + LaneParams<C>::L);
+  }
+};
+
 // k·P for the eight scalars of each group, from P's table: per window one scan of its 16
 // entries with per-lane masks and one lane complete mixed addition; no doublings.
 template <class C>
@@ -220,53 +268,21 @@ template <class C>
                                                                            const std::vector<std::uint8_t>& digits,
                                                                            std::size_t groups, Projective<C>* out,
                                                                            std::size_t n) {
-  using LF = LaneField<C>;
   using LP = LanePoints<C>;
   constexpr std::size_t L = LaneParams<C>::L, windows = kAllWindows<C>;
-  const typename Points<C>::Fe* b_lanes[8];
-  for (auto& b : b_lanes) b = &Points<C>::b;
-  const LaneFe<C, 2> b = LF::load(b_lanes);
-  const __m512i magnitude_bits = _mm512_set1_epi64(0x1F), sign_bit = _mm512_set1_epi64(0x80);
-  typename LP::Projective acc, sum;
-  typename LP::Affine e;
-  LaneFe<C, 2> ex, ey;
+  WindowStep<C> step;
+  typename LP::Projective acc;
   Projective<C> parts[8];
   for (std::size_t g = 0; g < groups; ++g) {
     acc = LP::identity();
-    for (std::size_t i = 0; i < windows; ++i) {
-      const __m512i d = _mm512_maskz_cvtepu8_epi64(
-          0xFF, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(digits.data() + (i * groups + g) * 8)));
-      const __m512i magnitude = _mm512_and_si512(d, magnitude_bits);
-      const std::uint64_t* entry = table.data() + i * kWindowEntries * 2 * L;
-      ex = broadcast_entry<C>(entry);
-      ey = broadcast_entry<C>(entry + L);
-      for (std::size_t j = 1; j < kWindowEntries; ++j) {
-        const __mmask8 hit = _mm512_cmpeq_epi64_mask(magnitude, _mm512_set1_epi64(static_cast<long long>(j + 1)));
-        entry += 2 * L;
-        ex = LF::blend(hit, ex, broadcast_entry<C>(entry));
-        ey = LF::blend(hit, ey, broadcast_entry<C>(entry + L));
-      }
-      const __mmask8 negative = _mm512_test_epi64_mask(d, sign_bit);
-      e.x = LF::template widen<4>(ex);
-      e.y = LF::blend(negative, LF::template widen<4>(ey), LF::template widen<4>(LF::neg(ey)));
-      sum = LP::add_mixed(acc, e, b);
-      acc = LP::blend(_mm512_test_epi64_mask(magnitude, magnitude), acc, sum);
-    }
-    typename Points<C>::Fe* x[8];
-    typename Points<C>::Fe* y[8];
-    typename Points<C>::Fe* z[8];
-    for (std::size_t l = 0; l < 8; ++l) x[l] = &parts[l].x, y[l] = &parts[l].y, z[l] = &parts[l].z;
-    LF::store(acc.x, x);
-    LF::store(acc.y, y);
-    LF::store(acc.z, z);
+    for (std::size_t i = 0; i < windows; ++i)
+      step.add(acc, digits.data() + (i * groups + g) * 8,
+               BroadcastEntries<C>{table.data() + i * kWindowEntries * 2 * L});
+    store_lanes<C>(acc, parts);
     for (std::size_t l = 0; l < 8 && 8 * g + l < n; ++l) out[8 * g + l] = parts[l];
   }
   secure_wipe(parts, sizeof parts);
   secure_wipe(&acc, sizeof acc);
-  secure_wipe(&sum, sizeof sum);
-  secure_wipe(&e, sizeof e);
-  secure_wipe(&ex, sizeof ex);
-  secure_wipe(&ey, sizeof ey);
 }
 
 template <class C>
