@@ -91,29 +91,6 @@ inline Jacobian add(const Jacobian& p, const Jacobian& q) {
   return {x3, y3, F::mul(zz, h)};
 }
 
-// The complete mixed sum of point.hpp (Renes, Costello and Batina, a = −3) for the
-// multi-scalar sums, where the operands are not kept apart: the same formula with the sums
-// left unreduced, five carries in place of twenty-three. p is projective, q affine.
-inline Projective add_mixed_complete(const Projective& p, const Affine& q) {
-  static constexpr Fe b = Points<P521>::b;
-  const Fe t0 = F::mul(p.x, q.x);
-  const Fe t1 = F::mul(p.y, q.y);
-  const Fe t3 = F::sub_lazy<2>(F::mul(F::add_lazy(p.x, p.y), F::add_lazy(q.x, q.y)), F::add_lazy(t0, t1));  // 5
-  const Fe t4 = F::add_lazy(F::mul(q.y, p.z), p.y);                                                       // 2
-  const Fe xz = F::add_lazy(F::mul(q.x, p.z), p.x);                                                       // 2
-  const Fe u = F::carry(F::sub_lazy<1>(xz, F::mul(b, p.z)));  // xz − b·Z1
-  const Fe u3 = F::add_lazy(F::add_lazy(u, u), u);                                             // 3
-  const Fe z3 = F::sub_lazy<2>(t1, u3);                                                        // 5
-  const Fe x3 = F::add_lazy(t1, u3);                                                           // 4
-  const Fe z1_3 = F::add_lazy(F::add_lazy(p.z, p.z), p.z);                                     // 3
-  const Fe w = F::carry(F::sub_lazy<3>(F::mul(b, xz), F::add_lazy(z1_3, t0)));  // b·xz − 3·Z1 − X1·X2
-  const Fe w3 = F::add_lazy(F::add_lazy(w, w), w);                                             // 3
-  const Fe t0_3 = F::sub_lazy<2>(F::add_lazy(F::add_lazy(t0, t0), t0), z1_3);                  // 7
-  return {F::carry(F::sub_lazy<1>(F::mul(t3, x3), F::mul(t4, w3))),
-          F::carry(F::add_lazy(F::mul(x3, z3), F::mul(t0_3, w3))),
-          F::carry(F::add_lazy(F::mul(t4, z3), F::mul(t3, t0_3)))};
-}
-
 // (X, Y, Z) → (X·Z : Y : Z³), the identity (Z = 0) to (0 : 1 : 0).
 inline Projective to_projective(const Jacobian& p) {
   Projective r = {F::mul(p.x, p.z), p.y, F::mul(F::sqr(p.z), p.z)};
