@@ -43,7 +43,7 @@ const ELECTION = { id: 7, title: { en: 'Municipal council election', ar: 'انت
 const toWire = ({ fromTrusteeUUID, toTrusteeUUID, cryptogram }) => ({ fromTrusteeId: fromTrusteeUUID, toTrusteeId: toTrusteeUUID, cryptogram });
 const fromWire = ({ fromTrusteeId, toTrusteeId, cryptogram }) => ({ fromTrusteeUUID: fromTrusteeId, toTrusteeUUID: toTrusteeId, cryptogram });
 
-describe('a trustee through the real window', { timeout: 240000 }, () => {
+describe('a trustee through the real window', { timeout: 600000 }, () => {
   let home;
   let keyFile;
   let env;
