@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "crypto/group/values.hpp"
+#include "crypto/support/error.hpp"
 
 namespace korvel::crypto {
 
@@ -65,6 +66,14 @@ struct ScalarBound {
       acc |= k.be[i] & mask;
     }
     return acc;
+  }
+  // Every scalar within the bound, or InternalFault (a broken invariant); only the aggregate
+  // is branched on.
+  template <class C>
+  void require_holds(std::span<const CurveScalar<C>> scalars) const {
+    std::uint8_t acc = 0;
+    for (const auto& k : scalars) acc |= excess(k);
+    require(acc == 0, "multi_scalar_mul_secret: a scalar above its bound");
   }
 };
 

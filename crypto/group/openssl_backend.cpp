@@ -259,9 +259,7 @@ template <class C>
 CurvePoint<C> bounded_secret_sum(const MultiScalarTable<C>*, std::span<const CurvePoint<C>> points,
                                  std::span<const CurveScalar<C>> scalars, ScalarBound bound,
                                  const BatchProgress& progress) {
-  std::uint8_t excess = 0;
-  for (const auto& k : scalars) excess |= bound.excess(k);
-  require(excess == 0, "multi_scalar_mul_secret: a scalar above its bound");
+  bound.require_holds(scalars);
   return openssl_backend::multi_scalar_mul_secret(points, scalars, progress);
 }
 

@@ -387,9 +387,7 @@ template <class C>
 CurvePoint<C> bounded_secret_sum(const MultiScalarTable<C>* table, std::span<const CurvePoint<C>> points,
                                  std::span<const CurveScalar<C>> scalars, ScalarBound bound,
                                  const BatchProgress& progress) {
-  std::uint8_t excess = 0;
-  for (const auto& k : scalars) excess |= bound.excess(k);
-  require(excess == 0, "multi_scalar_mul_secret: a scalar above its bound");
+  bound.require_holds(scalars);
   return secret_sum_in_chunks<C>(table == nullptr ? nullptr : multiples_of(*table), points, scalars,
                                  fast::windows_for_bits<C>(bound.bits), progress);
 }
