@@ -29,6 +29,7 @@
 #include "crypto/group/random.hpp"
 #include "crypto/mixing/scheme.hpp"
 #include "crypto/support/parallel.hpp"
+#include "src/process/allocator_settings.hpp"
 
 namespace {
 
@@ -152,6 +153,7 @@ void run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  process::apply_allocator_settings(argv);
   const Options o = parse(argc, argv);
   set_backend(o.backend == "fast" ? Backend::fast : Backend::openssl);
   std::optional<tbb::global_control> threads;

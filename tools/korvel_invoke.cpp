@@ -26,6 +26,7 @@
 #include "src/bridge/invoke_handler.hpp"
 #include "src/log/log.hpp"
 #include "src/network/testing/test_seam.hpp"
+#include "src/process/allocator_settings.hpp"
 
 namespace {
 
@@ -107,6 +108,7 @@ Json read_arguments() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  korvel::process::apply_allocator_settings(argv);
   if (argc != 2) {
     std::cerr << "usage: korvel-invoke COMMAND < arguments.json\n";
     return status_usage;

@@ -97,39 +97,39 @@ Board<C> reencrypt_permuted(const Board<C>& board, const Permutation& permutatio
   for (std::size_t i = 0; i < n; ++i) {
     require(board[i].size() == w && randomness[i].size() == w, "rows of one width and one pair per cryptogram");
   }
-  Board<C> mixed(n, std::vector<Cryptogram<C>>(w));
+  Board<C> mixed(n);
   {
     const FixedBaseTable<C> key_table(public_key);
     const BatchProgress report = progress_callback(progress);
     SecretVector<CurveScalar<C>> k;
     std::vector<CurvePoint<C>> r_in, c_in, K, kY, r_out, c_out;
     for_each_row_chunk(n, w, [&](std::size_t first, std::size_t end) {
-      k.clear();
-      r_in.clear();
-      c_in.clear();
-      K.clear();
-      for (std::size_t i = first; i < end; ++i) {
+      // The gather reads the input rows in permuted order and the scatter allocates the output
+      // rows: both on the pool, or they would leave it idle between the chunks' products.
+      const std::size_t cells = (end - first) * w;
+      k.resize(cells);
+      for (auto* list : {&r_in, &c_in, &K, &kY, &r_out, &c_out}) list->resize(cells);
+      parallel_for_each_index(end - first, [&](std::size_t row) {
+        const std::size_t i = first + row;
         const auto& source = board[permutation[i]];
-        for (std::size_t j = 0; j < w; ++j) {
-          k.push_back(randomness[i][j].k);
-          K.push_back(randomness[i][j].K);
-          r_in.push_back(source[j].r);
-          c_in.push_back(source[j].c);
+        for (std::size_t j = 0, cell = row * w; j < w; ++j, ++cell) {
+          k[cell] = randomness[i][j].k;
+          K[cell] = randomness[i][j].K;
+          r_in[cell] = source[j].r;
+          c_in[cell] = source[j].c;
         }
-      }
-      const std::size_t cells = k.size();
-      kY.resize(cells);
-      r_out.resize(cells);
-      c_out.resize(cells);
+      });
       point_mul_batch<C>(key_table, std::as_const(k).span(), std::span<CurvePoint<C>>(kY), report);
+      k.clear();
       point_add_batch<C>(std::span<const CurvePoint<C>>(r_in), std::span<const CurvePoint<C>>(K),
                          std::span<CurvePoint<C>>(r_out));
       point_add_batch<C>(std::span<const CurvePoint<C>>(c_in), std::span<const CurvePoint<C>>(kY),
                          std::span<CurvePoint<C>>(c_out));
-      std::size_t cell = 0;
-      for (std::size_t i = first; i < end; ++i) {
-        for (std::size_t j = 0; j < w; ++j, ++cell) mixed[i][j] = Cryptogram<C>{r_out[cell], c_out[cell]};
-      }
+      parallel_for_each_index(end - first, [&](std::size_t row) {
+        auto& out = mixed[first + row];
+        out.resize(w);
+        for (std::size_t j = 0, cell = row * w; j < w; ++j, ++cell) out[j] = Cryptogram<C>{r_out[cell], c_out[cell]};
+      });
     });
   }
 

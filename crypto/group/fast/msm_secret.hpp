@@ -27,6 +27,7 @@
 #include "crypto/group/fast/multiplication.hpp"
 #include "crypto/group/fast/point.hpp"
 #include "crypto/group/fast/scalar.hpp"
+#include "crypto/support/fill_later.hpp"
 
 namespace korvel::crypto::fast {
 
@@ -60,7 +61,7 @@ typename Points<C>::Projective secret_sum_of_points(std::span<const typename Poi
 // usual). An identity point holds the generator's multiples and its term is dropped.
 template <class C>
 struct SecretSumMultiples {
-  std::vector<typename Points<C>::Affine> entries;
+  FillLaterVector<typename Points<C>::Affine> entries;  // written block by block on the pool
   std::vector<std::uint8_t> identity;
   std::size_t covered() const { return identity.size(); }
 };
