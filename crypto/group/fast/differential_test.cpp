@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "crypto/group/backends.hpp"
@@ -333,6 +334,37 @@ TYPED_TEST(DifferentialTest, LargeSumsAgreeAroundEveryWidthChange) {
     ProgressTotal progress;
     EXPECT_EQ(ours<C>.multi_scalar_mul(c.points, c.scalars, progress.callback()), c.expected) << size;
     EXPECT_EQ(progress.total, size);
+  }
+}
+
+// Public sums whose digits crowd into a few buckets: one scalar for every term, a handful of
+// values, scalars far shorter than the order, and scalars a few bits short of it (digests on
+// secp521r1), which leave the top windows only a few digits.
+TYPED_TEST(DifferentialTest, BucketSumsAgreeWhenDigitsCrowd) {
+  using C = TypeParam;
+  const auto& known = KnownPoints<C>::get();
+  const std::size_t size = 6000;
+  const auto short_scalar = [](std::size_t bits, std::size_t i) {
+    CurveScalar<C> k = scalar_pool<C>()[i % scalar_pool<C>().size()];
+    const std::size_t clear = C::width * 8 - bits;
+    for (std::size_t b = 0; b < clear; ++b) k.be[b / 8] &= static_cast<std::uint8_t>(~(0x80u >> (b % 8)));
+    return k;
+  };
+  const std::vector<std::function<CurveScalar<C>(std::size_t)>> patterns = {
+      [](std::size_t) { return scalar_pool<C>()[0]; },
+      [](std::size_t i) { return scalar_pool<C>()[i % 3]; },
+      [&](std::size_t i) { return short_scalar(20, i); },
+      [&](std::size_t i) { return short_scalar(fast::ScalarField<C>::bits - 9, i); },
+  };
+  for (std::size_t pattern = 0; pattern < patterns.size(); ++pattern) {
+    std::vector<CurvePoint<C>> points(known.points.begin(), known.points.begin() + size);
+    std::vector<CurveScalar<C>> scalars(size);
+    CurveScalar<C> log_sum{};
+    for (std::size_t i = 0; i < size; ++i) {
+      scalars[i] = patterns[pattern](i);
+      log_sum = ref<C>.scalar_add(log_sum, ref<C>.scalar_mul_mod_n(scalars[i], known.logs[i]));
+    }
+    EXPECT_EQ(ours<C>.multi_scalar_mul(points, scalars, {}), ref<C>.generator_mul(log_sum)) << "pattern " << pattern;
   }
 }
 

@@ -74,28 +74,44 @@ class ProjectiveBuckets {
 // batches that share one inversion (Montgomery's trick), so that an affine sum costs about
 // six field products against thirteen for a mixed projective one. A bucket takes part in at
 // most one addition per batch: a point for a busy bucket waits for the next batch.
+//
+// When the points crowd into a few buckets (the top windows, where short scalars leave only a
+// few digits; many equal scalars), the waiting list outgrows what the next batches could take,
+// each of them a handful of additions for a whole inversion. Those points go into a projective
+// sum of their bucket's own instead, added to the affine part when the window is summed.
 template <class C>
 class AffineBuckets {
  public:
   // At most a quarter of the buckets are busy when a batch is done, so that few points wait.
   explicit AffineBuckets(std::size_t count)
-      : points_(count), state_(count, kEmpty), batch_(std::clamp<std::size_t>(count / 4, 1, kMaxBatch)) {}
+      : points_(count),
+        state_(count, kEmpty),
+        batch_(std::clamp<std::size_t>(count / 4, 1, kMaxBatch)),
+        spilled_(count),
+        spilled_filled_(count, 0) {}
 
   void add(std::size_t bucket, const Affine<C>& p) {
     schedule(static_cast<std::uint32_t>(bucket), p);
-    // Also when many points wait: few buckets are in use (the top window), and the waiting
-    // list must stay short.
-    if (pending_.size() >= batch_ || deferred_.size() >= batch_) flush();
+    if (pending_.size() >= batch_) {
+      flush();
+    } else if (deferred_.size() >= batch_) {
+      spill();
+    }
   }
 
   void finish() {
-    while (!pending_.empty() || !deferred_.empty()) flush();
+    while (!pending_.empty()) {
+      // What still waits could only go a few points per batch once the pending list is short.
+      if (deferred_.size() > pending_.size()) spill();
+      flush();
+    }
   }
 
-  bool filled(std::size_t bucket) const { return state_[bucket] == kFilled; }
+  bool filled(std::size_t bucket) const { return state_[bucket] == kFilled || spilled_filled_[bucket] != 0; }
   // running += bucket.
   void add_to(Projective<C>& running, std::size_t bucket) const {
-    running = Points<C>::add_mixed(running, points_[bucket]);
+    if (state_[bucket] == kFilled) running = Points<C>::add_mixed(running, points_[bucket]);
+    if (spilled_filled_[bucket] != 0) running = Points<C>::add(running, spilled_[bucket]);
   }
 
  private:
@@ -176,11 +192,22 @@ class AffineBuckets {
     for (const Pending& op : retry) schedule(op.bucket, op.p);
   }
 
+  void spill() {
+    for (const Pending& op : deferred_) {
+      Projective<C>& sum = spilled_[op.bucket];
+      sum = spilled_filled_[op.bucket] != 0 ? Points<C>::add_mixed(sum, op.p) : Points<C>::from_affine(op.p);
+      spilled_filled_[op.bucket] = 1;
+    }
+    deferred_.clear();
+  }
+
   std::vector<Affine<C>> points_;
   std::vector<std::uint8_t> state_;
   std::size_t batch_;
   std::vector<Pending> pending_, deferred_;
   std::vector<Fe> denominators_, prefix_;
+  std::vector<Projective<C>> spilled_;  // each bucket's points that did not wait for a batch
+  std::vector<std::uint8_t> spilled_filled_;
 };
 
 // Windows share one set of affine buckets until they reach this many (so that batches fill);
