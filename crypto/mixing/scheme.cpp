@@ -9,6 +9,7 @@
 #include "crypto/group/arithmetic.hpp"
 #include "crypto/group/random.hpp"
 #include "crypto/group/text.hpp"
+#include "crypto/support/fill_later.hpp"
 #include "crypto/support/parallel.hpp"
 
 namespace korvel::crypto {
@@ -102,7 +103,9 @@ Board<C> reencrypt_permuted(const Board<C>& board, const Permutation& permutatio
     const FixedBaseTable<C> key_table(public_key);
     const BatchProgress report = progress_callback(progress);
     SecretVector<CurveScalar<C>> k;
-    std::vector<CurvePoint<C>> r_in, c_in, K, kY, r_out, c_out;
+    // Sized unset: the pool writes them (the gather, the batch products), and so is the first
+    // to touch their pages.
+    FillLaterVector<CurvePoint<C>> r_in, c_in, K, kY, r_out, c_out;
     for_each_row_chunk(n, w, [&](std::size_t first, std::size_t end) {
       // The gather reads the input rows in permuted order and the scatter allocates the output
       // rows: both on the pool, or they would leave it idle between the chunks' products.

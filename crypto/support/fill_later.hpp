@@ -21,10 +21,15 @@ class FillLaterAllocator : public std::allocator<T> {
   template <class U>
   FillLaterAllocator(const FillLaterAllocator<U>&) noexcept {}  // NOLINT(google-explicit-constructor)
 
-  // Without arguments: default-initialisation, which leaves a trivial type unset.
+  // Without arguments: nothing for a plain aggregate or trivial type, whose elements the
+  // allocation itself brings into being (their member initialisers are not run: every element
+  // is written before it is read); default-initialisation for any other type.
   template <class U>
   void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
-    ::new (static_cast<void*>(p)) U;
+    if constexpr (!(std::is_trivially_destructible_v<U> &&
+                    (std::is_trivially_default_constructible_v<U> || std::is_aggregate_v<U>))) {
+      ::new (static_cast<void*>(p)) U;
+    }
   }
   template <class U, class... Args>
   void construct(U* p, Args&&... args) {
