@@ -2,22 +2,27 @@
 # Runs the whole-mix and decryption benchmarks behind the goals in bench/README.md, one after
 # another, and prints one Markdown table per goal.
 #
-#   bench/goals.sh [BIN_DIR] [ROWS]        (defaults: build/bin, 10000)
+#   bench/goals.sh [BIN_DIR] [ROWS] [RUNS]     (defaults: build/bin, 10000, 3)
 #
+# Each figure is the run of median wall time among RUNS: on a shared virtual machine one run
+# can land on a slower virtual processor or beside another job.
 # Width 1, eight threads unless the column says otherwise; wall seconds, with cpu seconds in
 # brackets (on a shared machine the wall times at eight threads say more about the other jobs
 # than about the mix). The raw JSON lines of korvel-bench follow the tables.
 set -euo pipefail
 bin=${1:-build/bin}
 rows=${2:-10000}
+runs=${3:-3}
 bench="$bin/korvel-bench"
 results=$(mktemp)
-trap 'rm -f "$results"' EXIT
+trap 'rm -f "$results" "$results.side"' EXIT
 
 run() {  # label, then korvel-bench arguments
   local label=$1
   shift
-  printf '%s\t%s\n' "$label" "$("$bench" "$@" --rows "$rows" --width 1)" >>"$results"
+  for _ in $(seq "$runs"); do
+    printf '%s\t%s\n' "$label" "$("$bench" "$@" --rows "$rows" --width 1)" >>"$results"
+  done
 }
 
 for curve in secp256k1 secp256r1 secp384r1 secp521r1; do
@@ -31,13 +36,30 @@ for curve in secp256k1 secp256r1 secp384r1 secp521r1; do
   fi
 done
 
-python3 - "$results" "$rows" <<'PY'
+# The machine's own ceiling for eight threads: eight one-thread mixes of a quarter of the rows
+# side by side, each against the same mix run alone. Virtual processors of one machine differ
+# in speed and share the host's cores, so eight of them do less than eight times the work of
+# the one a one-thread run happens to get.
+for _ in $(seq "$runs"); do
+  printf 'alone\t%s\n' "$("$bench" mix --curve secp256r1 --rows $((rows / 4)) --width 1 --threads 1)" >>"$results"
+  for _ in $(seq 8); do
+    "$bench" mix --curve secp256r1 --rows $((rows / 4)) --width 1 --threads 1 | sed 's/^/side-by-side\t/' >>"$results.side" &
+  done
+  wait
+  cat "$results.side" >>"$results"
+  rm -f "$results.side"
+done
+
+python3 - "$results" "$rows" "$runs" <<'PY'
 import json, sys
 rows = sys.argv[2]
-r = {}
+runs = {}
 for line in open(sys.argv[1]):
     label, text = line.rstrip("\n").split("\t", 1)
-    r[label] = json.loads(text)
+    runs.setdefault(label, []).append(json.loads(text))
+side = runs.pop("side-by-side", [])
+alone = runs.pop("alone", [])
+r = {label: sorted(v, key=lambda x: x["wall_s"])[len(v) // 2] for label, v in runs.items()}
 curves = ["secp256k1", "secp256r1", "secp384r1", "secp521r1"]
 def w(label, c):
     v = r.get(f"{label}/{c}")
@@ -65,6 +87,14 @@ for c in curves:
               f"{f(d['wall_s']/da['wall_s'], 2)} | {f(d['cpu_s']/da['cpu_s'], 2)} |")
     else:
         print(f"| {c} | {f(d['wall_s'])} ({f(d['cpu_s'])}) | – | – | – |")
+if alone and side:
+    k = int(sys.argv[3])
+    fastest = min(a["wall_s"] for a in alone)
+    ceilings = [sum(fastest / x["wall_s"] for x in side[8 * i:8 * i + 8]) for i in range(k)]
+    slowest = max(x["wall_s"] for x in side) / fastest
+    print(f"\nEight one-thread P-256 mixes of {int(rows) // 4} rows side by side: together "
+          f"{', '.join(f'{c:.1f}' for c in ceilings)} times the work of the fastest run alone "
+          f"(the slowest of them took {slowest:.2f} times as long)")
 print("\n```")
 for label, v in r.items():
     print(label, json.dumps(v))
