@@ -178,8 +178,8 @@ Result<ShuffleOfHomomorphicCiphertextsArgument<C>> prove_shuffle_of_ciphertexts(
   require(blinders.size() == n && column_randomness.size() == w, "one blinder per row and one pair per column");
 
   SecretVector<CurveScalar<C>> images(witness.permutation.size()), negated_blinders(n);
-  for (std::size_t i = 0; i < images.size(); ++i) images[i] = scalar_from_u64<C>(witness.permutation[i]);
-  for (std::size_t i = 0; i < n; ++i) negated_blinders[i] = scalar_negate(blinders[i]);
+  parallel_for_each_index(images.size(), [&](std::size_t i) { images[i] = scalar_from_u64<C>(witness.permutation[i]); });
+  parallel_for_each_index(n, [&](std::size_t i) { negated_blinders[i] = scalar_negate(blinders[i]); });
 
   // Fresh values of the inner argument: independent uniform draws like the blinders, so the
   // long lists are drawn on the pool, beside the first sums.
