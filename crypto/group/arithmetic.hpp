@@ -10,6 +10,7 @@
 //   take secret scalars and use the backend's constant-time path; multi_scalar_mul is for
 //   public data and may be variable-time;
 // - a status failure of the backend raises InternalFault, never a wrong value.
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstddef>
@@ -42,6 +43,10 @@ using BatchProgress = std::function<void(std::size_t done)>;
 
 template <class C> class FixedBaseTable;
 template <class C> class MultiScalarTable;
+
+// A compressed SEC 1 encoding: the tag (0x02, 0x03 or 0x05) and x.
+template <class C>
+using CompressedEncoding = std::array<std::uint8_t, 1 + C::width>;
 
 // A public bound on the secret scalars of a sum: every one is below 2^bits. It may depend on
 // public data only (a mix's permutation images are below its number of rows), since a sum
@@ -123,6 +128,7 @@ struct CurveOperations {
   Operation<Point(const MultiScalarTable<C>&, Points, Scalars, const BatchProgress&)> public_sum_with_table;
   Operation<void(Points, Points, Out, const BatchProgress&)> point_add_batch;
   Operation<std::optional<Point>(std::span<const std::uint8_t>)> point_from_sec1;
+  Operation<void(std::span<const CompressedEncoding<C>>, std::span<std::optional<Point>>)> point_from_sec1_batch;
   Operation<std::optional<Scalar>(std::span<const std::uint8_t, C::width>)> scalar_from_be_bytes;
   Operation<Scalar(std::uint64_t)> scalar_from_u64;
   Operation<Scalar(const Scalar&, const Scalar&)> scalar_add;
@@ -185,6 +191,14 @@ CurvePoint<C> multi_scalar_mul(std::span<const CurvePoint<C>> points, std::span<
 template <class C>
 std::optional<CurvePoint<C>> point_from_sec1(std::span<const std::uint8_t> bytes) {
   return active_operations<C>().point_from_sec1(bytes);
+}
+// out[i] = point_from_sec1(encodings[i]) for compressed encodings, on the calling thread
+// (callers with many spread their own blocks over the pool); the backend may take the square
+// roots together. Another tag, or lists of different lengths, raise InternalFault.
+template <class C>
+void point_from_sec1_batch(std::span<const CompressedEncoding<C>> encodings,
+                           std::span<std::optional<CurvePoint<C>>> out) {
+  active_operations<C>().point_from_sec1_batch(encodings, out);
 }
 
 // Scalars modulo n.

@@ -24,6 +24,18 @@ bool is_zero(const CurveScalar<C>& a) {
 
 }  // namespace korvel::crypto::scalar_bytes
 
+namespace korvel::crypto::sec1 {
+
+// What both backends' batch decodes check before they decode anything.
+template <class C>
+void require_compressed(std::span<const CompressedEncoding<C>> encodings, std::size_t results) {
+  require(encodings.size() == results, "point_from_sec1_batch: lists of different lengths");
+  for (const auto& e : encodings)
+    require(e[0] == 0x02 || e[0] == 0x03 || e[0] == 0x05, "point_from_sec1_batch: not a compressed encoding");
+}
+
+}  // namespace korvel::crypto::sec1
+
 namespace korvel::crypto::openssl_backend {
 
 // OpenSSL throughout: the reference.

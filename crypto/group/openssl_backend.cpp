@@ -321,6 +321,13 @@ std::optional<CurvePoint<C>> point_from_sec1(std::span<const std::uint8_t> bytes
 }
 
 template <class C>
+void point_from_sec1_batch(std::span<const CompressedEncoding<C>> encodings,
+                           std::span<std::optional<CurvePoint<C>>> out) {
+  sec1::require_compressed<C>(encodings, out.size());
+  for (std::size_t i = 0; i < encodings.size(); ++i) out[i] = openssl_backend::point_from_sec1<C>(encodings[i]);
+}
+
+template <class C>
 std::optional<CurveScalar<C>> scalar_from_be_bytes(std::span<const std::uint8_t, C::width> bytes) {
   const auto& n = Group<C>::get().n_bytes;
   if (!std::lexicographical_compare(bytes.begin(), bytes.end(), n.begin(), n.end())) return std::nullopt;
@@ -386,6 +393,7 @@ constinit const CurveOperations<C> Tables<C>::operations{
     .public_sum_with_table = public_sum_with_table<C>,
     .point_add_batch = point_add_batch<C>,
     .point_from_sec1 = point_from_sec1<C>,
+    .point_from_sec1_batch = point_from_sec1_batch<C>,
     .scalar_from_be_bytes = scalar_from_be_bytes<C>,
     .scalar_from_u64 = scalar_bytes::from_u64<C>,
     .scalar_add = scalar_add<C>,

@@ -1,5 +1,9 @@
 #include <openssl/err.h>
 
+#include <algorithm>
+#include <numeric>
+#include <optional>
+
 #include "crypto/group/arithmetic.hpp"
 #include "crypto/hashing/challenge_hasher.hpp"
 #include "crypto/hashing/hash_to_group.hpp"
@@ -29,6 +33,14 @@ EVP_MD_CTX* new_ctx() {
 }
 
 constexpr int kTries = 10000;
+
+// The digest of the state, "-" and the counter.
+template <class C>
+std::array<std::uint8_t, digest_size<C>()> attempt_digest(const ChallengeHasher<C>& state, int i) {
+  ChallengeHasher<C> attempt(state);
+  attempt.feed("-" + std::to_string(i));
+  return std::move(attempt).finish();
+}
 
 }  // namespace
 
@@ -85,9 +97,7 @@ Result<CurvePoint<C>> hash_to_point(std::string_view text) {
   ChallengeHasher<C> base;
   base.feed(text);
   for (int i = 0; i < kTries; ++i) {
-    ChallengeHasher<C> attempt(base);
-    attempt.feed("-" + std::to_string(i));
-    const auto d = std::move(attempt).finish();
+    const auto d = attempt_digest(base, i);
     // "02" + hex(d), with "0000" in front on secp521r1 where x is wider than the digest.
     std::string candidate = "02";
     if (C::width > d.size()) candidate.append(2 * (C::width - d.size()), '0');
@@ -99,11 +109,41 @@ Result<CurvePoint<C>> hash_to_point(std::string_view text) {
 }
 
 template <class C>
+Result<std::vector<CurvePoint<C>>> hash_to_points(std::span<const std::string> texts) {
+  constexpr std::size_t zeros = C::width - digest_size<C>();  // hash_to_point's "0000" on secp521r1
+  std::vector<ChallengeHasher<C>> bases(texts.size());
+  for (std::size_t k = 0; k < texts.size(); ++k) bases[k].feed(texts[k]);
+  std::vector<CurvePoint<C>> out(texts.size());
+  std::vector<std::size_t> pending(texts.size());  // the texts without a point, in order
+  std::iota(pending.begin(), pending.end(), std::size_t{0});
+  std::vector<CompressedEncoding<C>> candidates;
+  std::vector<std::optional<CurvePoint<C>>> decoded;
+  for (int i = 0; i < kTries && !pending.empty(); ++i) {
+    candidates.assign(pending.size(), CompressedEncoding<C>{0x02});
+    for (std::size_t k = 0; k < pending.size(); ++k) {
+      const auto d = attempt_digest(bases[pending[k]], i);
+      std::copy(d.begin(), d.end(), candidates[k].begin() + 1 + zeros);
+    }
+    decoded.resize(pending.size());
+    point_from_sec1_batch<C>(candidates, decoded);
+    std::size_t still = 0;
+    for (std::size_t k = 0; k < pending.size(); ++k) {
+      if (decoded[k]) {
+        out[pending[k]] = *decoded[k];
+      } else {
+        pending[still++] = pending[k];
+      }
+    }
+    pending.resize(still);
+  }
+  if (!pending.empty()) return ChainedError("Failed to hash string into point");
+  return out;
+}
+
+template <class C>
 Result<CurveScalar<C>> hash_to_scalar(ChallengeHasher<C> state) {
   for (int i = 0; i < kTries; ++i) {
-    ChallengeHasher<C> attempt(state);
-    attempt.feed("-" + std::to_string(i));
-    const auto d = std::move(attempt).finish();
+    const auto d = attempt_digest(state, i);
     std::array<std::uint8_t, C::width> be{};
     std::copy(d.begin(), d.end(), be.begin() + (C::width - d.size()));
     auto scalar = scalar_from_be_bytes<C>(std::span<const std::uint8_t, C::width>(be));
@@ -112,9 +152,10 @@ Result<CurveScalar<C>> hash_to_scalar(ChallengeHasher<C> state) {
   return ChainedError("Failed to hash string into scalar");
 }
 
-#define KORVEL_INSTANTIATE(C)                                                 \
-  template class ChallengeHasher<C>;                                          \
-  template Result<CurvePoint<C>> hash_to_point<C>(std::string_view);          \
+#define KORVEL_INSTANTIATE(C)                                                                  \
+  template class ChallengeHasher<C>;                                                           \
+  template Result<CurvePoint<C>> hash_to_point<C>(std::string_view);                           \
+  template Result<std::vector<CurvePoint<C>>> hash_to_points<C>(std::span<const std::string>); \
   template Result<CurveScalar<C>> hash_to_scalar<C>(ChallengeHasher<C>);
 KORVEL_FOR_EACH_CURVE(KORVEL_INSTANTIATE)
 #undef KORVEL_INSTANTIATE

@@ -2,6 +2,9 @@
 
 #include <openssl/evp.h>
 
+#include <string>
+#include <vector>
+
 #include "crypto/group/arithmetic.hpp"
 #include "crypto/group/random.hpp"
 #include "crypto/group/test_curves.hpp"
@@ -99,6 +102,20 @@ TYPED_TEST(HashingTest, HashToPointResultsAreFiniteWithEvenY) {
       EXPECT_EQ(t.substr(2, 4), "0000");
     }
   }
+}
+
+// The batch is hash_to_point text by text: a few hundred texts, so that some take many
+// candidates and the rounds' batches have every length, with the empty text, a repeated one
+// and texts longer than a digest block among them.
+TYPED_TEST(HashingTest, BatchHashIsHashToPointOfEachText) {
+  using C = TypeParam;
+  std::vector<std::string> texts = {"", "abc", "abc", std::string(300, 'x')};
+  for (int i = 0; i < 300; ++i) texts.push_back("L-generator-" + std::to_string(i));
+  const auto points = hash_to_points<C>(texts);
+  ASSERT_TRUE(points.ok());
+  ASSERT_EQ(points->size(), texts.size());
+  for (std::size_t k = 0; k < texts.size(); ++k) EXPECT_EQ((*points)[k], *hash_to_point<C>(texts[k])) << texts[k];
+  EXPECT_TRUE(hash_to_points<C>({})->empty());
 }
 
 TEST(HashToScalar, Secp521r1AlwaysStartsWithZeros) {

@@ -1,6 +1,8 @@
 #include "crypto/pedersen/scheme.hpp"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "crypto/group/arithmetic.hpp"
 #include "crypto/group/text.hpp"
@@ -9,8 +11,13 @@
 
 namespace korvel::crypto {
 
-template <class C>
-CurvePoint<C> pedersen_generator(std::uint64_t i, std::string_view g_text, std::string_view label) {
+namespace {
+
+// Generators hashed together: enough that their candidates fill the lanes of the batched
+// decode round after round, few enough that a key of a few thousand keeps the pool busy.
+constexpr std::size_t kGeneratorBlock = 128;
+
+std::string generator_text(std::uint64_t i, std::string_view g_text, std::string_view label) {
   std::string text;
   text.reserve(label.size() + g_text.size() + 22);
   text += label;
@@ -18,8 +25,19 @@ CurvePoint<C> pedersen_generator(std::uint64_t i, std::string_view g_text, std::
   text += g_text;
   text += '-';
   text += std::to_string(i);
-  auto point = hash_to_point<C>(text);
-  if (!point.ok()) throw InternalFault("unexpected error result: " + point.error().to_string());
+  return text;
+}
+
+[[noreturn]] void hash_fault(const ChainedError& error) {
+  throw InternalFault("unexpected error result: " + error.to_string());
+}
+
+}  // namespace
+
+template <class C>
+CurvePoint<C> pedersen_generator(std::uint64_t i, std::string_view g_text, std::string_view label) {
+  auto point = hash_to_point<C>(generator_text(i, g_text, label));
+  if (!point.ok()) hash_fault(point.error());
   return *point;
 }
 
@@ -27,9 +45,18 @@ template <class C>
 CommitmentKey<C> commitment_key_new(std::uint64_t n, std::string_view label) {
   const std::string g_text = point_to_hex(generator<C>());
   CommitmentKey<C> key;
-  // Each generator depends only on its index, so they are hashed on the pool.
+  // Each generator depends only on its index, so the blocks are hashed on the pool.
   key.generators.resize(n);
-  parallel_for_each_index(n, [&](std::size_t i) { key.generators[i] = pedersen_generator<C>(i, g_text, label); });
+  const std::size_t blocks = (n + kGeneratorBlock - 1) / kGeneratorBlock;
+  parallel_for_each_index(blocks, [&](std::size_t b) {
+    const std::size_t begin = b * kGeneratorBlock, end = std::min<std::size_t>(n, begin + kGeneratorBlock);
+    std::vector<std::string> texts;
+    texts.reserve(end - begin);
+    for (std::size_t i = begin; i < end; ++i) texts.push_back(generator_text(i, g_text, label));
+    auto points = hash_to_points<C>(texts);
+    if (!points.ok()) hash_fault(points.error());
+    std::copy(points->begin(), points->end(), key.generators.begin() + begin);
+  });
   return key;
 }
 

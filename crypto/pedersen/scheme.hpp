@@ -43,7 +43,8 @@ struct CommitmentKey {
 template <class C>
 CurvePoint<C> pedersen_generator(std::uint64_t i, std::string_view g_text, std::string_view label);
 
-// The n generators G_0 ... G_(n-1) of the label, derived in index order on the calling thread.
+// The n generators G_0 ... G_(n-1) of the label, hashed on the pool in blocks of indices that
+// share their batched decodes (hash_to_points).
 template <class C>
 CommitmentKey<C> commitment_key_new(std::uint64_t n, std::string_view label);
 

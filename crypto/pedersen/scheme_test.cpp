@@ -50,6 +50,21 @@ TYPED_TEST(PedersenTest, GeneratorsAreHashedFromLabelGeneratorTextAndIndex) {
   EXPECT_EQ(commitment_key_new<C>(0, "").size(), 0u);
 }
 
+// A key hashed in blocks on the pool is every generator on its own, across the blocks' edges,
+// whatever the number of threads.
+TYPED_TEST(PedersenTest, KeysOfManyBlocksAreTheGeneratorsOneByOne) {
+  using C = TypeParam;
+  const std::string g_text = point_to_hex(generator<C>());
+  const auto key = commitment_key_new<C>(600, "L");
+  ASSERT_EQ(key.size(), 600u);
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    EXPECT_EQ(key.generators[i], pedersen_generator<C>(i, g_text, "L")) << i;
+  }
+  CommitmentKey<C> single;
+  tbb::task_arena(1).execute([&] { single = commitment_key_new<C>(600, "L"); });
+  EXPECT_EQ(single.generators, key.generators);
+}
+
 TYPED_TEST(PedersenTest, CommitmentIsRPlusWeightedGeneratorsWithOneTickPerGenerator) {
   using C = TypeParam;
   const auto key = commitment_key_new<C>(4, "");

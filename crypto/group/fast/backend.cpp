@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "crypto/group/backends.hpp"
+#include "crypto/group/fast/lanes/lane_sqrt.hpp"
 #include "crypto/group/fast/lanes/lane_sum.hpp"
 #include "crypto/group/fast/msm_secret.hpp"
 #include "crypto/group/fast/multi_scalar.hpp"
@@ -463,6 +464,49 @@ void fixed_base_mul_batch(const FixedBaseTable<C>& table, std::span<const CurveS
       k, out, progress, [&](const Scalar<C>& v) { return fast::table_mul_ct<C>(*multiples, v); }, multiples);
 }
 
+namespace {
+
+// The point of a compressed encoding's tag (0x02, 0x03 or 0x05) from x and a root y of the
+// right-hand side; none where the tag asks for an odd y and y = 0.
+template <class C>
+std::optional<CurvePoint<C>> compressed_point(const Affine<C>& a, std::uint8_t tag) {
+  using F = Field<C>;
+  CurvePoint<C> out = to_curve_point<C>(a, 0);
+  if (tag == 0x05 && C::nist) {
+    // Compact form on the NIST curves: the smaller of the two roots.
+    CurvePoint<C> other = to_curve_point<C>(Points<C>::negate(a), 0);
+    if (other.y < out.y) out = other;
+    return out;
+  }
+  const std::uint64_t want_odd = tag == 0x03 ? 1 : 0;  // 0x05 on secp256k1: the even root
+  if (F::is_odd(a.y) != want_odd) {
+    if (F::is_zero(a.y) != 0) return std::nullopt;  // y = 0 has no odd twin
+    out = to_curve_point<C>(Points<C>::negate(a), 0);
+  }
+  return out;
+}
+
+// A last group of fewer candidates than this takes scalar roots: a lane group costs about
+// three P-521 or four P-384 scalar ones.
+constexpr std::size_t kFewestLaneRoots = 4;
+
+// is_square[i] and roots[i] as the scalar sqrt gives them, eight at a time in lanes where
+// they run.
+template <class C>
+void square_roots(std::span<const typename Points<C>::Fe> values, std::span<typename Points<C>::Fe> roots,
+                  std::span<std::uint8_t> is_square) {
+  std::size_t in_lanes = 0;
+  if constexpr (fast::lanes::kHasLanes<C>) {
+    if (fast::lanes::lanes_enabled()) {
+      in_lanes = values.size() % 8 < kFewestLaneRoots ? values.size() - values.size() % 8 : values.size();
+      fast::lanes::lane_sqrt_batch<C>(values.first(in_lanes), roots.first(in_lanes), is_square.first(in_lanes));
+    }
+  }
+  for (std::size_t i = in_lanes; i < values.size(); ++i) is_square[i] = Field<C>::sqrt(values[i], roots[i]) & 1;
+}
+
+}  // namespace
+
 template <class C>
 std::optional<CurvePoint<C>> point_from_sec1(std::span<const std::uint8_t> bytes) {
   using F = Field<C>;
@@ -484,19 +528,34 @@ std::optional<CurvePoint<C>> point_from_sec1(std::span<const std::uint8_t> bytes
   }
   require(bytes.size() == 1 + w && (tag == 0x02 || tag == 0x03 || tag == 0x05), "point_from_sec1: bad framing");
   if ((F::sqrt(Points<C>::curve_rhs(a.x), a.y) & 1) == 0) return std::nullopt;
-  CurvePoint<C> out = to_curve_point<C>(a, 0);
-  if (tag == 0x05 && C::nist) {
-    // Compact form on the NIST curves: the smaller of the two roots.
-    CurvePoint<C> other = to_curve_point<C>(Points<C>::negate(a), 0);
-    if (other.y < out.y) out = other;
-    return out;
+  return compressed_point<C>(a, tag);
+}
+
+// Many candidates at once (public data: a commitment key's hashes): the right-hand sides and the
+// points one by one, the square roots, nearly all of the work, together.
+template <class C>
+void point_from_sec1_batch(std::span<const CompressedEncoding<C>> encodings,
+                           std::span<std::optional<CurvePoint<C>>> out) {
+  using F = Field<C>;
+  constexpr std::size_t w = C::width;
+  sec1::require_compressed<C>(encodings, out.size());
+  const std::size_t n = encodings.size();
+  std::vector<typename Points<C>::Fe> x(n), rhs, roots;
+  std::vector<std::uint8_t> below_p(n);
+  rhs.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    below_p[i] = F::from_be(std::span(encodings[i]).template subspan<1, w>(), x[i]) & 1;
+    if (below_p[i]) rhs.push_back(Points<C>::curve_rhs(x[i]));
   }
-  const std::uint64_t want_odd = tag == 0x03 ? 1 : 0;  // 0x05 on secp256k1: the even root
-  if (F::is_odd(a.y) != want_odd) {
-    if (F::is_zero(a.y) != 0) return std::nullopt;  // y = 0 has no odd twin
-    out = to_curve_point<C>(Points<C>::negate(a), 0);
+  roots.resize(rhs.size());
+  std::vector<std::uint8_t> is_square(rhs.size());
+  square_roots<C>(rhs, roots, is_square);
+  for (std::size_t i = 0, r = 0; i < n; ++i) {
+    out[i] = std::nullopt;
+    if (!below_p[i]) continue;
+    if (is_square[r]) out[i] = compressed_point<C>(Affine<C>{x[i], roots[r]}, encodings[i][0]);
+    ++r;
   }
-  return out;
 }
 
 template <class C>
@@ -578,6 +637,7 @@ constexpr CurveOperations<C> own_table() {
       .public_sum_with_table = fast_backend::public_sum_with_table<C>,
       .point_add_batch = fast_backend::point_add_batch<C>,
       .point_from_sec1 = fast_backend::point_from_sec1<C>,
+      .point_from_sec1_batch = fast_backend::point_from_sec1_batch<C>,
       .scalar_from_be_bytes = fast_backend::scalar_from_be_bytes<C>,
       .scalar_from_u64 = scalar_bytes::from_u64<C>,
       .scalar_add = fast_backend::scalar_add<C>,

@@ -396,8 +396,9 @@ TYPED_TEST(DifferentialTest, DecodingAgrees) {
   }
   auto above = ref<C>.field_prime();
   encodings.push_back(encode(0x02, above, nullptr));
-  ++above[w - 1];
-  encodings.push_back(encode(0x03, above, nullptr));
+  for (std::size_t b = w; b-- > 0 && ++above[b] == 0;) {
+  }
+  encodings.push_back(encode(0x03, above, nullptr));  // p + 1
   above.fill(0xFF);
   encodings.push_back(encode(0x02, above, nullptr));
   std::size_t decoded = 0;
@@ -408,6 +409,78 @@ TYPED_TEST(DifferentialTest, DecodingAgrees) {
   }
   EXPECT_GT(decoded, 30u);
   EXPECT_LT(decoded, encodings.size());
+}
+
+// The batch decode is the single decode of each encoding, in both backends: lists that mix
+// points under both tags and the compact one, small x (some off the curve) and x ≥ p, at
+// lengths on both sides of the lanes' groups of eight, the empty one among them. The results
+// start out as points, so that a missing "not a point" shows.
+TYPED_TEST(DifferentialTest, BatchDecodingIsTheSingleDecodingOfEachEncoding) {
+  using C = TypeParam;
+  constexpr std::size_t w = C::width;
+  std::vector<CompressedEncoding<C>> all;
+  auto add = [&](std::uint8_t tag, const std::array<std::uint8_t, w>& x) {
+    CompressedEncoding<C> e{tag};
+    std::copy(x.begin(), x.end(), e.begin() + 1);
+    all.push_back(e);
+  };
+  std::array<std::uint8_t, w> small{}, above = ref<C>.field_prime();
+  for (std::uint8_t i = 0; i < 16; ++i) {
+    const auto p = random_point<C>();
+    add(i % 2 == 0 ? 0x02 : 0x03, p.x);
+    add(i % 3 == 0 ? 0x05 : i % 2 == 0 ? 0x03 : 0x02, p.x);  // the compact form or the other root
+    small[w - 1] = i;
+    add(i % 2 == 0 ? 0x02 : 0x03, small);
+    if (i % 5 == 0) {
+      add(i % 2 == 0 ? 0x02 : 0x03, above);  // p, p + 1, p + 2, then the largest x
+      for (std::size_t b = w; b-- > 0 && ++above[b] == 0;) {
+      }
+      if (i == 10) above.fill(0xFF);
+    }
+  }
+  std::size_t decoded = 0;
+  for (std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{8}, std::size_t{11},
+                             std::size_t{13}, std::size_t{30}, all.size()}) {
+    SCOPED_TRACE(testing::Message() << "length " << length);
+    const std::span<const CompressedEncoding<C>> encodings = std::span(all).first(length);
+    for (const CurveOperations<C>* backend : {&ours<C>, &ref<C>}) {
+      std::vector<std::optional<CurvePoint<C>>> out(length, ref<C>.generator());
+      backend->point_from_sec1_batch(encodings, out);
+      for (std::size_t i = 0; i < length; ++i) {
+        const auto expected = ref<C>.point_from_sec1(encodings[i]);
+        EXPECT_EQ(out[i], expected) << hex_encode(encodings[i]);
+        EXPECT_EQ(out[i], backend->point_from_sec1(encodings[i])) << hex_encode(encodings[i]);
+        if (length == all.size() && backend == &ours<C>) decoded += expected.has_value();
+      }
+    }
+  }
+  EXPECT_GT(decoded, 32u);             // some small x are on the curve
+  EXPECT_LT(decoded, all.size() - 4);  // and some are not, besides the four x ≥ p
+}
+
+// Another tag than the compressed ones, or a result list of another length, is a broken
+// invariant in both backends, wherever it stands in the list.
+TYPED_TEST(DifferentialTest, BatchDecodingRefusesOtherTagsAndUnequalLists) {
+  using C = TypeParam;
+  const auto g = ref<C>.generator();
+  CompressedEncoding<C> valid{0x02};
+  std::copy(g.x.begin(), g.x.end(), valid.begin() + 1);
+  for (const CurveOperations<C>* backend : {&ours<C>, &ref<C>}) {
+    for (std::uint8_t tag : {0x00, 0x01, 0x04, 0x06, 0x12}) {
+      SCOPED_TRACE(testing::Message() << "tag " << int{tag});
+      CompressedEncoding<C> other = valid;
+      other[0] = tag;
+      const std::vector<CompressedEncoding<C>> lists[] = {{other}, {valid, valid, other}};
+      for (const auto& list : lists) {
+        std::vector<std::optional<CurvePoint<C>>> out(list.size());
+        EXPECT_THROW(backend->point_from_sec1_batch(list, out), InternalFault);
+      }
+    }
+    const std::vector<CompressedEncoding<C>> two = {valid, valid};
+    std::vector<std::optional<CurvePoint<C>>> one(1), three(3);
+    EXPECT_THROW(backend->point_from_sec1_batch(two, one), InternalFault);
+    EXPECT_THROW(backend->point_from_sec1_batch(two, three), InternalFault);
+  }
 }
 
 TYPED_TEST(DifferentialTest, ScalarArithmeticAgrees) {

@@ -145,9 +145,11 @@ class MontgomeryField {
   static void select(Element& r, const Element& a, std::uint64_t mask) { fast::select(r.v, a.v, mask); }
 
   static Element inv(const Element& a) { return run_chain<MontgomeryField>(a, Prime::inverse_chain); }
+  // The chain of (p + 1)/4, which the lanes run too.
+  static constexpr const auto& sqrt_chain = Prime::sqrt_chain;
   // root = a^((p+1)/4); returns the mask "a is a square", that is root² = a.
   static std::uint64_t sqrt(const Element& a, Element& root) {
-    root = run_chain<MontgomeryField>(a, Prime::sqrt_chain);
+    root = run_chain<MontgomeryField>(a, sqrt_chain);
     return equal(sqr(root), a);
   }
 };

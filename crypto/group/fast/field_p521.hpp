@@ -19,6 +19,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "crypto/group/fast/field.hpp"
 #include "crypto/group/fast/limbs.hpp"
 #include "crypto/group/fast/p521_field_asm.hpp"
 
@@ -163,9 +164,11 @@ class Field521 {
     return mul(sqr_n(x519, 2), a);
   }
 
-  // root = a^((p+1)/4) = a^(2^519); returns the mask "a is a square".
+  // (p + 1)/4 = 2^519: one run of squarings, as a chain so that the lanes run the same one.
+  static constexpr std::array<ChainStep, 1> sqrt_chain = {{{1, 0, 519, kNoFactor}}};
+  // root = a^((p+1)/4); returns the mask "a is a square".
   static std::uint64_t sqrt(const Element& a, Element& root) {
-    root = sqr_n(a, 519);
+    root = run_chain<Field521>(a, sqrt_chain);
     return equal(sqr(root), a);
   }
 

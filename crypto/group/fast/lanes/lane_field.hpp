@@ -229,6 +229,30 @@ class LaneField {
     if constexpr (M > 1) reduce_below<ceil_log2(M) - 1>(out);
   }
 
+  // The lanes where a and b hold the same value, whatever multiples of p they carry.
+  template <std::uint64_t A, std::uint64_t B>
+  KORVEL_LANES static __mmask8 equal(const Fe<A>& a, const Fe<B>& b) {
+    __m512i d[L];
+    canonical(sub(a, b), d);
+    __m512i any = d[0];
+    for (std::size_t i = 1; i < L; ++i) any = _mm512_or_si512(any, d[i]);
+    return _mm512_cmpeq_epi64_mask(any, _mm512_setzero_si512());
+  }
+
+  // field.hpp's run_chain in every lane: the same fixed exponent, by the scalar field's chain.
+  template <std::size_t Steps>
+  KORVEL_LANES static Fe<2> run_chain(const Fe<2>& a, const std::array<ChainStep, Steps>& steps) {
+    Fe<2> reg[kChainRegisters];
+    reg[0] = a;
+    for (const ChainStep& step : steps) {
+      Fe<2> v = reg[step.in];
+      for (std::uint16_t i = 0; i < step.squarings; ++i) v = sqr(v);
+      if (step.factor != kNoFactor) v = mul(v, reg[step.factor]);
+      reg[step.out] = v;
+    }
+    return reg[steps.back().out];
+  }
+
   // Columns (2L of them) of a·b by IFMA: column k gets the low halves of a_i·b_j with i + j = k
   // and the high halves of those with i + j = k − 1.
   KORVEL_LANES_CALL static void mul_raw(__m512i (&r)[L], const __m512i (&a)[L], const __m512i (&b)[L]) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "crypto/group/fast/lanes/lane_field.hpp"
+#include "crypto/group/fast/lanes/lane_sqrt.hpp"
 #include "crypto/group/fast/lanes/lane_sum.hpp"
 #include "crypto/group/fast/point.hpp"
 #include "crypto/group/test_bignum.hpp"
@@ -127,6 +128,7 @@ template <class C, std::uint64_t M>
 
 struct Results {
   std::array<std::vector<std::uint8_t>, 8> add, sub, neg, mul, sqr, blend, a;
+  __mmask8 equal, equal_plus_p;
 };
 
 template <class C, std::uint64_t M>
@@ -142,6 +144,8 @@ template <class C, std::uint64_t M>
   r.mul = lane_bytes(LF::mul(x, y));
   r.sqr = lane_bytes(LF::sqr(x));
   r.blend = lane_bytes(LF::blend(0xA5, x, y));  // y where the mask is set
+  r.equal = LF::equal(x, y);
+  r.equal_plus_p = LF::equal(x, LF::add(x, LF::template constant<2>(P<C>::p)));  // the same value
   return r;
 }
 
@@ -197,6 +201,8 @@ TYPED_TEST(LaneFieldTest, OperationsAgreeWithBignumUpToTheirBounds) {
       BN_mod_mul(t.get(), xr.get(), xr.get(), p.get(), ctx.get());
       EXPECT_EQ(got.sqr[lane], bytes_of<C>(t.get()));
       EXPECT_EQ(got.blend[lane], (0xA5 >> lane) & 1 ? bytes_of<C>(yr.get()) : bytes_of<C>(xr.get()));
+      EXPECT_EQ((got.equal >> lane) & 1, BN_cmp(xr.get(), yr.get()) == 0 ? 1 : 0);
+      EXPECT_EQ((got.equal_plus_p >> lane) & 1, 1);
     }
   }
 }
@@ -223,6 +229,55 @@ TYPED_TEST(LaneFieldTest, ScalarElementsRoundTrip) {
   for (int i = 0; i < 8; ++i) {
     EXPECT_NE(F::equal(back[i], values[i]), 0u) << i;
     EXPECT_EQ(bytes_of<C>(back[i]), bytes_of<C>(values[i])) << i;
+  }
+}
+
+// The lane roots against the scalar field's, value by value: the root and whether it is a
+// square, and where the answer is known, that answer (both run one chain, so a wrong chain
+// would agree with itself). The list's last lane group is partial.
+TYPED_TEST(LaneFieldTest, SquareRootsAgreeWithTheScalarField) {
+  using C = TypeParam;
+  using F = typename CurveParams<C>::Field;
+  if (!lanes_available()) GTEST_SKIP() << "no AVX-512 IFMA";
+  enum Expect { square, not_square, either };
+  struct Case {
+    Element<C> value;
+    Expect expect;
+  };
+  const Element<C> minus_one = F::neg(F::one());
+  std::vector<Case> cases = {{F::zero(), square},
+                             {F::one(), square},
+                             {minus_one, not_square},  // p = 3 mod 4
+                             {F::add(minus_one, minus_one), either},
+                             {Points<C>::curve_rhs(Points<C>::generator.x), square}};
+  const Bn p = prime<C>();
+  Bn v = bn_new();
+  for (int i = 0; i < 12; ++i) {
+    BN_rand_range(v.get(), p.get());
+    std::array<std::uint8_t, C::width> be{};
+    ASSERT_EQ(BN_bn2binpad(v.get(), be.data(), be.size()), static_cast<int>(be.size()));
+    Element<C> r;
+    ASSERT_NE(F::from_be(be, r), 0u);
+    cases.push_back({F::sqr(r), square});
+    cases.push_back({F::neg(F::sqr(r)), F::is_zero(r) ? square : not_square});
+    cases.push_back({r, either});
+  }
+  std::vector<Element<C>> values, roots(cases.size());
+  std::vector<std::uint8_t> is_square(cases.size(), 0xEE);
+  for (const auto& c : cases) values.push_back(c.value);
+  lane_sqrt_batch<C>(values, roots, is_square);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "case " << i);
+    Element<C> root;
+    const std::uint64_t scalar_square = F::sqrt(values[i], root) & 1;
+    EXPECT_EQ(bytes_of<C>(roots[i]), bytes_of<C>(root));
+    EXPECT_EQ(is_square[i], scalar_square);
+    if (cases[i].expect != either) {
+      EXPECT_EQ(is_square[i], cases[i].expect == square ? 1 : 0);
+    }
+    if (is_square[i] == 1) {
+      EXPECT_NE(F::equal(F::sqr(roots[i]), values[i]), 0u);
+    }
   }
 }
 
