@@ -49,23 +49,27 @@ void PrettyJson::key(std::string_view name) {
 void PrettyJson::string(std::string_view value) {
   before_value();
   out_ += '"';
-  for (unsigned char ch : value) {
+  // The runs between characters that need an escape go in whole (hex texts are one run).
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const auto ch = static_cast<unsigned char>(value[i]);
+    if (ch >= 0x20 && ch != '"' && ch != '\\') continue;
+    out_.append(value.substr(run, i - run));
+    run = i + 1;
     switch (ch) {
       case '"': out_ += "\\\""; break;
       case '\\': out_ += "\\\\"; break;
       case '\n': out_ += "\\n"; break;
       case '\r': out_ += "\\r"; break;
       case '\t': out_ += "\\t"; break;
-      default:
-        if (ch < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", ch);
-          out_ += buf;
-        } else {
-          out_ += static_cast<char>(ch);
-        }
+      default: {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04x", ch);
+        out_ += buf;
+      }
     }
   }
+  out_.append(value.substr(run));
   out_ += '"';
 }
 

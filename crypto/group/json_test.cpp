@@ -59,6 +59,12 @@ TEST(BoardJson, PrettyLayoutIsExact) {
   EXPECT_EQ(json_pretty_write_board<C>({{Cryptogram<C>{}}}), "[\n  [\n    \"00,00\"\n  ]\n]");
 }
 
+TEST(BoardJson, WriterEscapesWhatJsonRequires) {
+  PrettyJson w;
+  w.string(std::string("02ab\"q\\b\nn\rr\tt\x01\x1f\x7f", 17) + std::string(1, '\0') + "end");
+  EXPECT_EQ(w.take(), "\"02ab\\\"q\\\\b\\nn\\rr\\tt\\u0001\\u001f\x7f\\u0000end\"");
+}
+
 TEST(BoardJson, WriterObjectsAndNesting) {
   PrettyJson w;
   w.begin_object();

@@ -280,6 +280,16 @@ TEST_F(BoardClient, SubmissionBodiesAreCompactJsonWithTheTextsAsStrings) {
   EXPECT_EQ(submission_body(DecryptionSubmission{9, "[\"\xFF\"]", "p"}), std::nullopt);
 }
 
+TEST_F(BoardClient, SubmissionTextsAreEscapedAsTheJsonLibraryWritesThem) {
+  std::string every_ascii;
+  for (int c = 0; c < 0x80; ++c) every_ascii += static_cast<char>(c);
+  const std::string non_ascii = "\xC3\xA9\x1F\"\\x";
+  for (const std::string& text : {every_ascii + every_ascii, std::string("plain"), std::string(), non_ascii}) {
+    EXPECT_EQ(submission_body(DecryptionSubmission{9, text, "p"}),
+              R"({"package":{"id":9,"decryptions":)" + json(text).dump() + R"(,"proof":"p"}})");
+  }
+}
+
 TEST_F(BoardClient, SubmissionsPostThePackageToTheAddressWithItsPathReplaced) {
   fake().route({{"method", "POST"}, {"path", "/e2e/submit_mixing"}, {"body", "{\"ok\":true}"}});
   fake().route({{"method", "POST"}, {"path", "/e2e/submit_decryption"}, {"status", 204}});
