@@ -2,10 +2,11 @@
 // The heap settings a mix wants, applied at a process's start.
 //
 // A mix fills lists of tens of megabytes, one after another. With glibc's defaults every such
-// list is a fresh mapping, faulted in one 4 KiB page at a time and handed back when freed, and
-// a page fault costs about 10 µs on the virtual machines we run on: a tenth of an eight-thread
-// P-256 mix, much of it on one thread. The settings below make glibc ask for transparent huge
-// pages, serve blocks up to 32 MiB from its heaps and keep what is freed for the next list.
+// list is a fresh mapping, faulted in one 4 KiB page at a time, and a page fault costs about
+// 10 µs on the virtual machines we run on: a tenth of an eight-thread P-256 mix, much of it on
+// one thread. The settings below make glibc ask for transparent huge pages for its heaps and
+// serve blocks up to 32 MiB from them. (Keeping freed memory for the next list as well saves
+// another few per cent of a mix but raises a large mix's peak memory by a fifth.)
 //
 // glibc reads them from GLIBC_TUNABLES once, when the process starts, so
 // apply_allocator_settings re-executes the program once with them set, and the re-executed
@@ -16,9 +17,7 @@
 
 namespace korvel::process {
 
-inline constexpr const char* kAllocatorTunables =
-    "glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=268435456:"
-    "glibc.malloc.top_pad=67108864";
+inline constexpr const char* kAllocatorTunables = "glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=33554432";
 
 // What GLIBC_TUNABLES should hold for the re-executed program, given its value now (nullptr:
 // unset), or nothing when the caller set glibc's allocator tunables itself.
