@@ -65,9 +65,10 @@ struct SecretSumMultiples {
   std::vector<std::uint8_t> identity;
   std::size_t covered() const { return identity.size(); }
 };
-// At most this many bytes of shared multiples: 65,536 points on P-256, 29,127 on P-521, and
-// some 64 bytes per ciphertext of a mix of a million.
-inline constexpr std::size_t kSharedMultiplesBytes = std::size_t{64} << 20;
+// At most this many bytes of shared multiples: 32,768 points on P-256, 14,563 on P-521, and
+// some 32 bytes per ciphertext of a mix of a million. Twice as many cost a mix of 100,000
+// rows a sixth more peak memory for 3 % of its time.
+inline constexpr std::size_t kSharedMultiplesBytes = std::size_t{32} << 20;
 
 // Terms per chunk of the backend's constant-time sum: the chunk's multiples (16 points per
 // term) stay in the core's cache while every window reads them, and its doublings are shared.
