@@ -94,23 +94,17 @@ std::array<std::uint8_t, digest_size<C>()> ChallengeHasher<C>::finish() && {
 
 template <class C>
 Result<CurvePoint<C>> hash_to_point(std::string_view text) {
-  ChallengeHasher<C> base;
-  base.feed(text);
-  for (int i = 0; i < kTries; ++i) {
-    const auto d = attempt_digest(base, i);
-    // "02" + hex(d), with "0000" in front on secp521r1 where x is wider than the digest.
-    std::string candidate = "02";
-    if (C::width > d.size()) candidate.append(2 * (C::width - d.size()), '0');
-    candidate += hex_encode(d);
-    auto point = point_from_hex<C>(candidate);
-    if (point.ok()) return *point;
-  }
-  return ChainedError("Failed to hash string into point");
+  const std::string texts[] = {std::string(text)};
+  auto points = hash_to_points<C>(texts);
+  if (!points.ok()) return points.error();
+  return points->front();
 }
 
+// Candidate i of a text is the compressed encoding "02" + hex(digest of "text-i"), with zeros in
+// front on secp521r1, where x is wider than the digest.
 template <class C>
 Result<std::vector<CurvePoint<C>>> hash_to_points(std::span<const std::string> texts) {
-  constexpr std::size_t zeros = C::width - digest_size<C>();  // hash_to_point's "0000" on secp521r1
+  constexpr std::size_t zeros = C::width - digest_size<C>();
   std::vector<ChallengeHasher<C>> bases(texts.size());
   for (std::size_t k = 0; k < texts.size(); ++k) bases[k].feed(texts[k]);
   std::vector<CurvePoint<C>> out(texts.size());
