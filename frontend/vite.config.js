@@ -19,6 +19,7 @@ export default defineConfig({
     include: ['**/*.test.js'],
     exclude: ['**/node_modules/**', '**/dist/**'],
     environment: 'node',
+    setupFiles: ['./vitest.setup.js'],
     // Against a hang only: every wait on a condition has its own limit, and the cryptography
     // tests compute for seconds on a busy two-core machine.
     testTimeout: 60_000,
