@@ -1,9 +1,9 @@
 #include "crypto/group/json.hpp"
 
-#include <cstdio>
 #include <optional>
 
 #include "crypto/support/error.hpp"
+#include "crypto/support/json_escape.hpp"
 #include "crypto/support/json_reader.hpp"
 #include "crypto/support/parallel.hpp"
 
@@ -48,29 +48,7 @@ void PrettyJson::key(std::string_view name) {
 
 void PrettyJson::string(std::string_view value) {
   before_value();
-  out_ += '"';
-  // The runs between characters that need an escape go in whole (hex texts are one run).
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const auto ch = static_cast<unsigned char>(value[i]);
-    if (ch >= 0x20 && ch != '"' && ch != '\\') continue;
-    out_.append(value.substr(run, i - run));
-    run = i + 1;
-    switch (ch) {
-      case '"': out_ += "\\\""; break;
-      case '\\': out_ += "\\\\"; break;
-      case '\n': out_ += "\\n"; break;
-      case '\r': out_ += "\\r"; break;
-      case '\t': out_ += "\\t"; break;
-      default: {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\u%04x", ch);
-        out_ += buf;
-      }
-    }
-  }
-  out_.append(value.substr(run));
-  out_ += '"';
+  append_json_quoted(out_, value, BackspaceFormFeed::unicode_forms);
 }
 
 template <class C>

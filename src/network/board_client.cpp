@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "crypto/support/json_escape.hpp"
 #include "src/errors/text_safety.hpp"
 #include "src/network/charset.hpp"
 #include "src/network/http_client.hpp"
@@ -19,9 +20,9 @@ using nlohmann::ordered_json;
 // library's type_error for text that is not UTF-8.
 //
 // A mix's texts are tens of megabytes of ASCII, which the library's writer would decode byte by
-// byte: ASCII text is escaped here instead, in runs between the characters that need it, the
-// same way the library does (short forms for " \ \b \f \n \r \t, \u00xx for the other control
-// characters). Any other text goes through the library, which also checks it.
+// byte: ASCII text is escaped here instead, in runs, the same way the library does (short forms
+// for " \ \b \f \n \r \t, \u00xx for the other control characters). Any other text goes
+// through the library, which also checks it.
 void append_json_string(std::string& out, std::string text) {
   const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (!ascii) {
@@ -30,31 +31,7 @@ void append_json_string(std::string& out, std::string text) {
     writer.dump(value, false, false, 0);
     return;
   }
-  static constexpr char kHex[] = "0123456789abcdef";
-  const std::string_view view(text);
-  out += '"';
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < view.size(); ++i) {
-    const auto c = static_cast<unsigned char>(view[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(view.substr(run, i - run));
-    run = i + 1;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
-    }
-  }
-  out.append(view.substr(run));
-  out += '"';
+  crypto::append_json_quoted(out, text, crypto::BackspaceFormFeed::short_forms);
 }
 
 // An upper bound of a text's length once escaped (a control character takes six bytes).
