@@ -1,5 +1,6 @@
 #include "src/process/allocator_settings.hpp"
 
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -34,6 +35,10 @@ void apply_allocator_settings(char** argv) {
     restore_caller_tunables(std::string(saved));
     return;
   }
+  // Started through the loader ("ld.so PROGRAM"), /proc/self/exe is the loader, which would run
+  // whatever the first argument names. Only a program that the kernel loaded with its
+  // interpreter is its own image there.
+  if (getauxval(AT_BASE) == 0) return;
   // Valgrind does not follow an exec unless told to: the program would leave it.
   if (const char* preload = std::getenv("LD_PRELOAD"); preload && std::string_view(preload).find("vgpreload") != std::string_view::npos) {
     return;

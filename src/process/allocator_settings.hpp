@@ -24,8 +24,8 @@ inline constexpr const char* kAllocatorTunables = "glibc.malloc.hugetlb=1:glibc.
 std::optional<std::string> tunables_with_allocator_settings(const char* current);
 
 // First thing in main, before any thread starts. Returns when the settings are in force, when
-// the caller chose its own, or when the program could not be re-executed (then glibc's
-// defaults stay).
+// the caller chose its own, or when the program could not be re-executed, as when it was
+// started through the dynamic loader (then glibc's defaults stay).
 void apply_allocator_settings(char** argv);
 
 }  // namespace korvel::process
