@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 namespace korvel::json {
@@ -118,16 +119,18 @@ bool is_too_large(std::string_view token) {
 
 }  // namespace
 
-std::optional<Number> number_value(std::string_view token) {
+Number number_value(std::string_view token) {
+  const bool negative = token.front() == '-';
   if (is_integer_token(token)) {
-    if (token.front() != '-') {
+    if (token == "-0") return Unsigned{0};
+    if (!negative) {
       std::uint64_t value = 0;
       if (std::from_chars(token.data(), token.data() + token.size(), value).ec == std::errc()) {
         return Unsigned{value};
       }
     } else {
       std::int64_t value = 0;
-      if (std::from_chars(token.data(), token.data() + token.size(), value).ec == std::errc() && value != 0) {
+      if (std::from_chars(token.data(), token.data() + token.size(), value).ec == std::errc()) {
         return Negative{value};
       }
     }
@@ -135,10 +138,9 @@ std::optional<Number> number_value(std::string_view token) {
   double value = 0;
   const auto result = std::from_chars(token.data(), token.data() + token.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
-    if (is_too_large(token)) return std::nullopt;
-    return Floating{token.front() == '-' ? -0.0 : 0.0};
+    const double limit = is_too_large(token) ? std::numeric_limits<double>::infinity() : 0.0;
+    return Floating{negative ? -limit : limit};
   }
-  if (result.ec != std::errc() || !std::isfinite(value)) return std::nullopt;
   return Floating{value};
 }
 
@@ -197,9 +199,9 @@ bool Reader::read_hex4(unsigned& value) {
 }
 
 // The escape after a backslash (the offset at its letter). A kept string must pair its
-// surrogates, and says where it does not; a skipped one only clears `unicode_ok`, since such a
-// string is no valid text either, and says so once it has been read to its end.
-bool Reader::scan_escape(Use use, std::string* out, bool& unicode_ok) {
+// surrogates, and says where it does not; elsewhere a pair is one character and a lone
+// surrogate stands for U+FFFD.
+bool Reader::scan_escape(Use use, std::string* out) {
   if (pos_ == text_.size()) return fail(message::eof_string, pos_);
   const char escape = text_[pos_++];
   char plain = 0;
@@ -225,8 +227,7 @@ bool Reader::scan_escape(Use use, std::string* out, bool& unicode_ok) {
     if (out) append_utf8(*out, first);
     return true;
   }
-  if (use == Use::skipped) {
-    // A leading surrogate is valid only right before a trailing one; the pair is read as one.
+  if (use != Use::kept) {
     unsigned second = 0;
     bool paired = first < 0xDC00 && text_.size() - pos_ >= 6 && text_[pos_] == '\\' && text_[pos_ + 1] == 'u';
     for (std::size_t i = 2; paired && i < 6; ++i) {
@@ -234,11 +235,9 @@ bool Reader::scan_escape(Use use, std::string* out, bool& unicode_ok) {
       paired = digit >= 0;
       second = second * 16 + static_cast<unsigned>(std::max(digit, 0));
     }
-    if (paired && second >= 0xDC00 && second <= 0xDFFF) {
-      pos_ += 6;
-    } else {
-      unicode_ok = false;
-    }
+    paired = paired && second >= 0xDC00 && second <= 0xDFFF;
+    if (paired) pos_ += 6;
+    if (out) append_utf8(*out, paired ? 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00) : 0xFFFD);
     return true;
   }
   if (first >= 0xDC00) return fail(message::lone_surrogate, pos_);
@@ -259,7 +258,6 @@ bool Reader::read_string(Use use, std::string& scratch, std::string_view& value)
   const char* data = text_.data();
   std::uint64_t high_bits = 0;
   bool escaped = false;
-  bool unicode_ok = true;
   std::string* out = nullptr;
   for (;;) {
     // The plain run up to the next quote, backslash or control character.
@@ -286,19 +284,19 @@ bool Reader::read_string(Use use, std::string& scratch, std::string_view& value)
     if (c != '\\') return fail(message::control_character, pos_ + 1);
     if (!escaped) {
       escaped = true;
-      if (use == Use::kept) {
+      if (use != Use::skipped) {
         scratch.assign(data + start, pos_ - start);
         out = &scratch;
       }
     }
     ++pos_;
-    if (!scan_escape(use, out, unicode_ok)) return false;
+    if (!scan_escape(use, out)) return false;
   }
   const std::string_view raw = text_.substr(start, pos_ - start);
   ++pos_;
   // Escapes are ASCII, so the raw bytes are valid UTF-8 exactly when the decoded ones are.
-  if (!unicode_ok || ((high_bits & 0x8080808080808080u) && !is_valid_utf8(raw))) return fail(message::invalid_unicode, pos_);
-  value = escaped && use == Use::kept ? std::string_view(scratch) : raw;
+  if ((high_bits & 0x8080808080808080u) && !is_valid_utf8(raw)) return fail(message::invalid_unicode, pos_);
+  value = escaped && use != Use::skipped ? std::string_view(scratch) : raw;
   return true;
 }
 
@@ -413,7 +411,6 @@ bool Reader::skip_value() {
         break;
       case Kind::number:
         if (!read_number(Use::skipped, ignored)) return false;
-        if (!number_value(ignored)) return fail(message::number_out_of_range, pos_);
         break;
       case Kind::null:
       case Kind::boolean:

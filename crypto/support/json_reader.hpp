@@ -11,9 +11,10 @@
 //   line L, 0 before its first byte);
 // - containers nested deeper than the reader's limit are refused ("recursion limit exceeded")
 //   and skip_value walks any value without recursion, so no input can exhaust the stack;
-// - a value that is only skipped is checked more loosely (Use::skipped): its strings need no
-//   paired surrogates beyond valid Unicode, and a number cut off by the end of the text is an
-//   invalid number rather than an unfinished value.
+// - a value that is only skipped (Use::skipped) is checked for its syntax alone: its strings
+//   need no paired surrogate escapes and its numbers any size, and a number cut off by the end
+//   of the text is an invalid number rather than an unfinished value; its raw bytes must still
+//   be UTF-8, as the whole text's must.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -36,7 +37,6 @@ inline constexpr std::string_view expected_ident = "expected ident";
 inline constexpr std::string_view expected_value = "expected value";
 inline constexpr std::string_view invalid_escape = "invalid escape";
 inline constexpr std::string_view invalid_number = "invalid number";
-inline constexpr std::string_view number_out_of_range = "number out of range";
 inline constexpr std::string_view invalid_unicode = "invalid unicode code point";
 inline constexpr std::string_view control_character =
     "control character (\\u0000-\\u001F) found while parsing a string";
@@ -56,9 +56,11 @@ struct ReadError {
 // The message followed by " at line L column C" for its offset into `text`.
 std::string with_position(std::string_view text, const ReadError& error);
 
-enum class Use { kept, skipped };
+// kept: decoded and checked; name: decoded for comparison only, a lone surrogate escape read as
+// U+FFFD; skipped: neither.
+enum class Use { kept, name, skipped };
 
-// A number's value: an integer that fits 64 bits, or else a double. "-0" is the double -0.0.
+// A number's value: an integer that fits 64 bits, or else a double. "-0" is the integer 0.
 struct Unsigned {
   std::uint64_t value;
 };
@@ -70,9 +72,9 @@ struct Floating {
 };
 using Number = std::variant<Unsigned, Negative, Floating>;
 
-// The value of a number token that read_number accepted; none when it lies beyond the range of
-// a double (a value too small for one reads as zero).
-std::optional<Number> number_value(std::string_view token);
+// The value of a number token that read_number accepted. Beyond the range of a double it is an
+// infinity; too small for one, a zero.
+Number number_value(std::string_view token);
 
 // What the next value starts with.
 enum class Kind { end, string, number, null, boolean, array, object, other };
@@ -135,7 +137,7 @@ class Reader {
 
  private:
   void leave() { --depth_; }
-  bool scan_escape(Use use, std::string* out, bool& unicode_ok);
+  bool scan_escape(Use use, std::string* out);
   bool read_hex4(unsigned& value);
 
   std::string_view text_;

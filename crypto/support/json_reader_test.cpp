@@ -49,12 +49,12 @@ TEST(JsonReader, SkipsAnyValueAndStopsAtTheFirstFault) {
       {"01", "invalid number at line 1 column 2"},
       {"1.", "invalid number at line 1 column 2"},
       {"-", "invalid number at line 1 column 1"},
-      {"1e400", "number out of range at line 1 column 5"},
-      {"[1e-400]", "ok"},
+      // A skipped value is not judged: numbers beyond a double and unpaired surrogates are JSON.
+      {"[1e-400,1e400,-1e400," + std::string(401, '9') + "]", "ok"},
       {"\"a\nb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 2 column 0"},
-      // Unpaired surrogates and bytes that are not UTF-8 make no text; the string is read to its end.
-      {R"("\udc00x")", "invalid unicode code point at line 1 column 9"},
-      {R"("\ud800\u0041")", "invalid unicode code point at line 1 column 14"},
+      {R"(["\udc00x","\ud800\u0041","\ud800"])", "ok"},
+      {R"("\ud800\u12x4")", "invalid escape at line 1 column 13"},
+      // Bytes that are not UTF-8 make no JSON text; the string is read to its end.
       {"\"\xC0\xAF\"", "invalid unicode code point at line 1 column 4"},
       {"\"\xED\xA0\x80\"", "invalid unicode code point at line 1 column 5"},
       {R"("\ud800\q")", "invalid escape at line 1 column 9"},
@@ -94,24 +94,25 @@ TEST(JsonReader, DecodesKeptStringsAndPairsTheirSurrogates) {
 
 TEST(JsonReader, NumberValues) {
   const auto value = [](std::string_view token) -> std::string {
-    const auto n = number_value(token);
-    if (!n) return "out of range";
-    if (const auto* u = std::get_if<Unsigned>(&*n)) return "u" + std::to_string(u->value);
-    if (const auto* i = std::get_if<Negative>(&*n)) return "i" + std::to_string(i->value);
-    const double d = std::get<Floating>(*n).value;
+    const Number n = number_value(token);
+    if (const auto* u = std::get_if<Unsigned>(&n)) return "u" + std::to_string(u->value);
+    if (const auto* i = std::get_if<Negative>(&n)) return "i" + std::to_string(i->value);
+    const double d = std::get<Floating>(n).value;
     return std::string(std::signbit(d) ? "f-" : "f") + std::to_string(std::abs(d));
   };
   const struct {
-    const char* token;
+    std::string token;
     const char* value;
   } cases[] = {
       {"18446744073709551615", "u18446744073709551615"},
       {"18446744073709551616", "f18446744073709551616.000000"},
       {"-9223372036854775808", "i-9223372036854775808"},
-      {"-0", "f-0.000000"},
+      {"-0", "u0"},
+      {"-0.0", "f-0.000000"},
       {"1.5", "f1.500000"},
-      {"1e400", "out of range"},
-      {"-1e400", "out of range"},
+      {"1e400", "finf"},
+      {"-1e400", "f-inf"},
+      {"1" + std::string(400, '0'), "finf"},
       {"1e-400", "f0.000000"},
       {"-0.0000001e-400", "f-0.000000"},
       {"1000e-330", "f0.000000"},

@@ -137,9 +137,7 @@ bool RecordReader::read_scalar(Scalar& value) {
     case Kind::number: {
       std::string_view token;
       if (!reader_.read_number(Use::kept, token)) return false;
-      const auto number = json::number_value(token);
-      if (!number) return reader_.fail(message::number_out_of_range, reader_.offset());
-      value = *number;
+      value = json::number_value(token);
       return true;
     }
     case Kind::null:
@@ -172,8 +170,9 @@ bool RecordReader::read_object_form(Record& record) {
     const Step step = reader_.next_member(first, Use::kept);
     if (step == Step::failed) return false;
     if (step == Step::end) break;
+    // A name that is no text cannot be a declared one: its member is dropped like any other.
     std::string_view name;
-    if (!reader_.read_string(Use::kept, scratch_, name)) return false;
+    if (!reader_.read_string(Use::name, scratch_, name)) return false;
     std::size_t member = 0;
     while (member < names.size() && names[member] != name) ++member;
     const bool known = member < names.size();

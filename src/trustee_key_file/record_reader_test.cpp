@@ -110,6 +110,32 @@ INSTANTIATE_TEST_SUITE_P(
                  answer(none)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A member the record does not declare is dropped whatever its value holds, so long as it is
+// JSON: another tool's odd number or text cannot lock the trustee out of the file.
+const std::string integer_of_401_digits = "1" + std::string(400, '0');
+
+INSTANTIATE_TEST_SUITE_P(
+    DroppedValues, AcceptedForm,
+    testing::Values(
+        Accepted{"numbers_beyond_a_double",
+                 "{" + required + R"(,"x":[1e400,-1e400,)" + integer_of_401_digits + "]," +
+                     R"("coefficients":[{"degree":1,"secret":"a1","public":"A1","n":-)" + integer_of_401_digits +
+                     "}]}",
+                 answer(R"("coefficients":[{"degree":1,"secret":"a1","public":"A1"}],)"
+                        R"("trusteeCredentials":null,"secretShare":null,"orchestratorAuthority":null,)"
+                        R"("cableToken":null,"electionPublicKey":null,"curveName":"secp256k1")")},
+        Accepted{"lone_surrogates", "{" + required + R"(,"x":["\ud800","\udc00x",{"y":"\ud800\u0041"}],"z":"\udfff"})",
+                 answer(none)},
+        Accepted{"name_with_a_lone_surrogate", "{" + required + R"(,"\ud800":1,"a\udc00b":{}})", answer(none)},
+        Accepted{"negative_zero_is_zero",
+                 R"({"orchestratorId":-0,"uuid":"","name":"","email":"","publicKey":"","privateKey":"",)"
+                 R"("signature":"","coefficients":[{"degree":-0,"secret":"","public":""}]})",
+                 R"({"orchestratorId":0,"uuid":"","name":"","email":"","publicKey":"","privateKey":"",)"
+                 R"("signature":"","coefficients":[{"degree":0,"secret":"","public":""}],)"
+                 R"("trusteeCredentials":null,"secretShare":null,"orchestratorAuthority":null,"cableToken":null,)"
+                 R"("electionPublicKey":null,"curveName":"secp256k1"})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct Refused {
   const char* name;
   std::string file;
@@ -168,8 +194,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "invalid type: floating point `1000.0`, expected u32 at line 1 column 21"},
         Refused{"id_beyond_64_bits", R"({"orchestratorId":18446744073709551616})",
                 "invalid type: floating point `1.8446744073709552e19`, expected u32 at line 1 column 38"},
-        Refused{"id_negative_zero", R"({"orchestratorId":-0})",
-                "invalid type: floating point `-0.0`, expected u32 at line 1 column 20"},
+        Refused{"id_of_401_digits", R"({"orchestratorId":)" + integer_of_401_digits + "}",
+                "invalid type: floating point `inf`, expected u32 at line 1 column 419"},
+        Refused{"degree_of_401_digits", R"({"coefficients":[{"degree":-)" + integer_of_401_digits + "}]}",
+                "invalid type: floating point `-inf`, expected i32 at line 1 column 429"},
+        Refused{"text_beyond_a_double", R"({"uuid":1e400})",
+                "invalid type: floating point `inf`, expected a string at line 1 column 13"},
         Refused{"id_as_text", R"({"orchestratorId":"17"})",
                 "invalid type: string \"17\", expected u32 at line 1 column 22"},
         Refused{"id_as_array", R"({"orchestratorId":[1]})",
@@ -180,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "invalid value: integer `-2147483649`, expected i32 at line 1 column 38"},
         Refused{"leading_zero", R"({"orchestratorId":01})", "invalid number at line 1 column 20"},
         Refused{"overflowing_float", R"({"orchestratorId":1e400})",
-                "number out of range at line 1 column 23"}),
+                "invalid type: floating point `inf`, expected u32 at line 1 column 23"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -237,6 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"missing_colon", R"({"uuid" "a"})", "expected `:` at line 1 column 9"},
         Refused{"unquoted_name", R"({uuid:"a"})", "key must be a string at line 1 column 2"},
         Refused{"missing_comma_in_dropped_list", R"({"x":[1 2]})", "expected `,` or `]` at line 1 column 9"},
+        Refused{"bad_escape_in_dropped_text", R"({"x":"\ud800\q"})", "invalid escape at line 1 column 14"},
+        Refused{"cut_number_in_dropped_list", R"({"x":[1e)", "invalid number at line 1 column 8"},
         Refused{"bad_literal", R"({"uuid":tru})", "expected ident at line 1 column 12"},
         Refused{"bad_escape", R"({"uuid":"\q"})", "invalid escape at line 1 column 11"},
         Refused{"control_character", "{\"uuid\":\"a\tb\"}",
