@@ -157,7 +157,9 @@ export const useElectionStore = defineStore('election', () => {
     navigate(route).catch((error) => logError(`Navigation to ${route} failed: ${error}`));
   }
 
-  watch([orchestratorRevision, orchestrator], followWorkflowState, { deep: true });
+  // Only what the rule reads: a deep watch would walk every member the orchestrator sends, and
+  // one nested deeply enough overflows the stack on every later change.
+  watch([orchestratorRevision, () => orchestrator.value?.workflowState], followWorkflowState);
 
   function generateSnapshot() {
     return {
