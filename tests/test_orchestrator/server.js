@@ -151,6 +151,12 @@ export class TestOrchestrator {
     return this.#control('POST', 'transmit', { channel, cableToken, message });
   }
 
+  // The same for a message given as its JSON text, written into the frame as it stands: for
+  // messages that nest deeper than JSON.stringify or the server's encoder can go.
+  transmitText(channel, cableToken, messageText) {
+    return this.#control('POST', 'transmit', { channel, cableToken, messageText });
+  }
+
   // Everything the clients sent since the start or clearLog():
   //   requests: registration requests {method, path, query, headers, body}
   //   connections: cable connection attempts {token, accepted, path, query, origin, protocol}

@@ -261,10 +261,20 @@ module TestOrchestrator
         connection.subscriptions.send(:subscriptions).values.each do |subscription|
           next unless subscription.is_a?(channel) && subscription.send(:subscription_confirmation_sent?)
 
-          subscription.send(:transmit, input.fetch("message"))
+          if input.key?("messageText")
+            connection.send(:websocket).transmit(raw_frame(subscription, input["messageText"]))
+          else
+            subscription.send(:transmit, input.fetch("message"))
+          end
         end
       end
       json(200, {})
+    end
+
+    # A message given as JSON text goes out as it stands, however deep it nests: the server's own
+    # encoder runs out of stack on such a message.
+    def raw_frame(subscription, message_text)
+      %({"identifier":#{JSON.generate(subscription.identifier)},"message":#{message_text}})
     end
 
     def json(status, value, headers = {})

@@ -1,35 +1,34 @@
-import { lazyView } from './views.js';
-
+// Each view is loaded on its first use; a view that is missing fails the build.
 export const routes = [
-  { name: 'root', path: '/', component: lazyView('ViewRoot') },
+  { name: 'root', path: '/', component: () => import('../views/frame/ViewRoot.vue') },
   {
     name: 'threshold_ceremony',
     path: '/threshold_ceremony',
-    component: lazyView('ViewThresholdCeremony'),
+    component: () => import('../views/threshold/ViewThresholdCeremony.vue'),
     redirect: { name: 'registration' },
     children: [
-      { name: 'registration', path: 'step1-register', component: lazyView('ViewStep1Register') },
-      { name: 'trustees', path: 'step2-trustees', component: lazyView('ViewStep2Trustees') },
-      { name: 'compute_keys', path: 'step3-compute_keys', component: lazyView('ViewStep3ComputeKeys') },
-      { name: 'ceremony_successful', path: 'step4-ceremony_successful', component: lazyView('ViewStep4TakeBackup') },
+      { name: 'registration', path: 'step1-register', component: () => import('../views/threshold/ViewStep1Register.vue') },
+      { name: 'trustees', path: 'step2-trustees', component: () => import('../views/threshold/ViewStep2Trustees.vue') },
+      { name: 'compute_keys', path: 'step3-compute_keys', component: () => import('../views/threshold/ViewStep3ComputeKeys.vue') },
+      { name: 'ceremony_successful', path: 'step4-ceremony_successful', component: () => import('../views/threshold/ViewStep4TakeBackup.vue') },
     ],
   },
-  { name: 'reconnect', path: '/reconnect', component: lazyView('ViewUploadPartialKey') },
+  { name: 'reconnect', path: '/reconnect', component: () => import('../views/threshold/ViewUploadPartialKey.vue') },
   {
     path: '/result_ceremony',
-    component: lazyView('ViewResultCeremony'),
+    component: () => import('../views/results/ViewResultCeremony.vue'),
     redirect: { name: 'voting_rounds' },
     children: [
-      { name: 'voting_rounds', path: 'voting_rounds', component: lazyView('ViewVotingRounds') },
+      { name: 'voting_rounds', path: 'voting_rounds', component: () => import('../views/results/ViewVotingRounds.vue') },
       {
         name: 'voting_round',
         path: 'voting_rounds/:votingRoundReference',
-        component: lazyView('ViewVotingRound'),
+        component: () => import('../views/results/ViewVotingRound.vue'),
         props: true,
       },
     ],
   },
-  { name: 'connection_rejected', path: '/connection_rejected', component: lazyView('ViewConnectionRejected') },
+  { name: 'connection_rejected', path: '/connection_rejected', component: () => import('../views/threshold/ViewConnectionRejected.vue') },
 ];
 
 export const flowGroups = Object.freeze({

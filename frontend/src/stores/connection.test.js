@@ -226,6 +226,21 @@ describe('the connection store', { timeout: 30000 }, () => {
       ]);
     });
 
+    it('follows the workflow state after an orchestrator record gains a member nested 5,000 levels deep', async () => {
+      await router.push({ name: 'root' });
+      await registered();
+      await connection.subscribeToCeremonyChannel();
+      await until(() => expect(logged(3)).toContain('CeremonyChannel connected'));
+      const update = (changes) => `{"type":"update_item","path":{"type":"orchestrator","id":17},"changes":${changes}}`;
+      const deep = `${'{"deep":'.repeat(5000)}{}${'}'.repeat(5000)}`;
+
+      await orchestrator.transmitText('CeremonyChannel', user.cableToken, update(`{"deep":${deep}}`));
+      await orchestrator.transmitText('CeremonyChannel', user.cableToken, update('{"workflowState":"sign_up"}'));
+
+      await until(() => expect(router.currentRoute.value.name).toBe('trustees'));
+      expect(useElectionStore().orchestrator.deep).toBeDefined();
+    });
+
     it.each([
       ['a ceremony channel of another orchestrator', () => {
         user.setCurrentUser({ orchestratorId: 99, uuid: user.uuid, name: user.name, email: user.email });

@@ -12,16 +12,17 @@ const REQUIRED_LISTS = ['trustees', 'votingRounds', 'votingRoundReports', 'conte
 // Members that are absent until the result ceremonies begin.
 const OPTIONAL_LISTS = ['resultOrchestrators', 'mixingPackages', 'decryptionPackages'];
 
-// Record type in a path -> the list that holds its records and the member that keys them.
-const LISTS = Object.freeze({
-  trustee: { list: 'trustees', key: 'uuid' },
-  contest: { list: 'contests', key: 'id' },
-  votingRound: { list: 'votingRounds', key: 'id' },
-  votingRoundReport: { list: 'votingRoundReports', key: 'id' },
-  resultOrchestrator: { list: 'resultOrchestrators', key: 'id' },
-  mixingPackage: { list: 'mixingPackages', key: 'id' },
-  decryptionPackage: { list: 'decryptionPackages', key: 'id' },
-});
+// Record type in a path -> the list that holds its records and the member that keys them. A
+// map, so that a type named like a member of every object finds nothing.
+const LISTS = new Map([
+  ['trustee', { list: 'trustees', key: 'uuid' }],
+  ['contest', { list: 'contests', key: 'id' }],
+  ['votingRound', { list: 'votingRounds', key: 'id' }],
+  ['votingRoundReport', { list: 'votingRoundReports', key: 'id' }],
+  ['resultOrchestrator', { list: 'resultOrchestrators', key: 'id' }],
+  ['mixingPackage', { list: 'mixingPackages', key: 'id' }],
+  ['decryptionPackage', { list: 'decryptionPackages', key: 'id' }],
+]);
 
 // A change under one of these names would reach the record's prototype instead of the record.
 const FORBIDDEN_MEMBERS = new Set(['__proto__', 'constructor', 'prototype']);
@@ -88,7 +89,7 @@ export const useElectionStore = defineStore('election', () => {
   }
 
   function createItem(path, item) {
-    const target = LISTS[path.type];
+    const target = LISTS.get(path.type);
     if (!target) return;
     if (!isRecord(item)) {
       logWarn(`Ignored a new ${path.type} that is not a record`);
@@ -100,23 +101,23 @@ export const useElectionStore = defineStore('election', () => {
   function findRecord(path) {
     if (path.type === 'orchestrator') return orchestrator.value;
     if (path.type === 'election') return isRecord(election.value) ? election.value : undefined;
-    const target = LISTS[path.type];
+    const target = LISTS.get(path.type);
     return target && lists[target.list].value.find((record) => record?.[target.key] === path.id);
   }
 
   function updateItem(path, changes) {
+    const record = findRecord(path);
+    if (!record) return;
     if (!isRecord(changes)) {
       logWarn(`Ignored an update of ${path.type} without changes`);
       return;
     }
-    const record = findRecord(path);
-    if (!record) return;
     merge(record, changes);
     if (path.type === 'orchestrator') orchestratorRevision.value++;
   }
 
   function deleteItem(path) {
-    const target = LISTS[path.type];
+    const target = LISTS.get(path.type);
     if (!target) return;
     const list = lists[target.list].value;
     const index = list.findIndex((record) => record?.[target.key] === path.id);
@@ -156,7 +157,9 @@ export const useElectionStore = defineStore('election', () => {
     navigate(route).catch((error) => logError(`Navigation to ${route} failed: ${error}`));
   }
 
-  watch([orchestratorRevision, orchestrator], followWorkflowState, { deep: true });
+  // Only what the rule reads: a deep watch would walk every member the orchestrator sends, and
+  // one nested deeply enough overflows the stack on every later change.
+  watch([orchestratorRevision, () => orchestrator.value?.workflowState], followWorkflowState);
 
   function generateSnapshot() {
     return {

@@ -145,6 +145,21 @@ describe('election store: messages', () => {
     expect(JSON.stringify(store.generateSnapshot())).toBe(before);
   });
 
+  const PROTOTYPE_NAMES = ['__proto__', 'constructor', 'hasOwnProperty', 'toString'];
+  it.each(PROTOTYPE_NAMES.flatMap((type) => [
+    [type, { type: 'create_item', path: { type, id: 1 }, item: { id: 1 } }],
+    [type, { type: 'update_item', path: { type, id: 1 }, changes: { id: 2 } }],
+    [type, { type: 'delete_item', path: { type, id: 1 } }],
+  ]))('ignores the record type %s in %j, and applies the next message', (_, message) => {
+    const store = useElectionStore();
+    store.processData(fullUpdate());
+    const before = JSON.stringify(store.generateSnapshot());
+    expect(() => store.processData(message)).not.toThrow();
+    expect(JSON.stringify(store.generateSnapshot())).toBe(before);
+    store.processData(item('contest', 2));
+    expect(store.contests.map((contest) => contest.id)).toEqual([1, 2]);
+  });
+
   it.each([
     ['a trustee by uuid, not id', { type: 'trustee', id: 't2' }, { connected: true }, (s) => s.trustees[1].connected, true],
     ['a trustee never by id', { type: 'trustee', id: 2 }, { connected: true }, (s) => s.trustees.some((t) => t.connected), false],
@@ -192,6 +207,7 @@ describe('election store: messages', () => {
     null, 'full_update', [], { type: 'full_update', state: 'x' }, { type: 'full_update', state: [] },
     { type: 'update_item', path: 'trustee', changes: {} }, { type: 'update_item', path: { type: 'trustee', id: 't1' }, changes: null },
     { type: 'delete_item' }, { type: 'create_item', path: { type: 'trustee' }, item: 'x' }, { type: 'unknown' },
+    JSON.parse('{"type": "update_item", "path": {"type": {"toString": 1}}, "changes": null}'),
   ])('ignores the malformed message %j', (message) => {
     const store = useElectionStore();
     store.processData(fullUpdate());

@@ -13,7 +13,8 @@ export function latestVotingRoundReport(reports, votingRoundReference) {
   return latest;
 }
 
-const timeOf = (text) => (text ? Date.parse(text) : Number.NaN);
+// A bound that is missing or cannot be read gives no time, and so limits nothing.
+const timeOf = (text) => (typeof text === 'string' ? Date.parse(text) : Number.NaN);
 
 // The key below "sidebar.navigation.status." for a round, its latest report and the time now.
 export function votingRoundStatusKey(round, report, now = new Date()) {
@@ -22,11 +23,11 @@ export function votingRoundStatusKey(round, report, now = new Date()) {
   if (RUNNING_REPORT_STATES.has(report?.status)) return 'mixing_and_decrypting';
   if (round?.status === 'open') return 'voting_in_progress';
   if (round?.status === 'scheduled') {
+    // On unless it starts later or ended earlier: a round without a schedule is on.
     const time = now.getTime();
-    const from = timeOf(round.schedule?.from);
-    const to = timeOf(round.schedule?.to);
-    if (time < from) return 'vr_scheduled';
-    if (from <= time && time <= to) return 'voting_in_progress';
+    if (time < timeOf(round.schedule?.from)) return 'vr_scheduled';
+    if (time > timeOf(round.schedule?.to)) return 'voting_not_in_progress';
+    return 'voting_in_progress';
   }
   return 'voting_not_in_progress';
 }

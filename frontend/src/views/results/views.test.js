@@ -78,6 +78,7 @@ describe('VotingRoundReport', () => {
     ['scheduled, ahead', round({ status: 'scheduled', schedule: { from: minutes(1), to: minutes(60) } }), [], [], ['Voting is not in progress']],
     ['scheduled, within', round({ status: 'scheduled', schedule: { from: minutes(-1), to: minutes(60) } }), [], [], ['Voting is in progress']],
     ['scheduled, past', round({ status: 'scheduled', schedule: { from: minutes(-60), to: minutes(-1) } }), [], [], ['Voting is not in progress']],
+    ['scheduled, without a schedule', round({ status: 'scheduled' }), [], [], ['Voting is in progress']],
   ])('%s', (_, votingRound, votingRoundReports, resultOrchestrators, titles) => {
     vi.useFakeTimers({ now: NOW });
     setElection({ votingRounds: [votingRound], votingRoundReports, resultOrchestrators, contests });
