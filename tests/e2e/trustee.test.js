@@ -519,4 +519,19 @@ describe('a trustee through the real window', { timeout: 600000 }, () => {
     await capture('6-reconnected');
     await checkDecrypt(24, await serveDecrypt(24));
   });
+
+  test('shows a refused subscription and logs it as one line, in the place that reported it', async () => {
+    // Known now under another orchestrator's id, the trustee is refused the ceremony channel
+    // when the window subscribes again after the restart.
+    await orchestrator.addTrustee({ ...OWN, orchestratorId: OWN.orchestratorId + 1 });
+    await orchestrator.restart();
+    await session.waitFor('.text-primary-30', { limitMs: 60000 });
+    await capture('7-connection-rejected');
+
+    const lines = readFileSync(join(logDir(), 'KorvelApp.log'), 'utf8').split('\n');
+    const at = lines.findIndex((line) => line.endsWith('][ERROR] Error: Connection rejected by server'));
+    assert.ok(at >= 0, `the refusal in the log:\n${lines.join('\n')}`);
+    assert.match(lines[at], /^\[[\d-]+\]\[[\d:]+\]\[webview:reportError@korvel:\/\/localhost\/assets\/index-[\w-]+\.js:\d+:\d+\]\[ERROR\] /);
+    assert.match(lines[at + 1], /^(\[\d{4}-\d\d-\d\d\]\[|$)/, 'a new record or the end after it, no field lines');
+  });
 });

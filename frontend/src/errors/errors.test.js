@@ -5,7 +5,7 @@ import { createApp, defineComponent, h } from 'vue';
 import { installNativeStub } from '../bridge/testing/native_stub.js';
 import { useErrorStore } from '../stores/error.js';
 import { i18n } from '../services/locale.js';
-import { DisplayedError, UnhandledVueError, getComponentName, installErrorHooks, toDisplayedError } from './index.js';
+import { DisplayedError, UnhandledVueError, errorText, getComponentName, installErrorHooks, toDisplayedError } from './index.js';
 
 describe('DisplayedError', () => {
   it('carries its code and details, and the record the back end uses', () => {
@@ -48,6 +48,63 @@ describe('toDisplayedError', () => {
   it('keeps the DisplayedError itself and an Error as the cause', () => {
     expect(toDisplayedError(displayed)).toBe(displayed);
     expect(toDisplayedError(cause).cause).toBe(cause);
+  });
+});
+
+describe('the text form of errors made by JavaScriptCore', () => {
+  const ASSET = 'korvel://localhost/assets/index-a1.js';
+
+  // As the window's engine makes an error: its stack without a heading, and the place of the
+  // first frame that has one as the fields line, column and sourceURL, none of them enumerable.
+  function madeByJavaScriptCore(error, stack, [line, column]) {
+    const fields = { line, column, sourceURL: ASSET, stack };
+    for (const [name, value] of Object.entries(fields)) {
+      Object.defineProperty(error, name, { value, writable: true, enumerable: false, configurable: true });
+    }
+    return error;
+  }
+  const refused = () => madeByJavaScriptCore(
+    new Error('Connection rejected by server'), `handleRejection@${ASSET}:2:37\nglobal code@${ASSET}:4:24`, [2, 37],
+  );
+  const displayed = madeByJavaScriptCore(
+    new DisplayedError('mix.mixing_failed', 'unsupported curve'), `DisplayedError@${ASSET}:1:63\nrun@${ASSET}:5:9`, [1, 63],
+  );
+  const fromNativeCode = madeByJavaScriptCore(
+    new SyntaxError("JSON Parse error: Expected '}'"), `parse@[native code]\n@${ASSET}:4:95\nglobal code@${ASSET}:4:130`, [4, 95],
+  );
+  const placedByCaller = Object.assign(refused(), { line: 9, sourceURL: 'https://orchestrator.example/cable' });
+
+  it.each([
+    ['a refused subscription', refused(), 'Error: Connection rejected by server'],
+    [
+      'a DisplayedError',
+      displayed,
+      'DisplayedError: mix.mixing_failed: unsupported curve {\n' +
+        '  [code]: "mix.mixing_failed"\n' +
+        '  [details]: "unsupported curve"\n' +
+        '  [name]: "DisplayedError"\n' +
+        '}\n',
+    ],
+    [
+      'an UnhandledVueError with such an error as its cause',
+      madeByJavaScriptCore(new UnhandledVueError(refused(), 'AppFooter', 'render function'), `UnhandledVueError@${ASSET}:3:5`, [3, 5]),
+      'UnhandledVueError: general_error: Vue (AppFooter#render function) {\n' +
+        '  [code]: "general_error"\n' +
+        '  [details]: "Vue (AppFooter#render function)"\n' +
+        '  [name]: "UnhandledVueError"\n' +
+        '  [cause]: Error: Connection rejected by server\n' +
+        '  [component]: "AppFooter"\n' +
+        '  [info]: "render function"\n' +
+        '}\n',
+    ],
+    ['an error thrown in native code', fromNativeCode, "SyntaxError: JSON Parse error: Expected '}'"],
+    [
+      'a place that a caller set',
+      placedByCaller,
+      'Error: Connection rejected by server {\n  [line]: 9\n  [sourceURL]: "https://orchestrator.example/cable"\n}\n',
+    ],
+  ])('%s', (_, error, text) => {
+    expect(errorText(error)).toBe(text);
   });
 });
 

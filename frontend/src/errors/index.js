@@ -1,5 +1,6 @@
 // The front end's error values, their text form for the log, and the global hooks that hand
 // every error no caller caught to the error store.
+import { stackFrames } from '../services/stack_frames.js';
 
 // An error whose code selects the catalogue text "error_messages.<code>" that the trustee sees.
 export class DisplayedError extends Error {
@@ -76,10 +77,27 @@ export function toDisplayedError(value) {
 }
 
 // A reported value for the log: the value as text (a record as JSON), or an error's "Name: message" followed by
-// its own fields, one per line, nested errors indented two blanks deeper. Throws when the value
+// its own fields but the engine's record of where it was made, one per line, nested errors
+// indented two blanks deeper. Throws when the value
 // cannot be written (a cyclic field, a getter that throws); the caller decides what to log then.
 export function errorText(value) {
   return textOf(value, '', new Set());
+}
+
+// WebKit gives every error the place where it was made as the own fields line, column and
+// sourceURL: the place of the first frame in its stack that has one. A field of these names
+// that holds anything else was set by our code or a caller, and is written.
+const ENGINE_PLACE = { line: 'line', column: 'column', sourceURL: 'file' };
+
+function isEnginePlace(error, name) {
+  if (!Object.hasOwn(ENGINE_PLACE, name)) return false;
+  const [made] = stackFrames(error.stack);
+  return made !== undefined && error[name] === made[ENGINE_PLACE[name]];
+}
+
+function fieldsOf(error) {
+  return Object.getOwnPropertyNames(error)
+    .filter((name) => name !== 'message' && name !== 'stack' && !isEnginePlace(error, name));
 }
 
 function textOf(value, indent, seen) {
@@ -87,7 +105,7 @@ function textOf(value, indent, seen) {
   if (seen.has(value)) throw new TypeError('The error refers to itself');
   seen.add(value);
   const head = Error.prototype.toString.call(value);
-  const fields = Object.getOwnPropertyNames(value).filter((name) => name !== 'message' && name !== 'stack');
+  const fields = fieldsOf(value);
   if (fields.length === 0) return head;
   const inner = `${indent}  `;
   let text = `${head} {\n`;

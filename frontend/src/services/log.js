@@ -1,26 +1,19 @@
 // The front end's only way to the log file: one record per call through the log plug-in, with
 // the place in the code that logged it. The message is passed on as it is.
 import { log, LogLevel } from '../bridge/plugins.js';
-
-// The place in one stack frame: "    at name (file:line:column)" or "    at file:line:column"
-// (V8), or "name@file:line:column" (WebKit, Gecko).
-const FRAME_LOCATION = /^(?:at\s+(?:.*?\()?|[^@]*@)(\S+?):(\d+):(\d+)\)?$/;
+import { stackFrames } from './stack_frames.js';
 
 // Frames to pass over: locationOfCaller itself and the logging function that called it. The
 // frames are counted, not matched by file, because the built front end is one file.
 const OWN_FRAMES = 2;
 
+// "name@file:line:column", or "file:line:column" where the caller is no named function.
 export function locationOfCaller(stack = new Error().stack) {
-  const places = [];
-  for (const line of stack?.split('\n') ?? []) {
-    const match = FRAME_LOCATION.exec(line.trim());
-    if (match) places.push(match);
-  }
-  const caller = places[OWN_FRAMES];
+  const caller = stackFrames(stack)[OWN_FRAMES];
   if (!caller) return undefined;
-  const [, file, lineNumber, column] = caller;
   // Development servers add a cache-busting query that says nothing about the place.
-  return `${file.replace(/\?[^/]*$/, '')}:${lineNumber}:${column}`;
+  const place = `${caller.file.replace(/\?[^/]*$/, '')}:${caller.line}:${caller.column}`;
+  return caller.name ? `${caller.name}@${place}` : place;
 }
 
 async function write(level, message, location) {

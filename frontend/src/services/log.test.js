@@ -39,12 +39,20 @@ describe('logging', () => {
   });
 });
 
-describe('the caller location in other engines', () => {
+describe('the caller location', () => {
+  const ownFrames = {
+    WebKit: 'locationOfCaller@korvel://localhost/assets/index-a1.js:1:100\nlogInfo@korvel://localhost/assets/index-a1.js:1:200\n',
+    V8: 'Error\n    at locationOfCaller (http://localhost:5173/src/services/log.js?t=1:14:3)\n    at logInfo (http://localhost:5173/src/services/log.js?t=1:40:3)\n',
+  };
   it.each([
-    ['WebKit', 'locationOfCaller@korvel://localhost/assets/index-a1.js:1:100\nlogInfo@korvel://localhost/assets/index-a1.js:1:200\nsetUp@korvel://localhost/assets/index-a1.js:9:42\n'],
-    ['V8, no function name', 'Error\n    at locationOfCaller (http://localhost:5173/src/services/log.js?t=1:14:3)\n    at logInfo (http://localhost:5173/src/services/log.js?t=1:40:3)\n    at http://localhost:5173/src/App.vue?t=12:9:42\n'],
-  ])('%s', async (_, stack) => {
+    ['WebKit', 'a function', 'setUp@korvel://localhost/assets/index-a1.js:9:42', 'setUp@korvel://localhost/assets/index-a1.js:9:42'],
+    ['WebKit', 'no function name', '@korvel://localhost/assets/index-a1.js:9:42', 'korvel://localhost/assets/index-a1.js:9:42'],
+    ['WebKit', 'module code', 'module code@korvel://localhost/assets/index-a1.js:9:42', 'korvel://localhost/assets/index-a1.js:9:42'],
+    ['V8', 'a function', '    at setUp (http://localhost:5173/src/App.vue?t=12:9:42)', 'setUp@http://localhost:5173/src/App.vue:9:42'],
+    ['V8', 'a method', '    at Proxy.reportError (http://localhost:5173/src/stores/error.js:9:42)', 'Proxy.reportError@http://localhost:5173/src/stores/error.js:9:42'],
+    ['V8', 'no function name', '    at http://localhost:5173/src/App.vue?t=12:9:42', 'http://localhost:5173/src/App.vue:9:42'],
+  ])('%s, %s', async (engine, _, callerFrame, location) => {
     const { locationOfCaller } = await import('./log.js');
-    expect(locationOfCaller(stack)).toMatch(/(index-a1\.js|\/src\/App\.vue):9:42$/);
+    expect(locationOfCaller(`${ownFrames[engine]}${callerFrame}\n`)).toBe(location);
   });
 });
