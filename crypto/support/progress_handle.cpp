@@ -16,6 +16,20 @@ void ProgressCounter::set_length(std::uint64_t length) {
   refresh_locked(Clock::now());
 }
 
+void ProgressCounter::set_position(std::uint64_t position) {
+  std::lock_guard lock(mutex_);
+  position_.store(position, std::memory_order_relaxed);
+  refresh_locked(Clock::now());
+}
+
+void ProgressCounter::finish_with_message(std::string message) {
+  std::lock_guard lock(mutex_);
+  finished_ = true;
+  if (length_) position_.store(*length_, std::memory_order_relaxed);
+  message_ = std::move(message);
+  refresh_locked(Clock::now());
+}
+
 void ProgressCounter::inc(std::uint64_t steps) {
   position_.fetch_add(steps, std::memory_order_relaxed);
   const auto now = Clock::now();
@@ -44,7 +58,7 @@ bool ProgressCounter::take_refresh_token(Clock::time_point now) {
 // Time left from the average rate since the counter was made.
 void ProgressCounter::refresh_locked(Clock::time_point now) {
   const std::uint64_t position = position_.load(std::memory_order_relaxed);
-  if (!length_ || position == 0 || position >= *length_) {
+  if (finished_ || !length_ || position == 0 || position >= *length_) {
     eta_ = std::chrono::duration<double>(0);
     return;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The progress counter shared between a worker that runs a library entry and the task's
-// monitor. The library only writes it (message, length, increments); the monitor reads
-// snapshots about once a second from another thread.
+// monitor. The library only writes it (message, length, increments); the commands' phases set
+// its position and finish it; the monitor reads snapshots about once a second from another
+// thread.
 //
 // Increments are one atomic addition each and may come from any number of pool threads;
 // the estimate of the time left is refreshed under the lock only when a small token bucket
@@ -32,7 +33,10 @@ class ProgressCounter {
 
   void set_message(std::string message);
   void set_length(std::uint64_t length);
+  void set_position(std::uint64_t position);
   void inc(std::uint64_t steps);
+  // From here on the estimate is zero; the position is the length, if there is one.
+  void finish_with_message(std::string message);
 
   Snapshot snapshot() const;
 
@@ -44,6 +48,7 @@ class ProgressCounter {
   mutable std::mutex mutex_;
   std::string message_;
   std::optional<std::uint64_t> length_;
+  bool finished_ = false;
   Clock::time_point started_;
   std::chrono::duration<double> eta_{0};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -36,6 +37,27 @@ TEST(ProgressCounter, LengthDoesNotResetPositionAndAbsentHandleIsANoOp) {
   EXPECT_EQ(s.message, "mix/mixing");
   progress_bar_inc(nullptr, 5);
   progress_bar_set_message(nullptr, "x");
+}
+
+TEST(ProgressCounter, SetPositionReplacesItAndFinishingFillsAnAnnouncedLength) {
+  struct Row {
+    std::optional<std::uint64_t> length;
+    std::uint64_t position;
+    std::uint64_t finished_at;
+  };
+  for (const Row& row : {Row{1, 1, 1}, Row{1000, 250, 1000}, Row{4, 9, 4}, Row{std::nullopt, 7, 7}}) {
+    ProgressCounter counter;
+    counter.inc(3);
+    if (row.length) counter.set_length(*row.length);
+    counter.set_position(row.position);
+    EXPECT_EQ(counter.snapshot().position, row.position);
+    counter.finish_with_message("task_complete");
+    const auto s = counter.snapshot();
+    EXPECT_EQ(s.length, row.length);
+    EXPECT_EQ(s.position, row.finished_at);
+    EXPECT_EQ(s.message, "task_complete");
+    EXPECT_EQ(s.eta.count(), 0);
+  }
 }
 
 TEST(ChainedError, OneLineFormPutsEachCauseAfterAColon) {
