@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@ namespace korvel {
 class ProgressCounter {
  public:
   using Clock = std::chrono::steady_clock;
+  // What the counter reads the time from: the steady clock, or a test's own.
+  using Now = std::function<Clock::time_point()>;
 
   struct Snapshot {
     std::optional<std::uint64_t> length;
@@ -27,7 +30,7 @@ class ProgressCounter {
     std::string message;
   };
 
-  ProgressCounter();
+  explicit ProgressCounter(Now now = Clock::now);
   ProgressCounter(const ProgressCounter&) = delete;
   ProgressCounter& operator=(const ProgressCounter&) = delete;
 
@@ -44,6 +47,7 @@ class ProgressCounter {
   void refresh_locked(Clock::time_point now);
   bool take_refresh_token(Clock::time_point now);
 
+  const Now now_;
   std::atomic<std::uint64_t> position_{0};
   mutable std::mutex mutex_;
   std::string message_;
