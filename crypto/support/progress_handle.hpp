@@ -33,8 +33,10 @@ class ProgressCounter {
   explicit ProgressCounter(Now now = Clock::now);
   ProgressCounter(const ProgressCounter&) = delete;
   ProgressCounter& operator=(const ProgressCounter&) = delete;
+  virtual ~ProgressCounter() = default;
 
-  void set_message(std::string message);
+  // Virtual, so that a test can see where in its work an entry changes its message.
+  virtual void set_message(std::string message);
   void set_length(std::uint64_t length);
   void set_position(std::uint64_t position);
   void inc(std::uint64_t steps);
