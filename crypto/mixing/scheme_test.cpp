@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crypto/el_gamal/ciphertext_ops.hpp"
@@ -45,6 +46,16 @@ struct Election {
   }
 };
 
+// Keeps the position at which each message was set.
+class MessageLog : public ProgressCounter {
+ public:
+  void set_message(std::string message) override {
+    ProgressCounter::set_message(message);
+    positions.emplace_back(std::move(message), snapshot().position);
+  }
+  std::vector<std::pair<std::string, std::uint64_t>> positions;
+};
+
 template <class C>
 class MixBoardTest : public ::testing::Test {};
 TYPED_TEST_SUITE(MixBoardTest, AllCurves, CurveNames);
@@ -55,7 +66,7 @@ TYPED_TEST(MixBoardTest, MixesVerifyAndKeepThePlaintextRows) {
   for (const auto& [n, w] : {std::pair<std::size_t, std::size_t>{2, 1}, {2, 3}, {7, 1}, {7, 3}}) {
     std::vector<std::vector<std::string>> plain;
     const auto board = election.board(n, w, &plain);
-    ProgressCounter counter;
+    MessageLog counter;
     const auto mix = mix_board(board, election.key.K, &counter);
     ASSERT_TRUE(mix.ok()) << mix.error().to_string();
     EXPECT_TRUE(testing::verify_shuffle(board, mix->mixed_board, election.key.K, mix->argument));
@@ -73,6 +84,9 @@ TYPED_TEST(MixBoardTest, MixesVerifyAndKeepThePlaintextRows) {
     EXPECT_EQ(progress.message, "mix/proving");
     EXPECT_EQ(progress.length, (4 * w + 6) * n);
     EXPECT_EQ(progress.position, (4 * w + 6) * n);
+    // Drawing the pairs and re-encrypting are done, and nothing of the proof, when it begins.
+    const std::vector<std::pair<std::string, std::uint64_t>> phases = {{"mix/mixing", 0}, {"mix/proving", 2 * n * w}};
+    EXPECT_EQ(counter.positions, phases);
   }
 }
 

@@ -2,23 +2,37 @@
 
 namespace korvel {
 
-ProgressCounter::ProgressCounter() : started_(Clock::now()), last_refill_(started_) {}
+ProgressCounter::ProgressCounter(Now now) : now_(std::move(now)), started_(now_()), last_refill_(started_) {}
 
 void ProgressCounter::set_message(std::string message) {
   std::lock_guard lock(mutex_);
   message_ = std::move(message);
-  refresh_locked(Clock::now());
+  refresh_locked(now_());
 }
 
 void ProgressCounter::set_length(std::uint64_t length) {
   std::lock_guard lock(mutex_);
   length_ = length;
-  refresh_locked(Clock::now());
+  refresh_locked(now_());
+}
+
+void ProgressCounter::set_position(std::uint64_t position) {
+  std::lock_guard lock(mutex_);
+  position_.store(position, std::memory_order_relaxed);
+  refresh_locked(now_());
+}
+
+void ProgressCounter::finish_with_message(std::string message) {
+  std::lock_guard lock(mutex_);
+  finished_ = true;
+  if (length_) position_.store(*length_, std::memory_order_relaxed);
+  message_ = std::move(message);
+  refresh_locked(now_());
 }
 
 void ProgressCounter::inc(std::uint64_t steps) {
   position_.fetch_add(steps, std::memory_order_relaxed);
-  const auto now = Clock::now();
+  const auto now = now_();
   if (!take_refresh_token(now)) return;
   std::lock_guard lock(mutex_);
   refresh_locked(now);
@@ -44,7 +58,7 @@ bool ProgressCounter::take_refresh_token(Clock::time_point now) {
 // Time left from the average rate since the counter was made.
 void ProgressCounter::refresh_locked(Clock::time_point now) {
   const std::uint64_t position = position_.load(std::memory_order_relaxed);
-  if (!length_ || position == 0 || position >= *length_) {
+  if (finished_ || !length_ || position == 0 || position >= *length_) {
     eta_ = std::chrono::duration<double>(0);
     return;
   }

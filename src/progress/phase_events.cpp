@@ -9,13 +9,12 @@ PhaseEvents::PhaseEvents(EventSink& events, std::uint64_t id, std::string_view t
     : events_(events), id_(id), task_type_(task_type) {
   counter_.set_message(std::string(phase_message));
   counter_.set_length(1);
-  counter_.inc(1);
+  counter_.set_position(1);
   emit();
 }
 
 void PhaseEvents::complete() {
-  // The position already stands at the length of 1: only the message changes.
-  counter_.set_message(std::string(task_complete));
+  counter_.finish_with_message(std::string(task_complete));
   emit();
 }
 

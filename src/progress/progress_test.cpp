@@ -34,6 +34,15 @@ TEST(ProgressPayload, ACounterWithoutLengthReportsZerosAndPositionNeverPassesLen
   EXPECT_EQ(payload.eta, 0u);
 }
 
+TEST(ProgressPayload, TheEtaIsInWholeSecondsWithTheFractionDropped) {
+  ProgressCounter::Clock::time_point now{};
+  ProgressCounter counter([&] { return now; });
+  now += std::chrono::seconds(1);
+  counter.set_length(1000);
+  counter.set_position(400);  // 600 steps left at 400 a second: 1.5 s
+  EXPECT_EQ(progress_payload(1, "mixing", counter).eta, 1u);
+}
+
 // Stands in for the worker's channel: each wait runs the next step (what the worker does to
 // the counter during that second) and returns what it returns.
 struct ScriptedResults {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -26,10 +27,13 @@ TEST(ResultChannel, ClosesWhenTheSenderGoesWithoutSending) {
   EXPECT_TRUE(std::holds_alternative<ChannelClosed>(receiver.wait_for(60s)));
 }
 
+// The channel's state lives as long as the sender: a value kept there would live on with it.
 TEST(ResultChannel, AValueSentAfterTheReceiverWentIsDropped) {
-  auto channel = make_result_channel<int>();
+  auto channel = make_result_channel<std::shared_ptr<int>>();
   { auto gone = std::move(channel.second); }
-  channel.first.send(1);
+  const auto value = std::make_shared<int>(1);
+  channel.first.send(value);
+  EXPECT_EQ(value.use_count(), 1);
 }
 
 }  // namespace
