@@ -287,7 +287,7 @@ describe('the key ceremony of three trustees, two of them independent code', { t
     expect(logged(5)).toHaveLength(1);
   });
 
-  it('writes the key file again when the same message comes again after a failed write, and then answers', async () => {
+  it('writes the key file again when a step runs again after its write failed, and then answers', async () => {
     const credentials = await prepared({ prepare: ownAndOtherCredentials });
     failWrites();
     await startGeneratePartialSecrets(credentials);
