@@ -12,9 +12,12 @@ import { i18n } from '../services/locale.js';
 import { useConnectionStore } from '../stores/connection.js';
 import { useErrorStore } from '../stores/error.js';
 import { useUserStore } from '../stores/user.js';
-import { randomDelayMs, startGeneratePolynomial, startValidatePartialSecrets } from './index.js';
+import {
+  randomDelayMs, startGeneratePartialSecrets, startGeneratePolynomial, startValidatePartialSecrets,
+} from './index.js';
 
 const curve = REFERENCE_CURVES.secp256k1;
+const WRITE = 'plugin:fs|write_text_file';
 const until = (check) => vi.waitFor(check, { timeout: 20000, interval: 20 });
 const OWN_UUID = '1b4e28ba-2fa1-41d2-883f-0016d3cca427';
 const OTHER_UUIDS = ['6fa459ea-ee8a-4ca4-894e-db77e160355e', '9c858901-8a57-4791-81fe-4c455b099bc9'];
@@ -89,7 +92,7 @@ describe('the key ceremony of three trustees, two of them independent code', { t
 
   beforeEach(async () => {
     setActivePinia(createPinia());
-    native = installNativeStub({ 'plugin:fs|write_text_file': () => null });
+    native = installNativeStub({ [WRITE]: () => null });
     // The shortest pause: the steps still wait, on the real clock.
     vi.spyOn(Math, 'random').mockReturnValue(0);
     vi.spyOn(console, 'debug').mockImplementation(() => {});
@@ -142,7 +145,7 @@ describe('the key ceremony of three trustees, two of them independent code', { t
     const combined = (BigInt(`0x${user.secretShare}`) * lagrangeAtZero(ownId, [firstId], curve)
       + first.secretShare * lagrangeAtZero(firstId, [ownId], curve)) % curve.n;
     expect(pointText(multiply(curve.G, combined, curve))).toBe(user.electionPublicKey);
-    const written = JSON.parse(native.callsOf('plugin:fs|write_text_file').at(-1).contents);
+    const written = JSON.parse(native.callsOf(WRITE).at(-1).contents);
     expect(written).toMatchObject({ secretShare: user.secretShare, electionPublicKey: user.electionPublicKey, trusteeCredentials: [] });
   });
 
@@ -158,7 +161,7 @@ describe('the key ceremony of three trustees, two of them independent code', { t
     const { credentials, partialSecrets } = await throughPartialSecrets();
     const shares = sharesForOwnTrustee(credentials, partialSecrets);
     tamper(shares, credentials[0]);
-    const writes = native.callsOf('plugin:fs|write_text_file').length;
+    const writes = native.callsOf(WRITE).length;
 
     await startValidatePartialSecrets(shares.map(({ fromTrusteeId, toTrusteeId, cryptogram }) => ({
       fromTrusteeUUID: fromTrusteeId, toTrusteeUUID: toTrusteeId, cryptogram,
@@ -168,7 +171,7 @@ describe('the key ceremony of three trustees, two of them independent code', { t
     expect(user.secretShare).toBeNull();
     expect(user.electionPublicKey).toBeNull();
     expect(user.trusteeCredentials).toHaveLength(3);
-    expect(native.callsOf('plugin:fs|write_text_file')).toHaveLength(writes);
+    expect(native.callsOf(WRITE)).toHaveLength(writes);
     expect(logged(5)).toHaveLength(1);
   });
 
@@ -193,6 +196,125 @@ describe('the key ceremony of three trustees, two of them independent code', { t
       source: i18n.global.t('error_messages.source.application'),
     }]);
     expect(logged(5)).toHaveLength(1);
+  });
+
+  // Each step with what it needs in the store beforehand, and what it must answer and write.
+  const STEPS = [
+    ['submit_coefficients', {
+      start: () => startGeneratePolynomial(2),
+      answer: () => ({ publicCoefficients: user.publicCoefficients, action: 'submit_coefficients' }),
+      written: (file) => expect(file.coefficients).toEqual(user.coefficientPairs),
+    }],
+    ['submit_partial_secrets', {
+      prepare: () => ownAndOtherCredentials(),
+      start: (credentials) => startGeneratePartialSecrets(credentials),
+      answer: () => ({ partialSecrets: toWire(user.partialSecrets), action: 'submit_partial_secrets' }),
+      written: (file) => expect(file.trusteeCredentials.map((entry) => entry.uuid)).toEqual([OWN_UUID, ...OTHER_UUIDS]),
+    }],
+    ['submit_validation_result', {
+      prepare: () => {
+        const credentials = ownAndOtherCredentials();
+        user.setTrusteeCredentials(credentials);
+        user.generatePartialSecrets();
+        return [
+          user.partialSecrets.find((entry) => entry.toTrusteeUUID === OWN_UUID),
+          ...others.map((other) => other.partialSecretsFor([credentials[0]])[0]),
+        ];
+      },
+      start: (shares) => startValidatePartialSecrets(shares),
+      answer: () => ({ validationResult: true, action: 'submit_validation_result' }),
+      written: (file) => expect(file).toMatchObject({ secretShare: user.secretShare, trusteeCredentials: [] }),
+    }],
+  ];
+
+  // This trustee with a polynomial of threshold 2, and two independent trustees beside it.
+  function ownAndOtherCredentials() {
+    user.generatePolynomial(2);
+    others = OTHER_UUIDS.map((uuid) => new ReferenceTrustee(uuid, 2, curve));
+    return [
+      { uuid: OWN_UUID, publicKey: user.publicKey, coefficients: user.publicCoefficients },
+      ...others.map((other) => other.credential),
+    ];
+  }
+
+  // Writes that reach the native side but finish only when the test lets them.
+  function holdWrites() {
+    const held = [];
+    native.handle(WRITE, ({ contents }) => new Promise((resolve) => {
+      held.push(() => resolve(contents));
+    }));
+    return held;
+  }
+
+  const failWrites = () => native.handle(WRITE, () => {
+    throw { code: 'general_error', details: 'disk full' };
+  });
+
+  const pausesEnded = (count) => until(() => expect(
+    console.debug.mock.calls.filter(([text]) => String(text).startsWith('Resolved in')),
+  ).toHaveLength(count));
+
+  async function prepared({ prepare }) {
+    const input = prepare?.();
+    await user.flush();
+    return input;
+  }
+
+  it.each(STEPS)('answers %s only once the key file holds what the step computed', async (_, step) => {
+    const input = await prepared(step);
+    const held = holdWrites();
+    const running = step.start(input);
+    await pausesEnded(1);
+    expect(held).toHaveLength(1);
+    expect(await answersSoFar()).toEqual([]);
+
+    held[0]();
+    await running;
+    expect(await answersSoFar()).toEqual([step.answer()]);
+    step.written(JSON.parse(native.callsOf(WRITE).at(-1).contents));
+  });
+
+  it.each(STEPS)('sends no %s when the key file cannot be written, and shows why', async (_, step) => {
+    const input = await prepared(step);
+    failWrites();
+    await step.start(input);
+
+    expect(await answersSoFar()).toEqual([]);
+    expect(useErrorStore().errors).toMatchObject([{
+      message: i18n.global.t('error_messages.general_error'),
+      source: i18n.global.t('error_messages.source.application'),
+    }]);
+    expect(logged(5)).toHaveLength(1);
+  });
+
+  it('writes the key file again when a step runs again after its write failed, and then answers', async () => {
+    const credentials = await prepared({ prepare: ownAndOtherCredentials });
+    failWrites();
+    await startGeneratePartialSecrets(credentials);
+    expect(await answersSoFar()).toEqual([]);
+
+    native.handle(WRITE, () => null);
+    await startGeneratePartialSecrets(credentials);
+    expect(await answersSoFar()).toEqual([{ partialSecrets: toWire(user.partialSecrets), action: 'submit_partial_secrets' }]);
+    expect(JSON.parse(native.callsOf(WRITE).at(-1).contents).trusteeCredentials).toHaveLength(3);
+  });
+
+  it('answers only once the key file also holds what a repeated step changed meanwhile', async () => {
+    const held = holdWrites();
+    const first = startGeneratePolynomial(2);
+    await pausesEnded(1);
+    // The first step now waits for its write; the second changes the store again.
+    const second = startGeneratePolynomial(2);
+
+    held[0]();
+    await until(() => expect(held).toHaveLength(2));
+    expect(await answersSoFar()).toEqual([]);
+
+    held[1]();
+    await Promise.all([first, second]);
+    const answer = { publicCoefficients: user.publicCoefficients, action: 'submit_coefficients' };
+    expect(await answersSoFar()).toEqual([answer, answer]);
+    expect(JSON.parse(native.callsOf(WRITE).at(-1).contents).coefficients).toEqual(user.coefficientPairs);
   });
 
   it('sends nothing when the trustee channel is gone at the end of the pause', async () => {

@@ -1,6 +1,7 @@
 // The answers to the orchestrator's key-ceremony messages. Each step computes at once (the new
 // values land in the user store and with it in the key file), waits a random pause, and then
-// sends what the store holds at that moment, if the trustee channel is still there.
+// sends what the store holds at that moment, once the key file holds it too, if the trustee
+// channel is still there.
 import { useConnectionStore } from '../stores/connection.js';
 import { useErrorStore } from '../stores/error.js';
 import { useUserStore } from '../stores/user.js';
@@ -23,8 +24,11 @@ export function performWithRandomDelay() {
   });
 }
 
-// A step that cannot compute sends nothing; the trustee sees why.
+// A step that cannot compute sends nothing; the trustee sees why. Nor does one whose key-file
+// write failed (the alert shows already): the orchestrator would go on with keys that are lost
+// when the window closes, and its next message of the same type runs the step again.
 async function runStep(compute, answer) {
+  const user = useUserStore();
   let computed;
   try {
     computed = compute();
@@ -32,7 +36,13 @@ async function runStep(compute, answer) {
     await useErrorStore().reportError('application', error);
     return;
   }
+  await user.rewriteIfBehind();
   await performWithRandomDelay();
+  try {
+    await user.flush();
+  } catch {
+    return;
+  }
   const channel = useConnectionStore().subscription;
   if (channel) answer(channel, computed);
 }

@@ -4,6 +4,7 @@
 import { defineStore } from 'pinia';
 import { ref, shallowRef } from 'vue';
 import { CeremonyChannel } from '../channels/ceremony_channel.js';
+import { readPartialSecrets, readTrusteeCredentials } from '../channels/ceremony_lists.js';
 import { disconnectConsumer } from '../channels/consumers.js';
 import { registrationUrl } from '../channels/orchestrator_address.js';
 import { TrusteeChannel } from '../channels/trustee_channel.js';
@@ -64,6 +65,19 @@ function describeChannel(channel, type) {
   return channel ? { type, connected: channel.connected === true } : null;
 }
 
+// A list that cannot be read is a step that cannot compute: nothing runs or changes, and the
+// trustee sees why, as for any other failed step.
+function startWithList(read, list, start) {
+  let records;
+  try {
+    records = read(list);
+  } catch (error) {
+    useErrorStore().reportError('application', error);
+    return;
+  }
+  start(records);
+}
+
 // The trustee channel's messages: the result ceremony's first, then the key ceremony's steps,
 // which run on by themselves.
 function dispatchTrusteeMessage(message) {
@@ -73,18 +87,10 @@ function dispatchTrusteeMessage(message) {
       startGeneratePolynomial(message.threshold);
       break;
     case 'generate_partial_secrets':
-      startGeneratePartialSecrets(message.trusteeCredentials.map(({ id, publicKey, coefficients }) => ({
-        uuid: id,
-        publicKey,
-        coefficients,
-      })));
+      startWithList(readTrusteeCredentials, message.trusteeCredentials, startGeneratePartialSecrets);
       break;
     case 'validate_partial_secrets':
-      startValidatePartialSecrets(message.partialSecrets.map(({ fromTrusteeId, toTrusteeId, cryptogram }) => ({
-        fromTrusteeUUID: fromTrusteeId,
-        toTrusteeUUID: toTrusteeId,
-        cryptogram,
-      })));
+      startWithList(readPartialSecrets, message.partialSecrets, startValidatePartialSecrets);
       break;
     default:
       break;

@@ -4,14 +4,18 @@ import { createPinia, setActivePinia } from 'pinia';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installNativeStub } from '../bridge/testing/native_stub.js';
 import { getConsumerFor } from '../channels/consumers.js';
+import { actionsUpToMarker } from '../channels/testing/actions_up_to_marker.js';
 import { startCableTestOrchestrator } from '../channels/testing/node_cable.js';
+import { REFERENCE_CURVES, ReferenceTrustee } from '../../kx_crypto/test_support/reference.js';
 import { router } from '../router/index.js';
+import { i18n } from '../services/locale.js';
 import { useConnectionStore } from './connection.js';
 import { useElectionStore } from './election.js';
 import { useErrorStore } from './error.js';
 import { useUserStore } from './user.js';
 
 const until = (check) => vi.waitFor(check, { timeout: 15000, interval: 20 });
+const OTHER_UUID = '6fa459ea-ee8a-4ca4-894e-db77e160355e';
 
 async function closedPort() {
   const server = createServer();
@@ -239,6 +243,98 @@ describe('the connection store', { timeout: 30000 }, () => {
 
       await until(() => expect(router.currentRoute.value.name).toBe('trustees'));
       expect(useElectionStore().orchestrator.deep).toBeDefined();
+    });
+
+    describe('ceremony lists from the orchestrator', () => {
+      const send = (message) => orchestrator.transmit('TrusteeChannel', user.cableToken, message);
+      const answersSoFar = () => actionsUpToMarker(
+        orchestrator,
+        () => connection.subscription.confirmStartMixing('marker'),
+        { id: 'marker', action: 'confirm_start_mixing' },
+      );
+      // A list that the steps would take but for the entry changed in a case.
+      let credentials;
+      let shares;
+
+      beforeEach(async () => {
+        await registered();
+        await connection.subscribeToTrusteeChannel();
+        await until(() => expect(logged(3)).toContain('TrusteeChannel connected'));
+        await orchestrator.clearLog();
+        user.generatePolynomial(2);
+        const other = new ReferenceTrustee(OTHER_UUID, 2, REFERENCE_CURVES.secp256k1);
+        user.setTrusteeCredentials([{ uuid: user.uuid, publicKey: user.publicKey, coefficients: user.publicCoefficients }, other.credential]);
+        credentials = (change = {}) => [
+          { id: user.uuid, publicKey: user.publicKey, coefficients: user.publicCoefficients },
+          { id: OTHER_UUID, publicKey: other.publicKey, coefficients: other.credential.coefficients, ...change },
+        ];
+        const [own] = other.partialSecretsFor([user.trusteeCredentials[0]]);
+        shares = (change = {}) => [{ fromTrusteeId: OTHER_UUID, toTrusteeId: user.uuid, cryptogram: own.cryptogram, ...change }];
+      });
+
+      const partial = (trusteeCredentials) => ({ type: 'generate_partial_secrets', trusteeCredentials });
+      const validate = (partialSecrets) => ({ type: 'validate_partial_secrets', partialSecrets });
+
+      it.each([
+        ['no credentials', () => ({ type: 'generate_partial_secrets' })],
+        ['credentials null', () => partial(null)],
+        ['credentials as an object', () => partial({ 0: credentials()[0] })],
+        ['credentials as a text', () => partial(user.uuid)],
+        ['a null credential', () => partial([...credentials(), null])],
+        ['a credential that is a number', () => partial([...credentials(), 7])],
+        ['an id that is a number', () => partial(credentials({ id: 7 }))],
+        ['a public key that is an object', () => partial(credentials({ publicKey: {} }))],
+        ['a coefficient that is a number', () => partial(credentials({ coefficients: [{ degree: 1, coefficient: 2 }] }))],
+        ['no partial secrets', () => ({ type: 'validate_partial_secrets' })],
+        ['partial secrets null', () => validate(null)],
+        ['partial secrets as an object', () => validate({ 0: shares()[0] })],
+        ['partial secrets as a text', () => validate('[]')],
+        ['a null partial secret', () => validate([...shares(), null])],
+        ['a partial secret that is a text', () => validate([...shares(), '{}'])],
+        ['a sender that is null', () => validate(shares({ fromTrusteeId: null }))],
+        ['a receiver that is a number', () => validate(shares({ toTrusteeId: 3 }))],
+        ['a cryptogram that is an object', () => validate(shares({ cryptogram: JSON.parse(shares()[0].cryptogram) }))],
+      ])('refuses %s: no answer, the alert, one error line, no store changed', async (_, message) => {
+        const state = () => JSON.stringify([
+          user.generateSnapshot(), user.partialSecrets, user.coefficientPairs, user.secretShare, user.electionPublicKey,
+        ]);
+        const before = state();
+        await send(message());
+
+        await until(() => expect(useErrorStore().errors).toMatchObject([{
+          message: i18n.global.t('error_messages.general_error'),
+          source: i18n.global.t('error_messages.source.application'),
+        }]));
+        expect(await answersSoFar()).toEqual([]);
+        await until(() => expect(logged(5)).toHaveLength(1));
+        expect(state()).toBe(before);
+      });
+
+      it('still answers valid ceremony messages after malformed ones', async () => {
+        vi.spyOn(Math, 'random').mockReturnValue(0);
+        vi.spyOn(console, 'debug').mockImplementation(() => {});
+        vi.spyOn(console, 'table').mockImplementation(() => {});
+        await send({ type: 'generate_polynomial', threshold: 1 });
+        await until(async () => expect(await orchestrator.actions()).toHaveLength(1));
+        await orchestrator.clearLog();
+
+        await send({ type: 'generate_partial_secrets', trusteeCredentials: 'b7e1' });
+        await send({ type: 'generate_partial_secrets', trusteeCredentials: [{ id: user.uuid, publicKey: user.publicKey, coefficients: [] }] });
+        const [{ partialSecrets }] = await vi.waitFor(async () => {
+          const actions = (await orchestrator.actions()).map((action) => action.data);
+          expect(actions).toHaveLength(1);
+          return actions;
+        }, { timeout: 15000, interval: 20 });
+        await orchestrator.clearLog();
+
+        await send({ type: 'validate_partial_secrets', partialSecrets: [null] });
+        await send({ type: 'validate_partial_secrets', partialSecrets });
+        await until(async () => expect((await orchestrator.actions()).map((action) => action.data)).toEqual([
+          { validationResult: true, action: 'submit_validation_result' },
+        ]));
+        expect(user.secretShare).toMatch(/^[0-9a-f]+$/);
+        expect(useErrorStore().errors).toHaveLength(2);
+      });
     });
 
     it.each([

@@ -200,8 +200,9 @@ export const useUserStore = defineStore('user', () => {
   }
 
   // Writes go out one after another, so a later text never lands before an earlier one;
-  // `lastWrite` settles with the latest.
+  // `lastWrite` settles with the latest. While the latest one has failed the file lags behind.
   let lastWrite = Promise.resolve();
+  let fileBehind = false;
 
   function reportWriteFailure(error) {
     return useErrorStore().reportError('application', error);
@@ -211,23 +212,45 @@ export const useUserStore = defineStore('user', () => {
     const path = connectionFilePath.value;
     if (path === '') return lastWrite.catch(() => {});
     const previous = lastWrite.catch(() => {});
+    let write;
     try {
       const text = serializeKeyFile(keyFileState());
-      lastWrite = previous.then(() => writeTextFile(path, text));
+      write = previous.then(() => writeTextFile(path, text));
     } catch (error) {
-      lastWrite = previous.then(() => {
+      write = previous.then(() => {
         throw error;
       });
     }
-    return lastWrite.catch(reportWriteFailure);
+    lastWrite = write;
+    fileBehind = false;
+    return write.catch((error) => {
+      if (write === lastWrite) fileBehind = true;
+      return reportWriteFailure(error);
+    });
   }
 
-  // Resolves once the latest text is on disk, rejects when that write failed. Changes made
-  // just before are written first. Without a key file there is nothing to wait for.
+  // A step run again after its write failed may leave the text as it was, and so start no write
+  // of its own. Once changes made just before have started theirs, the file is written again if
+  // it still lags behind.
+  async function rewriteIfBehind() {
+    await nextTick();
+    if (fileBehind) persistDataInFile();
+  }
+
+  // Resolves once the file holds the store's text as it is then, also when it changed while an
+  // earlier write was on its way; rejects when one of these writes failed. Without a key file
+  // there is nothing to wait for.
   async function flush() {
     await nextTick();
     if (connectionFilePath.value === '') return lastWrite.catch(() => {});
-    return lastWrite;
+    let awaited;
+    let result;
+    do {
+      awaited = lastWrite;
+      result = await awaited;
+      await nextTick();
+    } while (awaited !== lastWrite);
+    return result;
   }
 
   watch(userPrivateData, () => {
@@ -300,6 +323,7 @@ export const useUserStore = defineStore('user', () => {
     generatePartialSecrets,
     validateAndHandlePartialSecrets,
     persistDataInFile,
+    rewriteIfBehind,
     flush,
     generateSnapshot,
     resetStore,
