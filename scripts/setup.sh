@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 debian_packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   libssl-dev libtbb-dev libcurl4-openssl-dev libicu-dev nlohmann-json3-dev
-  libbrotli-dev libzip-dev zlib1g-dev brotli
+  libbrotli-dev libminizip-dev zlib1g-dev brotli libxml2-dev
   libgtest-dev libgmock-dev
   libsecp256k1-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth dbus-x11 x11-utils xdotool imagemagick

@@ -1,6 +1,8 @@
 #include "src/app/app_context.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <span>
 #include <stdexcept>
 
 namespace korvel::app {
@@ -38,6 +40,38 @@ WindowConfig read_window(const Json& w) {
   return window;
 }
 
+std::string header_value(const std::map<std::string, std::string>& directives) {
+  std::string policy;
+  for (const auto& [directive, sources] : directives) {
+    if (!policy.empty()) policy += "; ";
+    policy += directive;
+    policy += ' ';
+    policy += sources;
+  }
+  return policy;
+}
+
+bool has_source(std::string_view sources, std::string_view source) {
+  for (std::size_t at = 0; at <= sources.size();) {
+    const std::size_t end = std::min(sources.find(' ', at), sources.size());
+    if (sources.substr(at, end - at) == source) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+// A hash joins only a directive that the policy has: without script-src the page's scripts stay
+// under default-src as the policy says. Nor does it join one that allows 'unsafe-inline', which
+// a browser ignores once a hash stands beside it.
+void add_hashes(std::map<std::string, std::string>& directives, std::span<const CspHash> hashes) {
+  for (const CspHash& hash : hashes) {
+    const auto directive = directives.find(hash.kind == CspHashKind::script ? "script-src" : "style-src");
+    if (directive == directives.end() || has_source(directive->second, "'unsafe-inline'")) continue;
+    directive->second += ' ';
+    directive->second += hash.source;
+  }
+}
+
 }  // namespace
 
 std::string SemanticVersion::text() const {
@@ -52,15 +86,15 @@ SemanticVersion parse_semantic_version(const std::string& text) {
                          parse_number(text.substr(second + 1))};
 }
 
-std::string AppContext::content_security_policy() const {
-  std::string policy;
-  for (const auto& [directive, sources] : csp) {
-    if (!policy.empty()) policy += "; ";
-    policy += directive;
-    policy += ' ';
-    policy += sources;
-  }
-  return policy;
+std::string AppContext::content_security_policy() const { return header_value(csp); }
+
+std::string AppContext::content_security_policy(std::string_view served_path) const {
+  const auto page = assets ? assets->page_csp_hashes(served_path) : std::nullopt;
+  if (!page) return content_security_policy();
+  std::map<std::string, std::string> directives = csp;
+  add_hashes(directives, assets->global_csp_hashes());
+  add_hashes(directives, *page);
+  return header_value(directives);
 }
 
 AppContext app_context(std::shared_ptr<const EmbeddedAssets> assets) {

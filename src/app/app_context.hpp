@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "src/bridge/access_control.hpp"
@@ -77,6 +78,9 @@ struct AppContext {
 
   // The policy as one header value: "default-src 'self'; font-src ...".
   std::string content_security_policy() const;
+  // The policy for the file served at the path: for one of the table's pages, the table's
+  // global and page hashes join the policy's script-src and style-src by their kind.
+  std::string content_security_policy(std::string_view served_path) const;
   const WindowConfig& main_window() const { return windows.at(0); }
 };
 

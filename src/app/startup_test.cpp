@@ -49,6 +49,40 @@ TEST(GeneratedContext, HoldsTheApplicationsIdentityWindowAndPolicy) {
   EXPECT_EQ(policy.find("ipc"), std::string::npos);
 }
 
+// A served page's header carries the table's hashes for it in the directive of their kind,
+// when the policy has that directive and it does not allow every inline script or style.
+TEST(GeneratedContext, ServesEachPageUnderThePolicyWithItsHashes) {
+  AppContext context = app_context(std::make_shared<const EmbeddedAssets>(test_assets()));
+  for (const char* path : {"/index.html", "/pages/inline.html", "/assets/app.js"}) {
+    EXPECT_EQ(context.content_security_policy(path), context.content_security_policy()) << path;
+  }
+  const std::string shell_script = "'sha256-VCnnSXZx4Cb1hDlYoWFHWXI8/OoxIFH0r1gCmJdczp0='";
+  const std::string inline_scripts =
+      "'sha256-nzke8LHtjvmFi3bipbZnkR+fRF1Gl/GWE7qLZGn14lQ=' 'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=' "
+      "'sha256-sbmSo/bXmPO5yNHezEvnZUb1hcJeeU7KFuDrbAPhdO0='";
+  const std::string inline_style = "'sha256-LpoGHqD6fe5RFbG5VBhp2wcj6NB2aNUY1MngSfZdeBo='";
+  const std::map<std::string, std::string> strict{{"default-src", "'self'"}, {"script-src", "'self'"}, {"style-src", "'self'"}};
+  const std::map<std::string, std::string> inline_styles{{"script-src", "'self'"}, {"style-src", "'self' 'unsafe-inline'"}};
+  struct Case {
+    std::map<std::string, std::string> csp;
+    const char* path;
+    std::string header;
+  };
+  const Case cases[] = {
+      {strict, "/index.html", "default-src 'self'; script-src 'self' " + shell_script + "; style-src 'self'"},
+      {strict, "/pages/inline.html",
+       "default-src 'self'; script-src 'self' " + shell_script + " " + inline_scripts + "; style-src 'self' " + inline_style},
+      {strict, "/assets/app.js", "default-src 'self'; script-src 'self'; style-src 'self'"},
+      {strict, "/missing.html", "default-src 'self'; script-src 'self'; style-src 'self'"},
+      {inline_styles, "/pages/inline.html",
+       "script-src 'self' " + shell_script + " " + inline_scripts + "; style-src 'self' 'unsafe-inline'"},
+  };
+  for (const Case& c : cases) {
+    context.csp = c.csp;
+    EXPECT_EQ(context.content_security_policy(c.path), c.header) << c.path;
+  }
+}
+
 TEST(GeneratedContext, CarriesTheOrangeEmblemAsWindowIcon) {
   const WindowIcon& icon = default_window_icon();
   auto pixel = [&](int x, int y) { return &icon[static_cast<std::size_t>((y * window_icon_size + x) * 4)]; };

@@ -8,16 +8,28 @@
 #include "src/assets/asset_hash.hpp"
 
 namespace korvel::app {
+namespace {
 
-const AssetEntry* EmbeddedAssets::find(std::string_view path) const {
-  if (data_.slot_count == 0 || data_.seed_count == 0) return nullptr;
-  const std::uint32_t seed = data_.seeds[asset_path_hash(path, 0) % data_.seed_count];
-  const AssetEntry& entry = data_.slots[asset_path_hash(path, seed) % data_.slot_count];
+// The one candidate slot of the path, if it holds that path.
+template <class Entry>
+const Entry* find(std::string_view path, const Entry* slots, std::size_t slot_count, const std::uint32_t* seeds,
+                  std::size_t seed_count) {
+  if (slot_count == 0 || seed_count == 0) return nullptr;
+  const std::uint32_t seed = seeds[asset_path_hash(path, 0) % seed_count];
+  const Entry& entry = slots[asset_path_hash(path, seed) % slot_count];
   return entry.path == path ? &entry : nullptr;
 }
 
+}  // namespace
+
+std::optional<std::span<const CspHash>> EmbeddedAssets::page_csp_hashes(std::string_view path) const {
+  const PageCspHashes* page = find(path, data_.page_slots, data_.page_slot_count, data_.page_seeds, data_.page_seed_count);
+  if (page == nullptr) return std::nullopt;
+  return std::span<const CspHash>(data_.csp_hashes + page->first, page->count);
+}
+
 std::optional<std::string> EmbeddedAssets::get(std::string_view path) const {
-  const AssetEntry* entry = find(path);
+  const AssetEntry* entry = find(path, data_.slots, data_.slot_count, data_.seeds, data_.seed_count);
   if (entry == nullptr) return std::nullopt;
   std::string bytes(entry->size, '\0');
   std::size_t decoded = bytes.size();

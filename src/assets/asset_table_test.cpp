@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "src/assets/asset_table.hpp"
+#include "src/assets/csp_hashes_reference.hpp"
 #include "src/testing/test_support.hpp"
 
 const korvel::app::AssetTableData& test_assets();
@@ -32,6 +33,30 @@ TEST(EmbeddedAssets, FindsNothingForAnyOtherPath) {
   for (const char* path : {"/INDEX.HTML", "index.html", "/index.htm", "/index.html/", "//index.html", "",
                            "/assets/", "/assets/../index.html", "/missing.js"}) {
     EXPECT_FALSE(assets.get(path)) << path;
+  }
+}
+
+std::vector<std::string> fixture_folders() {
+  std::vector<std::string> folders;
+  std::istringstream roots(KORVEL_TEST_ASSETS_DIRS);
+  for (std::string root; std::getline(roots, root, ':');) folders.push_back(root);
+  return folders;
+}
+
+TEST(EmbeddedAssets, CarriesThePolicyHashesOfThePagesAndOfTheShellsScripts) {
+  const EmbeddedAssets assets(test_assets());
+  const Json reference = testing::reference_csp_hashes(fixture_folders(), {KORVEL_TEST_PAGE_SCRIPT});
+  ASSERT_EQ(reference["global"].size(), 1u);
+  ASSERT_EQ(reference["pages"]["/index.html"], Json::array());
+  ASSERT_EQ(reference["pages"]["/pages/inline.html"].size(), 4u);  // a style, three inline scripts
+  EXPECT_EQ(testing::table_csp_hashes(assets, reference), reference);
+  for (const CspHash& hash : assets.global_csp_hashes()) EXPECT_EQ(hash.source.size(), 53u) << hash.source;
+}
+
+TEST(EmbeddedAssets, HasNoPolicyHashesForAPathThatIsNotAPage) {
+  const EmbeddedAssets assets(test_assets());
+  for (const char* path : {"/assets/app.js", "/assets/style.css", "/INDEX.HTML", "index.html", "/pages/", "/missing.html", ""}) {
+    EXPECT_FALSE(assets.page_csp_hashes(path)) << path;
   }
 }
 

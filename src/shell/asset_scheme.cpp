@@ -49,14 +49,15 @@ void handle(WebKitURISchemeRequest* request, gpointer data) {
   const auto* server = static_cast<const AssetServer*>(data);
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   const auto path = asset_path(webkit_uri_scheme_request_get_uri(request));
-  if (!path || (method != nullptr && std::strcmp(method, "GET") != 0)) return not_found(request, server->content_security_policy);
-  auto bytes = server->assets->get(*path);
-  if (!bytes) return not_found(request, server->content_security_policy);
+  const app::AppContext& context = *server->context;
+  if (!path || (method != nullptr && std::strcmp(method, "GET") != 0)) return not_found(request, context.content_security_policy());
+  auto bytes = context.assets->get(*path);
+  if (!bytes) return not_found(request, context.content_security_policy());
   const std::string type(app::mime_type_for(*path));
   auto* owned = new std::string(std::move(*bytes));
   GBytes* body = g_bytes_new_with_free_func(owned->data(), owned->size(),
                                             [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
-  finish(request, 200, "OK", body, type.c_str(), server->content_security_policy);
+  finish(request, 200, "OK", body, type.c_str(), context.content_security_policy(*path));
   g_bytes_unref(body);
 }
 

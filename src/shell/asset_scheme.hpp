@@ -1,12 +1,10 @@
 #pragma once
 // The korvel: scheme: serves the embedded front end at korvel://localhost/<path> and nothing
-// else, never a local file. Each answer carries the content-security policy as a header; a
-// path the table lacks is a 404.
-#include <string>
-
+// else, never a local file. Each answer carries the content-security policy as a header, a
+// page's with the table's hashes for it; a path the table lacks is a 404.
 #include <webkit2/webkit2.h>
 
-#include "src/assets/asset_table.hpp"
+#include "src/app/app_context.hpp"
 
 namespace korvel::shell {
 
@@ -14,8 +12,7 @@ inline constexpr const char* scheme = "korvel";
 inline constexpr const char* origin = "korvel://localhost";
 
 struct AssetServer {
-  const app::EmbeddedAssets* assets;
-  std::string content_security_policy;
+  const app::AppContext* context;  // its embedded files and its policy
 };
 
 // Registers the scheme on the web context; the server must outlive the context.

@@ -195,7 +195,7 @@ void show_window(app::Application& app, GtkShellServices& services, const TestHo
   g_set_application_name(app.context.product_name.c_str());
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
   const app::WindowConfig& config = app.context.main_window();
-  Window window{&app, &services, AssetServer{app.context.assets.get(), app.context.content_security_policy()}};
+  Window window{&app, &services, AssetServer{&app.context}};
 
   window.view = create_web_view(window, hooks, automation);
   services.channel_->attach(window.view);

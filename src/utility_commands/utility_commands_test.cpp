@@ -1,9 +1,16 @@
 // read_local_file_content, dump_state and zip_logs, as the page calls them.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ctime>
+#include <functional>
 #include <map>
+#include <random>
+#include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "src/app/application_commands.hpp"
@@ -19,6 +26,46 @@ using testing::read_file;
 using testing::Recorded;
 using testing::TempDir;
 using testing::write_file;
+
+// Runs `body` in a child process, whose limits and rights may be narrowed without touching the
+// test's own, and returns the text it gave back.
+std::string in_child(const std::function<std::string()>& body) {
+  int ends[2];
+  if (::pipe(ends) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ends[0]);
+    const std::string out = body();
+    const bool sent = ::write(ends[1], out.data(), out.size()) == static_cast<ssize_t>(out.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(ends[1]);
+  std::string out;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+  ::close(ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  return out;
+}
+
+// A process running as root reads files whatever their mode; without these two rights it is held
+// to the mode like any other.
+void give_up_reading_any_file() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+  if (::syscall(SYS_capget, &header, data) != 0) return;
+  for (int right : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) data[right / 32].effective &= ~(1u << (right % 32));
+  ::syscall(SYS_capset, &header, data);
+}
+
+std::string incompressible(std::size_t size) {
+  std::mt19937_64 generator(7);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(generator());
+  return bytes;
+}
 
 class UtilityCommands : public ::testing::Test {
  protected:
@@ -152,6 +199,41 @@ TEST_F(UtilityCommands, ZipLogsOfAnEmptyDirectoryIsAnEmptyArchive) {
   const Json report = inspect(logs / "logs.zip");
   EXPECT_TRUE(report["entries"].empty());
   EXPECT_EQ(mode_of(logs / "logs.zip"), 0600u);
+}
+
+// Each entry is read, started and written in its turn, so a full disk or an unreadable file
+// stops the archive at that step, with that step's text; what was written stays.
+TEST_F(UtilityCommands, ZipLogsFailsAtTheStepThatFailed) {
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> files;
+    rlim_t archive_size_limit;
+    std::string details;
+  };
+  const std::string secret = (logs / "secret.log").string();
+  const Case cases[] = {
+      {"the disk fills while an entry is written", {{"KorvelApp.log", incompressible(200000)}}, 100000,
+       "Failed to write to zip: File too large (os error 27)"},
+      {"the disk fills at the central directory", {{"a.log", "x"}}, 50, "Failed to finalize zip: File too large (os error 27)"},
+      {"a file cannot be read", {{"secret.log", "private"}}, RLIM_INFINITY,
+       "Failed to read file \"" + secret + "\": Permission denied (os error 13)"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(logs);
+    std::filesystem::create_directories(logs);
+    for (const auto& [name, bytes] : c.files) write_file(logs / name, bytes);
+    ::chmod(secret.c_str(), 0);
+    const std::string details = in_child([&] {
+      std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+      const rlimit limit{c.archive_size_limit, c.archive_size_limit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      give_up_reading_any_file();
+      const auto answer = call("zip_logs", nullptr);
+      return answer.ok ? "succeeded" : answer.value.value("details", answer.value.dump());
+    });
+    EXPECT_EQ(details, c.details) << c.what;
+    EXPECT_TRUE(std::filesystem::exists(logs / "logs.zip")) << c.what;
+  }
 }
 
 TEST_F(UtilityCommands, ReadLocalFileContentAnswersTheRecordOrWhyItCannot) {

@@ -8,15 +8,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include <glib.h>
-#include <zip.h>
+#include <minizip/zip.h>
+#include <zlib.h>
 
 #include "src/log/os_error.hpp"
 #include "src/utility_commands/utility_commands.hpp"
@@ -24,8 +25,7 @@
 namespace korvel::app {
 namespace {
 
-constexpr std::uint32_t regular_file_0644 = 0100644u << 16;
-constexpr std::uint64_t largest_entry = 0xFFFFFFFFu;  // no large-file (ZIP64) entries
+constexpr uLong regular_file_0644 = 0100644u << 16;
 
 // The path as a debug rendering shows it: in double quotes, with quotes, backslashes and
 // control characters escaped.
@@ -57,8 +57,6 @@ std::string utf8_name(const char* name) {
   g_free(valid);
   return out;
 }
-
-ChainedError zip_error(zip_t* archive) { return ChainedError(zip_strerror(archive)); }
 
 // Reads a regular file whole without following a link or blocking on a special file; nothing
 // (and no error) when the entry is not a regular file.
@@ -98,87 +96,112 @@ ReadOutcome read_regular_file(int directory_fd, const char* name) {
   return outcome;
 }
 
-// The time of packing in the archive's MS-DOS date and time fields, taken in UTC.
-void dos_time_now(zip_uint16_t& time, zip_uint16_t& date) {
+// The time of packing in the archive's MS-DOS date (upper half) and time fields, taken in UTC.
+uLong dos_time_now() {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
   gmtime_r(&now, &utc);
-  time = static_cast<zip_uint16_t>((utc.tm_hour << 11) | (utc.tm_min << 5) | (utc.tm_sec / 2));
-  date = static_cast<zip_uint16_t>(((utc.tm_year - 80) << 9) | ((utc.tm_mon + 1) << 5) | utc.tm_mday);
+  const uLong time = (static_cast<uLong>(utc.tm_hour) << 11) | (static_cast<uLong>(utc.tm_min) << 5) |
+                     static_cast<uLong>(utc.tm_sec / 2);
+  const uLong date = (static_cast<uLong>(utc.tm_year - 80) << 9) | (static_cast<uLong>(utc.tm_mon + 1) << 5) |
+                     static_cast<uLong>(utc.tm_mday);
+  return (date << 16) | time;
 }
+
+bool is_ascii(const std::string& text) {
+  for (unsigned char c : text) {
+    if (c >= 0x80) return false;
+  }
+  return true;
+}
+
+// The ZIP writer's failure: the system's error for a failed read, write or seek (taken right
+// after the call, before anything else can change errno), the writer's own text otherwise.
+ChainedError writer_error(int status, int error_number) {
+  switch (status) {
+    case ZIP_ERRNO: return os_error(error_number);
+    case ZIP_PARAMERROR: return ChainedError("invalid parameter");
+    case ZIP_BADZIPFILE: return ChainedError("bad zip file");
+    case ZIP_INTERNALERROR: return ChainedError("internal error");
+    default: return ChainedError(zError(status));
+  }
+}
+
+// The writer's file functions are the standard ones, except that "opening" hands over the file
+// that zip_logs created itself.
+voidpf ZCALLBACK hand_over_file(voidpf opaque, const void*, int) { return opaque; }
 
 class Archive {
  public:
-  explicit Archive(zip_t* archive) : archive_(archive) {}
+  static Result<std::unique_ptr<Archive>> create(const std::string& path) {
+    // Created here, owner-only, whatever mode a file left from an earlier call had.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return os_error(errno).context("Failed to create zip file");
+    std::FILE* file = ::fchmod(fd, 0600) == 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (file == nullptr) {
+      const int error = errno;
+      ::close(fd);
+      return os_error(error).context("Failed to create zip file");
+    }
+    zlib_filefunc64_def functions;
+    fill_fopen64_filefunc(&functions);
+    functions.zopen64_file = hand_over_file;
+    functions.opaque = file;
+    // The writer closes the file it was handed, also when it fails here.
+    zipFile writer = zipOpen2_64(path.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
+    if (writer == nullptr) return ChainedError("out of memory").context("Failed to create zip file");
+    return std::unique_ptr<Archive>(new Archive(writer));
+  }
+
   Archive(const Archive&) = delete;
   Archive& operator=(const Archive&) = delete;
   // An archive dropped on a failure is finished with the entries written so far.
   ~Archive() {
-    if (archive_ != nullptr && zip_close(archive_) != 0) {
-      std::fprintf(stderr, "failed to finalize the partial log archive: %s\n", zip_strerror(archive_));
-      zip_discard(archive_);
+    if (writer_ == nullptr) return;
+    const int status = zipClose(writer_, nullptr);
+    if (status != ZIP_OK) {
+      std::fprintf(stderr, "failed to finalize the partial log archive: %s\n",
+                   writer_error(status, errno).to_string().c_str());
     }
   }
 
-  std::optional<ChainedError> add(const std::string& name, std::string bytes) {
-    if (bytes.size() > largest_entry) {
+  // One Deflate entry, started and then written whole with its local header's sizes and checksum,
+  // before the next file is read.
+  std::optional<ChainedError> add(const std::string& name, const std::string& bytes) {
+    zip_fileinfo info{};
+    info.dosDate = dos_time_now();
+    info.external_fa = regular_file_0644;
+    const uLong utf8_name_flag = is_ascii(name) ? 0 : 1u << 11;
+    int status = zipOpenNewFileInZip4_64(writer_, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0,
+                                         -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, made_by_dos, utf8_name_flag, 0);
+    if (status != ZIP_OK) return writer_error(status, errno).context("Failed to add file to zip");
+    if (bytes.size() >= entry_size_limit) {
       return ChainedError("file too large for an archive without large-file entries").context("Failed to write to zip");
     }
-    void* data = std::malloc(bytes.empty() ? 1 : bytes.size());
-    if (data == nullptr) return ChainedError("out of memory").context("Failed to write to zip");
-    std::memcpy(data, bytes.data(), bytes.size());
-    zip_source_t* source = zip_source_buffer(archive_, data, bytes.size(), 1);
-    if (source == nullptr) {
-      std::free(data);
-      return zip_error(archive_).context("Failed to write to zip");
+    for (std::size_t at = 0; at < bytes.size() && status == ZIP_OK; at += write_step) {
+      status = zipWriteInFileInZip(writer_, bytes.data() + at, static_cast<unsigned>(std::min(write_step, bytes.size() - at)));
     }
-    const zip_int64_t index = zip_file_add(archive_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
-      zip_source_free(source);
-      return zip_error(archive_).context("Failed to add file to zip");
-    }
-    zip_uint16_t time = 0, date = 0;
-    dos_time_now(time, date);
-    const auto at = static_cast<zip_uint64_t>(index);
-    if (zip_set_file_compression(archive_, at, ZIP_CM_DEFLATE, 6) != 0 ||
-        zip_file_set_external_attributes(archive_, at, 0, ZIP_OPSYS_DOS, regular_file_0644) != 0 ||
-        zip_file_set_dostime(archive_, at, time, date, 0) != 0) {
-      return zip_error(archive_).context("Failed to add file to zip");
-    }
-    ++entries_;
+    if (status == ZIP_OK) status = zipCloseFileInZip(writer_);
+    if (status != ZIP_OK) return writer_error(status, errno).context("Failed to write to zip");
     return std::nullopt;
   }
 
   std::optional<ChainedError> finish() {
-    zip_t* archive = archive_;
-    archive_ = nullptr;
-    if (zip_close(archive) != 0) {
-      ChainedError error = zip_error(archive).context("Failed to finalize zip");
-      zip_discard(archive);
-      return error;
-    }
+    const int status = zipClose(std::exchange(writer_, nullptr), nullptr);
+    if (status != ZIP_OK) return writer_error(status, errno).context("Failed to finalize zip");
     return std::nullopt;
   }
 
-  std::size_t entries() const { return entries_; }
-
  private:
-  zip_t* archive_;
-  std::size_t entries_ = 0;
-};
+  // Version 2.0 of the format, made on MS-DOS (host 0 in the upper byte).
+  static constexpr uLong made_by_dos = 20;
+  // Sizes from here on need the large-file fields.
+  static constexpr std::size_t entry_size_limit = 0xFFFFFFFFu;
+  static constexpr std::size_t write_step = 1u << 20;
 
-// An archive without entries is its end record alone; the ZIP library removes such a file
-// instead of writing it, and the front end would then be handed a path to nothing.
-std::optional<ChainedError> write_empty_archive(const std::string& path) {
-  static constexpr unsigned char end_record[22] = {'P', 'K', 5, 6};
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return os_error(errno).context("Failed to finalize zip");
-  const bool written = ::write(fd, end_record, sizeof end_record) == static_cast<ssize_t>(sizeof end_record);
-  const int error = errno;
-  ::close(fd);
-  if (!written) return os_error(error).context("Failed to finalize zip");
-  return std::nullopt;
-}
+  explicit Archive(zipFile writer) : writer_(writer) {}
+  zipFile writer_;
+};
 
 }  // namespace
 
@@ -189,23 +212,8 @@ Result<std::string> zip_logs(const PathResolver& paths) {
   if (::stat(directory->c_str(), &st) != 0) return ChainedError("Logs directory does not exist");
 
   const std::string archive_path = (*directory / log_archive_file_name).string();
-  // Created here, owner-only: the archive library keeps the mode of the file it replaces.
-  const int created = ::open(archive_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (created < 0) return os_error(errno).context("Failed to create zip file");
-  const bool private_mode = ::fchmod(created, 0600) == 0;
-  const int chmod_error = errno;
-  ::close(created);
-  if (!private_mode) return os_error(chmod_error).context("Failed to create zip file");
-  int zip_status = 0;
-  zip_t* handle = zip_open(archive_path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zip_status);
-  if (handle == nullptr) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, zip_status);
-    ChainedError chained = ChainedError(zip_error_strerror(&error)).context("Failed to create zip file");
-    zip_error_fini(&error);
-    return chained;
-  }
-  auto archive = std::make_unique<Archive>(handle);
+  auto archive = Archive::create(archive_path);
+  if (!archive.ok()) return archive.error();
 
   DIR* listing = ::opendir(directory->c_str());
   if (listing == nullptr) return os_error(errno).context("Failed to read logs directory");
@@ -225,13 +233,9 @@ Result<std::string> zip_logs(const PathResolver& paths) {
     if (!file.regular) continue;  // directories, links and special files stay out
     const std::string full_path = (*directory / name).string();
     if (file.error != 0) return os_error(file.error).context("Failed to read file " + quoted(full_path));
-    if (auto error = archive->add(utf8_name(entry->d_name), std::move(file.bytes))) return *error;
+    if (auto error = (*archive)->add(utf8_name(entry->d_name), file.bytes)) return *error;
   }
-  const std::size_t entries = archive->entries();
-  if (auto error = archive->finish()) return *error;
-  if (entries == 0) {
-    if (auto error = write_empty_archive(archive_path)) return *error;
-  }
+  if (auto error = (*archive)->finish()) return *error;
   return archive_path;
 }
 
