@@ -5,7 +5,8 @@
 // OP is mix (mix_board), decrypt (partially_decrypt), decryptions (the decryptions alone, x·r
 // per cryptogram on the pool as partially_decrypt makes them, without the proof: the floor of a
 // decryption) or reencrypt (the re-encryption alone, the floor a mix cannot go below). Prints one JSON line; with --out it also writes the board, the
-// keys and the outputs exactly as the commands would submit them.
+// keys and the outputs exactly as the commands would submit them. wall_s and cpu_s time the
+// library call alone; with --out, write_wall_s and write_cpu_s time writing its outputs.
 #include <sys/resource.h>
 #include <tbb/global_control.h>
 #include <tbb/info.h>
@@ -16,7 +17,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,6 +105,55 @@ Board<C> random_board(std::size_t rows, std::size_t width, const CurvePoint<C>& 
   return board;
 }
 
+// Writes what --out asks for of one operation's results into the directory; it owns the
+// results, so that they are freed after the timing too.
+using Writer = std::function<void(const std::filesystem::path&)>;
+
+// The library call of o.op, and the writer of its outputs.
+template <class C>
+Writer call(const Options& o, const Board<C>& board, const ExponentPair<C>& keys) {
+  if (o.op == "mix") {
+    auto mixed = std::make_shared<Result<MixResult<C>>>(mix_board(board, keys.K));
+    if (!mixed->ok()) usage("mix failed: " + mixed->error().to_string());
+    return [mixed](const std::filesystem::path& dir) {
+      write_file(dir / "mixed.json", json_pretty_write_board((*mixed)->mixed_board));
+      write_file(dir / "proof.json", shuffle_argument_to_json((*mixed)->argument));
+    };
+  }
+  if (o.op == "decrypt") {
+    auto result = std::make_shared<const PartialDecryption<C>>(partially_decrypt(board, keys.k));
+    return [result](const std::filesystem::path& dir) {
+      write_file(dir / "decryptions.json", decryptions_to_json(result->decryptions));
+      write_file(dir / "proof.txt", fmt_proof(result->proof));
+    };
+  }
+  if (o.op == "decryptions") {
+    auto decryptions = std::make_shared<std::vector<std::vector<CurvePoint<C>>>>(board.size());
+    parallel_for_each_index(board.size(), [&](std::size_t i) {
+      (*decryptions)[i].reserve(board[i].size());
+      for (const auto& cryptogram : board[i]) (*decryptions)[i].push_back(point_mul(cryptogram.r, keys.k));
+    });
+    return [decryptions](const std::filesystem::path&) {};
+  }
+  // What a mix does before it proves: draw the pairs and re-encrypt in the mix's own way.
+  const auto pairs = random_exponent_matrix<C>(o.rows, o.width);
+  auto out = std::make_shared<const Board<C>>(reencrypt_permuted(board, random_permutation(o.rows), pairs, keys.K));
+  return [out](const std::filesystem::path&) {};
+}
+
+struct Timing {
+  double wall_s = 0, cpu_s = 0;
+};
+
+template <class F>
+Timing timed(const F& f) {
+  const auto wall_start = std::chrono::steady_clock::now();
+  const double cpu_start = cpu_seconds();
+  f();
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count(),
+          cpu_seconds() - cpu_start};
+}
+
 template <class C>
 void run(const Options& o) {
   const auto keys = random_exponent_pair<C>();
@@ -113,40 +165,20 @@ void run(const Options& o) {
     write_file(*o.out / "keys.json", k.dump());
   }
 
-  const auto wall_start = std::chrono::steady_clock::now();
-  const double cpu_start = cpu_seconds();
-  if (o.op == "mix") {
-    auto mixed = mix_board(board, keys.K);
-    if (!mixed.ok()) usage("mix failed: " + mixed.error().to_string());
-    if (o.out) {
-      write_file(*o.out / "mixed.json", json_pretty_write_board(mixed->mixed_board));
-      write_file(*o.out / "proof.json", shuffle_argument_to_json(mixed->argument));
-    }
-  } else if (o.op == "decrypt") {
-    const auto result = partially_decrypt(board, keys.k);
-    if (o.out) {
-      write_file(*o.out / "decryptions.json", decryptions_to_json(result.decryptions));
-      write_file(*o.out / "proof.txt", fmt_proof(result.proof));
-    }
-  } else if (o.op == "decryptions") {
-    std::vector<std::vector<CurvePoint<C>>> decryptions(board.size());
-    parallel_for_each_index(board.size(), [&](std::size_t i) {
-      decryptions[i].reserve(board[i].size());
-      for (const auto& cryptogram : board[i]) decryptions[i].push_back(point_mul(cryptogram.r, keys.k));
-    });
-  } else {
-    // What a mix does before it proves: draw the pairs and re-encrypt in the mix's own way.
-    const auto pairs = random_exponent_matrix<C>(o.rows, o.width);
-    const Board<C> out = reencrypt_permuted(board, random_permutation(o.rows), pairs, keys.K);
-  }
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
-  const double cpu = cpu_seconds() - cpu_start;
-
-  const nlohmann::ordered_json line = {
+  // Only the library call is timed; writing its outputs is timed apart, and freeing them is not.
+  Writer write;
+  const Timing library = timed([&] { write = call<C>(o, board, keys); });
+  nlohmann::ordered_json line = {
       {"op", o.op},         {"curve", C::name},  {"rows", o.rows},      {"width", o.width},
       {"backend", o.backend}, {"threads", o.threads > 0 ? o.threads : tbb::info::default_concurrency()},
-      {"wall_s", wall},     {"cpu_s", cpu},      {"peak_rss_bytes", peak_rss_bytes()},
+      {"wall_s", library.wall_s}, {"cpu_s", library.cpu_s},
   };
+  if (o.out) {
+    const Timing writing = timed([&] { write(*o.out); });
+    line["write_wall_s"] = writing.wall_s;
+    line["write_cpu_s"] = writing.cpu_s;
+  }
+  line["peak_rss_bytes"] = peak_rss_bytes();
   std::cout << line.dump() << std::endl;
 }
 

@@ -290,7 +290,9 @@ void point_mul_batch(const FixedBaseTable<C>& table, std::span<const CurveScalar
   table.backend().fixed_base_mul_batch(table, k, out, progress);
 }
 
-// out[i] = a[i] + b[i]; the results are normalised together.
+// out[i] = a[i] + b[i]; the results are normalised together. Constant-time in the
+// coordinates, and the working lists, which tell which a[i] met which b[i], are wiped (in a
+// mix only the sums are public).
 template <class C>
 void point_add_batch(std::span<const CurvePoint<C>> a, std::span<const CurvePoint<C>> b, std::span<CurvePoint<C>> out,
                      const BatchProgress& progress = {}) {

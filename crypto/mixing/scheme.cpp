@@ -49,8 +49,9 @@ ExponentMatrix<C> random_exponent_matrix(std::size_t n, std::size_t w, ProgressH
     for (std::size_t i = first; i < end; ++i) {
       for (const auto& pair : matrix[i]) k.push_back(pair.k);
     }
-    std::vector<CurvePoint<C>> K(k.size());
-    generator_mul_batch<C>(std::as_const(k).span(), std::span<CurvePoint<C>>(K), report);
+    // K = k·G of an output row, beside the public boards, tells which input row it came from.
+    SecretVector<CurvePoint<C>> K(k.size());
+    generator_mul_batch<C>(std::as_const(k).span(), K.span(), report);
     std::size_t cell = 0;
     for (std::size_t i = first; i < end; ++i) {
       for (auto& pair : matrix[i]) pair.K = K[cell++];
@@ -104,14 +105,17 @@ Board<C> reencrypt_permuted(const Board<C>& board, const Permutation& permutatio
     const BatchProgress report = progress_callback(progress);
     SecretVector<CurveScalar<C>> k;
     // Sized unset: the pool writes them (the gather, the batch products), and so is the first
-    // to touch their pages.
-    FillLaterVector<CurvePoint<C>> r_in, c_in, K, kY, r_out, c_out;
+    // to touch their pages. The input rows in permuted order, the K and the k·Y each tell the
+    // permutation beside the public boards, so those lists are wiped; the outputs are public.
+    FillLaterSecretVector<CurvePoint<C>> r_in, c_in, K, kY;
+    FillLaterVector<CurvePoint<C>> r_out, c_out;
     for_each_row_chunk(n, w, [&](std::size_t first, std::size_t end) {
       // The gather reads the input rows in permuted order and the scatter allocates the output
       // rows: both on the pool, or they would leave it idle between the chunks' products.
       const std::size_t cells = (end - first) * w;
       k.resize(cells);
-      for (auto* list : {&r_in, &c_in, &K, &kY, &r_out, &c_out}) list->resize(cells);
+      for (auto* list : {&r_in, &c_in, &K, &kY}) list->resize(cells);
+      for (auto* list : {&r_out, &c_out}) list->resize(cells);
       parallel_for_each_index(end - first, [&](std::size_t row) {
         const std::size_t i = first + row;
         const auto& source = board[permutation[i]];
@@ -122,12 +126,10 @@ Board<C> reencrypt_permuted(const Board<C>& board, const Permutation& permutatio
           c_in[cell] = source[j].c;
         }
       });
-      point_mul_batch<C>(key_table, std::as_const(k).span(), std::span<CurvePoint<C>>(kY), report);
+      point_mul_batch<C>(key_table, std::as_const(k).span(), kY.span(), report);
       k.clear();
-      point_add_batch<C>(std::span<const CurvePoint<C>>(r_in), std::span<const CurvePoint<C>>(K),
-                         std::span<CurvePoint<C>>(r_out));
-      point_add_batch<C>(std::span<const CurvePoint<C>>(c_in), std::span<const CurvePoint<C>>(kY),
-                         std::span<CurvePoint<C>>(c_out));
+      point_add_batch<C>(std::as_const(r_in).span(), std::as_const(K).span(), std::span<CurvePoint<C>>(r_out));
+      point_add_batch<C>(std::as_const(c_in).span(), std::as_const(kY).span(), std::span<CurvePoint<C>>(c_out));
       parallel_for_each_index(end - first, [&](std::size_t row) {
         auto& out = mixed[first + row];
         out.resize(w);

@@ -5,7 +5,13 @@
 // Progress: message "mix/mixing" at the start, length (4·w + 6)·n after the checks, message
 // "mix/proving" once the board is re-encrypted; a completed mix ends with position = length.
 // Every secret of a mix (permutation, randomness, blinders) lives only inside one call, in
-// holders that wipe it on every way out.
+// holders that wipe it on every way out, and so does every working list that would tell the
+// permutation beside the public boards (the rows gathered in permuted order, K and k·Y, the
+// lists in permuted order).
+//
+// Constant-time in the randomness, the blinders and the images π(i) as scalars. Not in the
+// permutation as a memory index: drawing and checking it, reading input row π(i) for output
+// row i and permuting lists touch addresses that depend on it (bench/README.md, "A mix").
 #include <cstdint>
 
 #include "crypto/group/forms.hpp"
@@ -35,7 +41,8 @@ template <class C>
 ExponentMatrix<C> random_exponent_matrix(std::size_t n, std::size_t w, ProgressHandle progress = nullptr);
 
 // Row i of the result re-encrypts row permutation[i] of the board with the pairs of row i:
-// (r + k·G, c + k·Y), constant-time in every k. One progress step per cryptogram. The board
+// (r + k·G, c + k·Y), constant-time in every k; which row it reads is the permutation as a
+// memory index. One progress step per cryptogram. The board
 // must be rectangular with one pair per cryptogram (InternalFault otherwise).
 template <class C>
 Board<C> reencrypt_permuted(const Board<C>& board, const Permutation& permutation, const ExponentMatrix<C>& randomness,

@@ -3,7 +3,9 @@
 //
 // Entry k of a Permutation is the source position of the element that permute places at
 // position k: input position perm[k] moves to output position k. A mix's permutation is the
-// mixer's secret: it is move-only and its entries are wiped when it is released.
+// mixer's secret: it is move-only and its entries are wiped when it is released. Drawing it,
+// checking it and permute use its entries as memory indices, so which addresses they touch
+// depends on it: they are not constant-time in the order.
 #include <cstdint>
 #include <span>
 #include <vector>

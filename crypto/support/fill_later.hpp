@@ -2,24 +2,28 @@
 // Lists whose elements are written before they are read: sizing one leaves plain elements
 // unset instead of zeroing them. A large table that the pool fills is then first touched by
 // the threads that fill it, instead of page by page on the one thread that sized it.
+// FillLaterSecretVector is the same for a working list of secrets, wiped when freed.
 #include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "crypto/support/secret.hpp"
+
 namespace korvel::crypto {
 
-template <class T>
-class FillLaterAllocator : public std::allocator<T> {
+// Base allocates and frees; only the construction of elements changes.
+template <class T, class Base = std::allocator<T>>
+class FillLaterAllocator : public Base {
  public:
   template <class U>
   struct rebind {
-    using other = FillLaterAllocator<U>;
+    using other = FillLaterAllocator<U, typename std::allocator_traits<Base>::template rebind_alloc<U>>;
   };
   FillLaterAllocator() noexcept = default;
-  template <class U>
-  FillLaterAllocator(const FillLaterAllocator<U>&) noexcept {}  // NOLINT(google-explicit-constructor)
+  template <class U, class B>
+  FillLaterAllocator(const FillLaterAllocator<U, B>&) noexcept {}  // NOLINT(google-explicit-constructor)
 
   // Without arguments: nothing for a plain aggregate or trivial type, whose elements the
   // allocation itself brings into being (their member initialisers are not run: every element
@@ -39,5 +43,8 @@ class FillLaterAllocator : public std::allocator<T> {
 
 template <class T>
 using FillLaterVector = std::vector<T, FillLaterAllocator<T>>;
+
+template <class T>
+using FillLaterSecretVector = SecretVector<T, FillLaterAllocator<T, WipingAllocator<T>>>;
 
 }  // namespace korvel::crypto

@@ -78,21 +78,23 @@ class WipingAllocator {
   friend bool operator==(const WipingAllocator&, const WipingAllocator&) noexcept { return true; }
 };
 
-template <class T>
+template <class T, class Allocator = WipingAllocator<T>>
 class SecretVector;
 
 template <class T>
 inline constexpr bool is_secret_vector_v = false;
-template <class T>
-inline constexpr bool is_secret_vector_v<SecretVector<T>> = true;
+template <class T, class Allocator>
+inline constexpr bool is_secret_vector_v<SecretVector<T, Allocator>> = true;
 
 // A list of secrets: plain values, or lists of them (a matrix of re-encryption randomness).
-// The elements sit in place, so spans over it reach them without copies.
-template <class T>
+// The elements sit in place, so spans over it reach them without copies. Another allocator
+// may change how elements come into being (fill_later.hpp), not that buffers are wiped.
+template <class T, class Allocator>
 class SecretVector {
   static_assert(std::is_trivially_copyable_v<T> || is_secret_vector_v<T>,
                 "a SecretVector holds plain values or SecretVectors, wiped where they lie");
-  using Items = std::vector<T, WipingAllocator<T>>;
+  static_assert(std::is_base_of_v<WipingAllocator<T>, Allocator>, "a SecretVector's buffers are wiped when freed");
+  using Items = std::vector<T, Allocator>;
 
  public:
   SecretVector() = default;

@@ -5,6 +5,7 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "crypto/group/backends.hpp"
@@ -97,9 +98,9 @@ CurvePoint<C> to_curve_point(const Projective<C>& p) {
 
 template <class C>
 void to_curve_points(std::span<const Projective<C>> in, std::span<CurvePoint<C>> out) {
-  std::vector<Affine<C>> affine(in.size());
+  SecretVector<Affine<C>> affine(in.size());
   std::vector<std::uint8_t> identity(in.size());
-  Points<C>::batch_to_affine(in, affine, identity);
+  Points<C>::batch_to_affine(in, affine.span(), identity);
   for (std::size_t i = 0; i < in.size(); ++i) out[i] = to_curve_point<C>(affine[i], fast::mask_of_bit(identity[i]));
 }
 
@@ -417,10 +418,11 @@ void point_add_batch(std::span<const CurvePoint<C>> a, std::span<const CurvePoin
                      const BatchProgress& progress) {
   require(a.size() == b.size() && a.size() == out.size(), "point_add_batch: lists of different lengths");
   for_each_block(a.size(), kNormalisedBlock, [&](std::size_t begin, std::size_t end) {
-    std::vector<Projective<C>> sums(end - begin);
+    // The projective sums' z's tell which a met which b.
+    SecretVector<Projective<C>> sums(end - begin);
     for (std::size_t i = begin; i < end; ++i)
       sums[i - begin] = Points<C>::add(to_projective(a[i]), to_projective(b[i]));
-    to_curve_points<C>(sums, out.subspan(begin, end - begin));
+    to_curve_points<C>(std::as_const(sums).span(), out.subspan(begin, end - begin));
     report(progress, end - begin);
   });
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "crypto/group/fast/curve_params.hpp"
+#include "crypto/support/secret.hpp"
 
 namespace korvel::crypto::fast {
 
@@ -119,8 +120,9 @@ class Points {
   static void batch_to_affine(std::span<const Projective> in, std::span<Affine> out, std::span<std::uint8_t> identity) {
     const std::size_t n = in.size();
     if (n == 0) return;
-    // prefix[i] = z_0 ··· z_i, with the identity's z = 0 counted as 1.
-    std::vector<Fe> prefix(n);
+    // prefix[i] = z_0 ··· z_i, with the identity's z = 0 counted as 1. The z's of a sum tell
+    // which operands met (a mix's re-encryption pairs an input row with its randomness).
+    SecretVector<Fe> prefix(n);
     Fe acc = F::one();
     for (std::size_t i = 0; i < n; ++i) {
       Fe z = in[i].z;
