@@ -228,6 +228,9 @@ describe('a walk through the views', () => {
       const registrations = (await orchestrator.log()).requests.filter((request) => request.method === 'POST');
       assert.deepEqual(registrations.map((request) => JSON.parse(request.body).trustee.token), ['invitation-7c41', 'invitation-7c41']);
       await shootInLocales(app, 'trustees', ['de']);
+      await page.setViewportSize(SMALLEST_WINDOW);
+      await shootInLocales(app, 'trustees-smallest', OTHER_LOCALES);
+      await page.setViewportSize(WINDOW.viewport);
 
       await ceremony({ type: 'update_item', path: { type: 'trustee', id: TRUSTEES[1].uuid }, changes: { connected: true } });
       await page.waitForFunction(() => document.querySelectorAll('.StatusCard .StatusCard--success').length === 2);
@@ -301,6 +304,9 @@ describe('a walk through the views', () => {
       await page.waitForSelector('.CeremonyStep code');
       assert.deepEqual(native.callsOf('read_local_file_content'), [{ filePath: KEY_FILE }]);
       await shoot(app, 'reconnect-file-chosen');
+      await page.setViewportSize(SMALLEST_WINDOW);
+      await shootInLocales(app, 'reconnect-file-chosen-smallest', OTHER_LOCALES);
+      await page.setViewportSize(WINDOW.viewport);
 
       await page.click('#actions_bar .KXAsyncButton:not([disabled])');
       await page.waitForSelector('.ViewVotingRounds');
