@@ -70,6 +70,44 @@ describe('the application frame', () => {
     }
   });
 
+  // The alert of a failed log export (a double-click on the version), in each language in the
+  // smallest window: whole inside the window, its texts unclipped; the start view still fills
+  // the window once the version has been reached.
+  for (const locale of ['ar', 'ca', 'cy', 'da', 'de', 'en', 'es', 'fi', 'fr', 'is', 'it', 'nl', 'pl', 'pt', 'ro', 'ru', 'sv']) {
+    it(`shows an alert in ${locale} in the smallest window`, async () => {
+      const app = await openApp(browser, server.url, {
+        'plugin:os|locale': () => locale,
+        'plugin:path|resolve_directory': () => '/home/trustee/logs',
+        dump_state: () => Promise.reject({ code: 'general_error', details: 'disk full' }),
+        zip_logs: () => '/home/trustee/logs/logs.zip',
+        'plugin:dialog|save': () => null,
+      }, { viewport: { width: 800, height: 600 } });
+      try {
+        const { page } = app;
+        await page.waitForFunction(() => document.querySelector('.AppFooter small')?.textContent === 'v4.0.0');
+        await page.dblclick('.AppFooter small');
+        const alert = page.locator('#fullscreenToast [role="alert"]');
+        await alert.waitFor();
+        await alert.evaluate((element) => Promise.all(element.getAnimations().map((animation) => animation.finished)));
+        const layout = await alert.evaluate((element) => {
+          const box = element.getBoundingClientRect();
+          const clipped = [...element.querySelectorAll('*')].filter((child) => child.scrollWidth > child.clientWidth + 1);
+          return { inside: box.left >= 0 && box.right <= innerWidth && box.bottom <= innerHeight, clipped: clipped.map((child) => child.className) };
+        });
+        assert.deepEqual(layout, { inside: true, clipped: [] });
+        const view = await page.$eval('.ViewRoot', (root) => {
+          const box = root.getBoundingClientRect();
+          return [box.top, box.bottom - innerHeight, document.scrollingElement.scrollTop];
+        });
+        assert.deepEqual(view, [0, 0, 0], 'the start view moved in the window');
+        assert.deepEqual(await visibleCatalogueKeys(page), []);
+        await screenshot(page, `start-alert-smallest-${locale}`);
+      } finally {
+        await app.close();
+      }
+    });
+  }
+
   it('shows an alert for an error that no caller caught, and dismisses it', async () => {
     const app = await openApp(browser, server.url, { 'plugin:os|locale': () => Promise.reject('refused') });
     try {

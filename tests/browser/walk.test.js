@@ -1,7 +1,8 @@
 // A walk through every view state of the built front end, as a trustee meets them: the native
 // side stubbed at the bridge, the channels against the test orchestrator. At each state: no
 // console error, no policy violation, no visible text that looks like a catalogue key, and a
-// screenshot for review (English everywhere, Arabic, German and Welsh for some states).
+// screenshot for review (English everywhere, Arabic, German and Welsh for some states, every
+// language at the smallest window).
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { startTestOrchestrator } from '../test_orchestrator/server.js';
@@ -12,6 +13,8 @@ const KEY_FILE = '/home/trustee/Desktop/city-council.trustee-key';
 // The window's size when it opens, and the smallest it can be made.
 const WINDOW = { viewport: { width: 1024, height: 768 } };
 const SMALLEST_WINDOW = { width: 800, height: 600 };
+// The languages of the switcher besides English.
+const OTHER_LOCALES = ['ar', 'ca', 'cy', 'da', 'de', 'es', 'fi', 'fr', 'is', 'it', 'nl', 'pl', 'pt', 'ro', 'ru', 'sv'];
 const fileHandlers = {
   'plugin:path|resolve_directory': () => '/home/trustee/Desktop',
   'plugin:fs|write_text_file': () => null,
@@ -86,9 +89,21 @@ function labelStandsRight(page, selector) {
   });
 }
 
+// The distinct tops and starts of the lines of the element's text.
+function textLines(page, selector) {
+  return page.$eval(selector, (element) => {
+    const range = document.createRange();
+    range.selectNodeContents(element);
+    const rects = [...range.getClientRects()].filter((rect) => rect.width > 0);
+    const distinct = (values) => [...new Set(values.map(Math.round))];
+    return { tops: distinct(rects.map((rect) => rect.top)), starts: distinct(rects.map((rect) => rect.left)) };
+  });
+}
+
 // Asserts that the sidebar's title and lists end above its picture, that its lists hold what
-// does not fit, and that every entry's title and subtitle lie whole inside the visible box of
-// their list, in the page as it stands.
+// does not fit, that every entry's title and subtitle lie whole inside the visible box of their
+// list, and that an in-progress dot sits on the upper half of its entry's circle, in the page as
+// it stands.
 async function assertSidebarFits(page, locale) {
   const layout = await page.evaluate(() => {
     const box = (css) => document.querySelector(css).getBoundingClientRect();
@@ -104,18 +119,25 @@ async function assertSidebarFits(page, locale) {
         })
         .map((text) => text.textContent.trim());
     });
+    const loneDots = [...lists.querySelectorAll('.KXVerticalStep--in-progress')].filter((dot) => {
+      const { top, bottom } = dot.getBoundingClientRect();
+      const circle = dot.parentElement.querySelector('.KXVerticalStep--step').getBoundingClientRect();
+      return top < circle.top - 0.5 || bottom > circle.top + circle.height / 2;
+    }).map((dot) => dot.parentElement.textContent.trim());
     return {
       listsBottom: box('.AppSidebar--lists').bottom,
       footTop: box('.AppSidebar--foot').top,
       sidebarBottom: box('.AppSidebar--container').bottom,
       overflowing: scrolling.filter((list) => getComputedStyle(list).overflowY !== 'auto').map((list) => list.className),
       cutTexts,
+      loneDots,
     };
   });
   assert.ok(layout.listsBottom <= layout.footTop, `sidebar lists over the picture (${locale}): ${JSON.stringify(layout)}`);
   assert.ok(layout.footTop < layout.sidebarBottom, `no picture (${locale})`);
   assert.deepEqual(layout.overflowing, [], locale);
   assert.deepEqual(layout.cutTexts, [], `sidebar entries cut off (${locale})`);
+  assert.deepEqual(layout.loneDots, [], `in-progress dots off their circle (${locale})`);
 }
 
 const texts = (page, selector) => page.$$eval(selector, (nodes) => nodes.map((node) => node.textContent.trim()));
@@ -186,6 +208,9 @@ describe('a walk through the views', () => {
       await page.click('#actions_bar .KXAsyncButton:not([disabled])');
       await waitForTexts(page, '#election_lump + .alert', ['The server has refused the connection.']);
       await shootInLocales(app, 'registration-refused', ['cy']);
+      await page.setViewportSize(SMALLEST_WINDOW);
+      await shootInLocales(app, 'registration-refused-smallest', OTHER_LOCALES);
+      await page.setViewportSize(WINDOW.viewport);
       assert.equal(app.problems().length, 2);
       app.expected = [];
       app.checked = 2;
@@ -203,6 +228,9 @@ describe('a walk through the views', () => {
       const registrations = (await orchestrator.log()).requests.filter((request) => request.method === 'POST');
       assert.deepEqual(registrations.map((request) => JSON.parse(request.body).trustee.token), ['invitation-7c41', 'invitation-7c41']);
       await shootInLocales(app, 'trustees', ['de']);
+      await page.setViewportSize(SMALLEST_WINDOW);
+      await shootInLocales(app, 'trustees-smallest', OTHER_LOCALES);
+      await page.setViewportSize(WINDOW.viewport);
 
       await ceremony({ type: 'update_item', path: { type: 'trustee', id: TRUSTEES[1].uuid }, changes: { connected: true } });
       await page.waitForFunction(() => document.querySelectorAll('.StatusCard .StatusCard--success').length === 2);
@@ -213,7 +241,7 @@ describe('a walk through the views', () => {
       assert.equal(await page.locator('.StatusCard [role="status"]').count(), 2);
       await shootInLocales(app, 'compute-keys', ['ar']);
       await page.setViewportSize(SMALLEST_WINDOW);
-      await shootInLocales(app, 'compute-keys-smallest', ['ar', 'de', 'cy'], (locale) => assertSidebarFits(page, locale));
+      await shootInLocales(app, 'compute-keys-smallest', OTHER_LOCALES, (locale) => assertSidebarFits(page, locale));
       await page.setViewportSize(WINDOW.viewport);
 
       // The success layer stays for a second: the page's clock stands still while it is shot.
@@ -235,6 +263,15 @@ describe('a walk through the views', () => {
       await shootInLocales(app, 'ceremony-successful', ['ar', 'de', 'cy'], async (locale) => {
         assert.equal(await readsRightToLeft(page, backupAdvice), locale === 'ar', locale);
       });
+      // The key file's place: its label on one line, the path in lines that all start alike.
+      await page.setViewportSize(SMALLEST_WINDOW);
+      await shootInLocales(app, 'ceremony-successful-smallest', OTHER_LOCALES, async (locale) => {
+        const label = await textLines(page, '.ViewStep4TakeBackup .jumbo-card .hstack > span');
+        assert.equal(label.tops.length, 1, `location label on ${label.tops.length} lines (${locale})`);
+        const path = await textLines(page, '.ViewStep4TakeBackup .jumbo-card code');
+        assert.equal(path.starts.length, 1, `path lines start at ${path.starts} (${locale})`);
+      });
+      await page.setViewportSize(WINDOW.viewport);
       assert.ok(app.native.callsOf('plugin:fs|write_text_file').every((call) => call.path === KEY_FILE));
     } finally {
       await app.close();
@@ -267,6 +304,9 @@ describe('a walk through the views', () => {
       await page.waitForSelector('.CeremonyStep code');
       assert.deepEqual(native.callsOf('read_local_file_content'), [{ filePath: KEY_FILE }]);
       await shoot(app, 'reconnect-file-chosen');
+      await page.setViewportSize(SMALLEST_WINDOW);
+      await shootInLocales(app, 'reconnect-file-chosen-smallest', OTHER_LOCALES);
+      await page.setViewportSize(WINDOW.viewport);
 
       await page.click('#actions_bar .KXAsyncButton:not([disabled])');
       await page.waitForSelector('.ViewVotingRounds');
@@ -281,7 +321,7 @@ describe('a walk through the views', () => {
       assert.deepEqual(await texts(page, '.KXCalculateResultContent--decryptions .KXCalculateResultContent--value'), ['1/2', '0/3']);
       await shootInLocales(app, 'voting-rounds-computing', ['ar']);
       await page.setViewportSize(SMALLEST_WINDOW);
-      await shootInLocales(app, 'voting-rounds-computing-smallest', ['ar', 'de', 'cy'], (locale) => assertSidebarFits(page, locale));
+      await shootInLocales(app, 'voting-rounds-computing-smallest', OTHER_LOCALES, (locale) => assertSidebarFits(page, locale));
       await page.setViewportSize(WINDOW.viewport);
       await scrollToItem(page, 'Autumn round');
 
@@ -295,6 +335,9 @@ describe('a walk through the views', () => {
       await waitForTexts(page, '.ToastMaster .ToastMaster--progress-text', ['02:05', 'Waiting']);
       assert.equal(await page.locator('.ToastMaster .toast').count(), 3);
       await shootInLocales(app, 'voting-rounds-tasks', ['de']);
+      await page.setViewportSize(SMALLEST_WINDOW);
+      await shootInLocales(app, 'voting-rounds-tasks-smallest', OTHER_LOCALES);
+      await page.setViewportSize(WINDOW.viewport);
 
       // One task ends, and a result orchestrator finishes.
       await progress(501, 'mixing', { length: 1200, position: 1200, eta: 0, message: 'task_complete' });
@@ -344,6 +387,10 @@ describe('a walk through the views', () => {
       });
       await page.locator('.KXRankedSummary').evaluate((summary) => summary.scrollIntoView({ block: 'end' }));
       await shootInLocales(app, 'voting-round-results-ranked', ['ar']);
+      await page.setViewportSize(SMALLEST_WINDOW);
+      await page.locator('.KXRankedSummary').evaluate((summary) => summary.scrollIntoView({ block: 'end' }));
+      await shootInLocales(app, 'voting-round-results-ranked-smallest', OTHER_LOCALES);
+      await page.setViewportSize(WINDOW.viewport);
 
       await page.click('.AppSidebar--collapse-button');
       await page.waitForSelector('#sidebarLogo img');
@@ -374,6 +421,9 @@ describe('a walk through the views', () => {
       await page.click('#actions_bar .KXAsyncButton:not([disabled])');
       await page.waitForSelector('.text-primary-30');
       await shootInLocales(app, 'connection-rejected', ['ar', 'de', 'cy']);
+      await page.setViewportSize(SMALLEST_WINDOW);
+      await shootInLocales(app, 'connection-rejected-smallest', OTHER_LOCALES);
+      await page.setViewportSize(WINDOW.viewport);
 
       await page.click('#actions_bar .btn-brand-dark');
       await page.waitForSelector('.CeremonyStep .KXAsyncButton');

@@ -2,6 +2,7 @@
 import { createPinia, setActivePinia } from 'pinia';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installNativeStub } from '../bridge/testing/native_stub.js';
+import { useElectionStore } from '../stores/election.js';
 import { useErrorStore } from '../stores/error.js';
 import { useUserStore } from '../stores/user.js';
 import { compileStoresSnapshot, dumpStateToFile, generateAndDownloadLogs } from './index.js';
@@ -38,6 +39,21 @@ describe('state dump', () => {
     expect(dumps[0]).toBe(JSON.stringify(dump, null, 2));
     await native.settle();
     expect(logLines()).toEqual(['State dumped successfully']);
+  });
+
+  it('is written when an orchestrator record nests a member too deeply to serialize whole', async () => {
+    let deep = { depth: 'deepest' };
+    for (let level = 0; level < 5000; level++) deep = { inner: deep };
+    useElectionStore().processData({ type: 'create_item', path: { type: 'contest' }, item: { id: 1, reference: 'mayor', extra: deep } });
+    await dumpStateToFile();
+    expect(alerts()).toEqual([]);
+    expect(dumps).toHaveLength(1);
+    const [contest] = JSON.parse(dumps[0]).election.contests;
+    expect(contest.reference).toBe('mayor');
+    let shown = contest.extra;
+    while (typeof shown === 'object') shown = shown.inner;
+    expect(shown).toBe('[nested too deeply]');
+    expect(dumps[0]).not.toContain('deepest');
   });
 
   it.each([

@@ -11,6 +11,7 @@ import { useErrorStore } from '../stores/error.js';
 import { useMainStore } from '../stores/main.js';
 import { useResultsStore } from '../stores/results.js';
 import { useUserStore } from '../stores/user.js';
+import { boundedJson } from './bounded_json.js';
 
 const ARCHIVE_DIALOG = Object.freeze({ defaultPath: 'logs.zip', filters: [{ name: 'Zip Archive', extensions: ['zip'] }] });
 
@@ -35,7 +36,7 @@ function report(failure) {
 // Never fails: every failure is reported to the trustee.
 export async function dumpStateToFile() {
   try {
-    const result = await commands.dumpState(JSON.stringify(compileStoresSnapshot(), null, 2));
+    const result = await commands.dumpState(boundedJson(compileStoresSnapshot(), 2));
     if (result.status === 'ok') await logInfo('State dumped successfully');
     else await useErrorStore().reportError('application', toDisplayedError(result.error));
   } catch (failure) {

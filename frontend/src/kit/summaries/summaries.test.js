@@ -184,6 +184,14 @@ describe('KXInstantRunoffSummary', () => {
     ]);
   });
 
+  test('counts only an option\'s own count, whatever its reference is named', () => {
+    const named = [option('constructor', 'Connie'), option('toString', 'Tobias'), option('__proto__', 'Pru')];
+    const counted = [{ counts: JSON.parse('{"toString": 2, "__proto__": 3}') }];
+    const wrapper = render(KXInstantRunoffSummary, { ...base, rounds: counted, sortedResult: named });
+    const lines = wrapper.findAll('tbody tr').slice(0, 3).map((tr) => tr.findAll('td').map((td) => td.text()));
+    expect(lines).toEqual([['Connie', '0'], ['Tobias', '2'], ['Pru', '3']]);
+  });
+
   test.each([
     [null, ['Abstain: 1', 'Total votes: 9', 'Quota needed for election: 5']],
     [0, ['Abstain: 1', 'Total votes: 9', 'Quota needed for election: 5']],
