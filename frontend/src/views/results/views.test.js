@@ -3,6 +3,7 @@ import { flushPromises, mount } from '@vue/test-utils';
 import { createPinia, setActivePinia } from 'pinia';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { nextTick } from 'vue';
+import { installNativeStub } from '../../bridge/testing/native_stub.js';
 import KXPlugin from '../../kit/index.js';
 import { messages } from '../../locales/index.js';
 import { i18n } from '../../services/locale.js';
@@ -301,6 +302,31 @@ describe('ViewVotingRounds', () => {
     expect(wrapper.findAll('.StatusCard--text').map((card) => card.text())).toEqual(['Ada', 'Bo']);
     expect(wrapper.find('#collapsible-content-trustees').classes()).toContain('show');
     wrapper.unmount();
+  });
+
+  test('shows the records of a full update whose lists also hold other values', () => {
+    vi.useFakeTimers({ now: NOW });
+    const native = installNativeStub();
+    const odd = [null, 7, 'x', []];
+    useElectionStore().processData({
+      type: 'full_update',
+      state: {
+        orchestrator: { workflowState: 'initial' },
+        election: { title: { en: 'City election' } },
+        trustees: [{ uuid: 'a', name: 'Ada', connected: true }, ...odd],
+        votingRounds: [round({ status: 'closed' }), ...odd],
+        votingRoundReports: [{ id: 1, votingRoundReference: 'vr1', status: 'mixing' }, ...odd],
+        resultOrchestrators: [{ id: 5, contestReference: 'c1', votingRoundReportId: 1, status: 'mixing' }, ...odd],
+        mixingPackages: odd,
+        decryptionPackages: odd,
+        contests: [{ reference: 'c1', title: { en: 'Mayor' } }, ...odd],
+      },
+    });
+    const wrapper = render(ViewVotingRounds);
+    expect(wrapper.findAll('.collapsible-button').map((button) => button.text())).toEqual(['1/1 Trustees are currently present', 'Spring vote']);
+    expect(cardTitles(wrapper)).toEqual(['Mayor']);
+    wrapper.unmount();
+    native.uninstall();
   });
 
   test('waits for the election', () => {
