@@ -4,6 +4,34 @@ import { latestVotingRoundReport, votingRoundStatusKey } from '../frame/voting_r
 
 export { latestVotingRoundReport };
 
+const isRecord = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
+
+// A list of a result as the summaries read it: empty for a value of another kind.
+export function listOf(value) {
+  return Array.isArray(value) ? value : [];
+}
+
+// The rows of a result, each with the rounds it holds: the summaries read members of every row
+// and of every round, so entries of another kind are left out.
+export function rowsOf(value) {
+  return listOf(value)
+    .filter(isRecord)
+    .map((row) => (Array.isArray(row.rounds) ? { ...row, rounds: row.rounds.filter(isRecord) } : row));
+}
+
+// A D'Hondt result: its seat columns, each a list of rows, and its blank entry, a record.
+export function seatColumnsOf(value) {
+  return listOf(value).flatMap((entry) => {
+    if (Array.isArray(entry)) return [rowsOf(entry)];
+    return isRecord(entry) ? [entry] : [];
+  });
+}
+
+// The seats of a multi-seat result with their positions, which pair them with the seat data.
+export function seatsOf(value) {
+  return listOf(value).flatMap((entry, index) => (isRecord(entry) ? [{ entry, index }] : []));
+}
+
 // Active by the same rule as the sidebar's state of the round.
 export function isVotingRoundActive(votingRound, now) {
   return votingRoundStatusKey(votingRound, null, now) === 'voting_in_progress';

@@ -202,6 +202,37 @@ describe('ResultOrchestrator', () => {
     expect(shown.props()).toMatchObject({ voteCounts: { excludedCount: 1 }, ...props });
   });
 
+  const ann = options[0];
+  test.each([
+    ['majority', 'rows beside other values', { resultDataForDisplay: [null, ann, 5, 'x'] }, true],
+    ['majority', 'rows that are not a list', { resultDataForDisplay: { 0: ann } }, false],
+    ['instant_runoff', 'rows beside other values', { resultDataForDisplay: [null, ann, []] }, true],
+    ['instant_runoff', 'rounds that are not a list', { resultData: { rounds: { 0: {} } }, resultDataForDisplay: [ann] }, true],
+    ['prioritization', 'rows beside other values', { resultDataForDisplay: [ann, null, 7] }, true],
+    ['prioritization', 'rows that are a number', { resultDataForDisplay: 7 }, false],
+    ['prioritization', 'a row round that is null', { resultDataForDisplay: [{ ...ann, rounds: [null] }] }, true],
+    ['dhondt_ap', 'rows beside other values', { resultDataForDisplay: [null, ann] }, true],
+    ['dhondt', 'a seat column beside other values', { resultDataForDisplay: [[null, ann, 3], null, 'x'] }, true],
+    ['multi_seat_instant_runoff', 'seats that are not a list', { resultDataForDisplay: { 0: { sortedResult: [ann] } } }, false],
+    [
+      'multi_seat_instant_runoff',
+      'a seat beside other values, and rows and rounds of other shapes',
+      { resultData: { seatsData: [{}, { rounds: 'x' }] }, resultDataForDisplay: [null, { sortedResult: [null, ann], votesNotIncluded: 0 }] },
+      true,
+    ],
+  ])('published %s with %s shows the rows that fit', (resultMethod, _, changes, showsAnn) => {
+    setElection({ contests: [{ reference: 'c1', title: { en: 'Mayor' }, resultMethod, seats: 1 }], votingRoundReports: [{ id: 1 }] });
+    const errors = [];
+    const wrapper = mount(ResultOrchestrator, {
+      props: { resultOrchestrator: { ...base, status: 'finished', result: { ...result, ...changes } }, votingRound: round(), isPublished: true },
+      global: { plugins: [pinia, i18n, [KXPlugin, i18n]], config: { errorHandler: (error) => errors.push(error) } },
+    });
+    expect(errors).toEqual([]);
+    expect(cardTitles(wrapper)).toEqual(['Mayor']);
+    expect(wrapper.text().includes('Ann')).toBe(showsAnn);
+    wrapper.unmount();
+  });
+
   test('published multi-seat instant runoff shows one summary per seat', () => {
     const seat = (quota) => ({ rounds: [], quota, totalVotes: 9, exclusiveOptionCounts: { blank: quota } });
     const wrapper = renderCard(
