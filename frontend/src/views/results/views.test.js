@@ -360,6 +360,23 @@ describe('ViewVotingRounds', () => {
     native.uninstall();
   });
 
+  test('shows a trustee name and a round title that are no texts as missing, however deeply they nest', () => {
+    vi.useFakeTimers({ now: NOW });
+    const deep = JSON.parse(`${'{"a":'.repeat(5000)}1${'}'.repeat(5000)}`);
+    setElection({
+      trustees: [{ uuid: 'a', name: deep }, { uuid: 'b', name: 7 }],
+      votingRounds: [round({ title: { en: deep }, reference: 'vr1' })],
+    });
+    const errors = [];
+    const wrapper = mount(ViewVotingRounds, {
+      global: { plugins: [pinia, i18n, [KXPlugin, i18n]], config: { errorHandler: (error) => errors.push(error) } },
+    });
+    expect(errors).toEqual([]);
+    expect(wrapper.findAll('.StatusCard--text').map((card) => card.text())).toEqual([i18n.global.t('components.status_card.no_name'), '7']);
+    expect(wrapper.findAll('.collapsible-button').map((button) => button.text())).toEqual(['0/2 Trustees are currently present', 'vr1']);
+    wrapper.unmount();
+  });
+
   test('waits for the election', () => {
     setElection({ election: undefined });
     const wrapper = render(ViewVotingRounds);
