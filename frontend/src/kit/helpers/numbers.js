@@ -9,6 +9,12 @@ export function percentageOf(votes, total) {
   return Math.round((Number(votes) / Number(total)) * 10000) / 100;
 }
 
+// A count or text of the orchestrator as a cell shows it; any other value shows nothing, since
+// written out whole it could nest deeper than the page can render.
+export function shownValue(value) {
+  return typeof value === 'number' || typeof value === 'string' ? value : '';
+}
+
 export function isFiniteNumber(value) {
   return typeof value === 'number' && Number.isFinite(value);
 }
