@@ -37,8 +37,9 @@ function merge(record, changes) {
   }
 }
 
+// Only a text is read as a time: any other value would be written out whole first.
 function timeOf(record) {
-  const time = Date.parse(record?.createdAt);
+  const time = typeof record?.createdAt === 'string' ? Date.parse(record.createdAt) : Number.NaN;
   return Number.isNaN(time) ? -Infinity : time;
 }
 

@@ -377,6 +377,57 @@ describe('ViewVotingRounds', () => {
     wrapper.unmount();
   });
 
+  test('shows rounds, reports and cards whose members are lists nested thousands of levels deep', async () => {
+    vi.useFakeTimers({ now: NOW });
+    const native = installNativeStub();
+    const deep = () => JSON.parse(`${'['.repeat(5000)}${']'.repeat(5000)}`);
+    const published = (resultMethod, resultDataForDisplay) => ({
+      id: 6, contestReference: 'c2', votingRoundReportId: 2, status: 'finished', createdAt: minutes(-5),
+      result: {
+        resultData: { optionCounts: { a: deep() }, rounds: [{ counts: { a: deep() } }], quota: 1, totalVotes: 1, exclusiveOptionCounts: { blank: deep() } },
+        resultDataForDisplay,
+        voterCounts: {},
+      },
+    });
+    const row = { reference: deep(), title: { en: 'Ann' }, count: deep(), comparativeFigure: deep(), group: { en: 'G' }, rounds: [{ count: 1 }] };
+    for (const [resultMethod, display] of [['majority', [row]], ['instant_runoff', [row]], ['dhondt_ap', [row]], ['dhondt', [[row]]]]) {
+      useElectionStore().processData({
+        type: 'full_update',
+        state: {
+          orchestrator: { workflowState: 'initial' },
+          election: { title: { en: 'City election' } },
+          trustees: [],
+          votingRounds: [
+            round({ reference: 'vr1', status: 'closed', createdAt: deep() }),
+            round({ reference: 'vr2', status: 'closed', createdAt: minutes(-1) }),
+            round({ reference: deep(), status: 'closed' }),
+          ],
+          votingRoundReports: [
+            { id: 1, votingRoundReference: 'vr1' },
+            { id: deep(), votingRoundReference: 'vr1' },
+            { id: 2, votingRoundReference: 'vr2', publishedAt: minutes(-1) },
+          ],
+          resultOrchestrators: [
+            { id: 5, contestReference: 'c1', votingRoundReportId: 1, status: deep(), overallProgress: deep(), createdAt: deep() },
+            published(resultMethod, display),
+          ],
+          contests: [{ id: 1, reference: 'c1', title: { en: 'Mayor' } }, { id: 2, reference: 'c2', title: { en: 'Council' }, resultMethod, seats: 1 }],
+        },
+      });
+      const errors = [];
+      const wrapper = mount(ViewVotingRounds, {
+        global: { plugins: [pinia, i18n, [KXPlugin, i18n]], config: { errorHandler: (error) => errors.push(error), warnHandler: () => {} } },
+      });
+      vi.advanceTimersByTime(1000);
+      await nextTick();
+      expect(errors).toEqual([]);
+      expect(cardTitles(wrapper)).toEqual(['Council', 'Voting is not in progress', 'Mayor']);
+      expect(wrapper.text()).toContain('Ann');
+      wrapper.unmount();
+    }
+    native.uninstall();
+  });
+
   test('waits for the election', () => {
     setElection({ election: undefined });
     const wrapper = render(ViewVotingRounds);
