@@ -245,6 +245,29 @@ describe('the connection store', { timeout: 30000 }, () => {
       expect(useElectionStore().orchestrator.deep).toBeDefined();
     });
 
+    it('ignores ceremony messages of other shapes and entries that are not records, and applies the next ones', async () => {
+      await router.push({ name: 'root' });
+      await registered();
+      await connection.subscribeToCeremonyChannel();
+      await until(() => expect(logged(3)).toContain('CeremonyChannel connected'));
+      const odd = '[null, 7, "x", [], true]';
+      const state = `{"orchestrator": {"workflowState": "initial"}, "election": {"title": "E"}, "trustees": [{"uuid": "t1"}, null],
+        "votingRounds": ${odd}, "votingRoundReports": ${odd}, "contests": ${odd}, "resultOrchestrators": ${odd},
+        "mixingPackages": ${odd}, "decryptionPackages": ${odd}}`;
+      for (const text of ['null', '7', '"full_update"', '[]', '{"type": "unknown"}', '{"type": 5}', `{"type": "full_update", "state": ${state}}`]) {
+        await orchestrator.transmitText('CeremonyChannel', user.cableToken, text);
+      }
+      await orchestrator.transmit('CeremonyChannel', user.cableToken, {
+        type: 'update_item', path: { type: 'orchestrator', id: 17 }, changes: { workflowState: 'sign_up' },
+      });
+
+      await until(() => expect(router.currentRoute.value.name).toBe('trustees'));
+      const election = useElectionStore();
+      expect(election.trustees).toEqual([{ uuid: 't1' }]);
+      expect([election.votingRounds, election.contests, election.mixingPackages]).toEqual([[], [], []]);
+      expect(useErrorStore().errors).toEqual([]);
+    });
+
     describe('ceremony lists from the orchestrator', () => {
       const send = (message) => orchestrator.transmit('TrusteeChannel', user.cableToken, message);
       const answersSoFar = () => actionsUpToMarker(

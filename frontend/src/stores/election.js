@@ -37,8 +37,9 @@ function merge(record, changes) {
   }
 }
 
+// Only a text is read as a time: any other value would be written out whole first.
 function timeOf(record) {
-  const time = Date.parse(record?.createdAt);
+  const time = typeof record?.createdAt === 'string' ? Date.parse(record.createdAt) : Number.NaN;
   return Number.isNaN(time) ? -Infinity : time;
 }
 
@@ -62,9 +63,18 @@ export const useElectionStore = defineStore('election', () => {
 
   const sortedVotingRounds = computed(() => [...votingRounds.value].sort((a, b) => timeOf(b) - timeOf(a)));
 
+  // The views read every entry of a list as a record: an entry of another kind is dropped, as
+  // a created item of another kind is.
+  function recordsOf(list, member) {
+    const records = list.filter(isRecord);
+    const dropped = list.length - records.length;
+    if (dropped > 0) logWarn(`Full update with ${dropped} entries of ${member} that are not records; ignored`);
+    return records;
+  }
+
   function listFrom(state, member, required) {
     const value = state[member];
-    if (Array.isArray(value)) return value;
+    if (Array.isArray(value)) return recordsOf(value, member);
     if (required || (value !== undefined && value !== null)) {
       logWarn(`Full update without a list of ${member}; taken as empty`);
     }

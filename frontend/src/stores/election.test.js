@@ -122,6 +122,16 @@ describe('election store: messages', () => {
     },
   );
 
+  it.each([
+    'trustees', 'votingRounds', 'votingRoundReports', 'contests', 'resultOrchestrators', 'mixingPackages', 'decryptionPackages',
+  ])('a full update keeps of %s only the entries that are records, with a warning', async (member) => {
+    const store = useElectionStore();
+    store.processData(fullUpdate({ [member]: [null, { id: 1, uuid: 't1' }, 5, 'x', [{ id: 2 }], true] }));
+    expect(store[member]).toEqual([{ id: 1, uuid: 't1' }]);
+    await native.settle();
+    expect(logLines()).toEqual([`Full update with 5 entries of ${member} that are not records; ignored`]);
+  });
+
   const item = (type, id, extra = {}) => ({ type: 'create_item', path: { type, id }, item: { id, ...extra } });
   it.each([
     ['trustee', 'trustees'], ['contest', 'contests'], ['votingRound', 'votingRounds'],

@@ -1,11 +1,16 @@
 // The display title of an orchestrator record (an option, a contest, a voting round...).
 // Orchestrator texts are language maps ({en: "...", da: "..."}); a plain text counts as
-// the same text in every language.
+// the same text in every language. A value that is no text (nor a number) gives no title:
+// shown, it would be written out whole.
 
 export const DEFAULT_TITLE_FIELDS = ['title', 'label', 'group', 'reference', 'internal_name', 'attribute_name'];
 
 function isPresent(value) {
   return value !== undefined && value !== null;
+}
+
+function isText(value) {
+  return typeof value === 'string' || typeof value === 'number';
 }
 
 function inLocale(text, locale) {
@@ -21,7 +26,7 @@ function inFirstLocale(text) {
 }
 
 function nonEmpty(value) {
-  return isPresent(value) && value !== '' ? value : undefined;
+  return isText(value) && value !== '' ? value : undefined;
 }
 
 export function resolveTitle(object, locale, label = 'Item', fields = DEFAULT_TITLE_FIELDS) {
@@ -33,11 +38,11 @@ export function resolveTitle(object, locale, label = 'Item', fields = DEFAULT_TI
     () => {
       if (!has('group')) return undefined;
       const inCurrent = inLocale(object.group, locale);
-      return isPresent(inCurrent) ? inCurrent : inFirstLocale(object.group);
+      return isText(inCurrent) ? inCurrent : inFirstLocale(object.group);
     },
     () => {
       const title = has('title') ? inFirstLocale(object.title) : undefined;
-      return isPresent(title) ? title : has('label') ? inFirstLocale(object.label) : undefined;
+      return isText(title) ? title : has('label') ? inFirstLocale(object.label) : undefined;
     },
     () => (has('reference') ? nonEmpty(object.reference) : undefined),
     () => (has('internal_name') ? nonEmpty(object.internal_name) : undefined),
@@ -46,7 +51,7 @@ export function resolveTitle(object, locale, label = 'Item', fields = DEFAULT_TI
   ];
   for (const candidate of candidates) {
     const value = candidate();
-    if (isPresent(value)) return value;
+    if (isText(value)) return value;
   }
   return '';
 }

@@ -321,6 +321,29 @@ describe('KXDhondtSummary', () => {
   });
 });
 
+describe('values from the orchestrator that are no numbers', () => {
+  const deep = () => JSON.parse(`${'{"a":'.repeat(5000)}1${'}'.repeat(5000)}`);
+  const row = (extra) => ({ reference: 'a', title: { en: 'Ann' }, ...extra });
+  test.each([
+    ['KXRankedSummary', KXRankedSummary, () => ({
+      result: [row({ rounds: [{ count: deep() }] })], distributionNumber: 0, seats: deep(), voteCounts: { blankCount: deep() },
+    })],
+    ['KXInstantRunoffSummary', KXInstantRunoffSummary, () => ({
+      rounds: [{ counts: { a: deep() }, transferred: deep(), exhausted: deep() }], sortedResult: [row()],
+      seatNumber: 1, quota: deep(), totalVotes: deep(), blankVotes: 0, voteCounts: {},
+    })],
+    ['KXDhondtAPSummary', KXDhondtAPSummary, () => ({
+      result: [row({ count: deep() })], totalCount: deep(), distributionNumber: 0, seats: 1, voteCounts: {},
+    })],
+  ])('%s shows them as empty cells', (_, component, props) => {
+    const errors = [];
+    const wrapper = render(component, props(), { config: { errorHandler: (error) => errors.push(error), warnHandler: () => {} } });
+    expect(errors).toEqual([]);
+    expect(wrapper.text()).toContain('Ann');
+    expect(wrapper.text()).not.toContain('"a"');
+  });
+});
+
 describe('KXCalculateResultContent', () => {
   test.each([
     ['initial', 'hourglass-half', 'Initializing', true],

@@ -1,6 +1,8 @@
 // The state of a voting round as the sidebar and the voting-round view show it: one rule, so
 // the two never disagree, and always one of the catalogue's six states.
 
+import { numberOf } from '../../kit/helpers/numbers.js';
+
 const RUNNING_REPORT_STATES = new Set(['mixing', 'decrypting', 'aggregating']);
 
 // Of a round's reports, the latest (the highest id); null when it has none.
@@ -8,7 +10,7 @@ export function latestVotingRoundReport(reports, votingRoundReference) {
   let latest = null;
   for (const report of Array.isArray(reports) ? reports : []) {
     if (report?.votingRoundReference !== votingRoundReference) continue;
-    if (latest === null || Number(report.id) > Number(latest.id)) latest = report;
+    if (latest === null || numberOf(report.id) > numberOf(latest.id)) latest = report;
   }
   return latest;
 }

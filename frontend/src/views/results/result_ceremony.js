@@ -1,8 +1,37 @@
 // What the result-ceremony views derive from the orchestrator's records: which report and
 // result orchestrators a round shows, the trustee's role, the counts, times and toast order.
+import { numberOf } from '../../kit/helpers/numbers.js';
 import { latestVotingRoundReport, votingRoundStatusKey } from '../frame/voting_round_state.js';
 
 export { latestVotingRoundReport };
+
+const isRecord = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
+
+// A list of a result as the summaries read it: empty for a value of another kind.
+export function listOf(value) {
+  return Array.isArray(value) ? value : [];
+}
+
+// The rows of a result, each with the rounds it holds: the summaries read members of every row
+// and of every round, so entries of another kind are left out.
+export function rowsOf(value) {
+  return listOf(value)
+    .filter(isRecord)
+    .map((row) => (Array.isArray(row.rounds) ? { ...row, rounds: row.rounds.filter(isRecord) } : row));
+}
+
+// A D'Hondt result: its seat columns, each a list of rows, and its blank entry, a record.
+export function seatColumnsOf(value) {
+  return listOf(value).flatMap((entry) => {
+    if (Array.isArray(entry)) return [rowsOf(entry)];
+    return isRecord(entry) ? [entry] : [];
+  });
+}
+
+// The seats of a multi-seat result with their positions, which pair them with the seat data.
+export function seatsOf(value) {
+  return listOf(value).flatMap((entry, index) => (isRecord(entry) ? [{ entry, index }] : []));
+}
 
 // Active by the same rule as the sidebar's state of the round.
 export function isVotingRoundActive(votingRound, now) {
@@ -41,7 +70,7 @@ export function packageCounts(packages, totalWhenNone) {
   return [validated.length, packages.length === 0 && totalWhenNone !== undefined ? totalWhenNone : expected.length];
 }
 
-const sum = (values) => values.reduce((total, value) => total + (Number(value) || 0), 0);
+const sum = (values) => values.reduce((total, value) => total + (numberOf(value) || 0), 0);
 
 export function totalCount(contest, result) {
   const resultData = result?.resultData;
@@ -62,7 +91,7 @@ const pad = (value) => String(value).padStart(2, '0');
 // hours:minutes:seconds since `createdAt`; a start in the future or an unreadable one gives
 // 00:00:00 rather than negative parts.
 export function elapsedText(createdAt, now) {
-  const start = Date.parse(createdAt);
+  const start = typeof createdAt === 'string' ? Date.parse(createdAt) : Number.NaN;
   const seconds = Number.isNaN(start) ? 0 : Math.max(0, Math.floor((now.getTime() - start) / 1000));
   const hours = Math.floor(seconds / 3600);
   const minutes = Math.floor((seconds % 3600) / 60);
@@ -118,9 +147,11 @@ export function taskIcon(task) {
 }
 
 // An element id from any voting-round reference: every character outside [A-Za-z0-9-] is
-// written as _hex_, so ids stay distinct, valid and usable in a selector.
+// written as _hex_, so ids stay distinct, valid and usable in a selector. A reference that is
+// no text nor number counts as none: written out whole, a list could nest too deeply.
 export function elementIdFor(prefix, reference) {
-  const encoded = Array.from(String(reference ?? ''))
+  const text = typeof reference === 'string' || typeof reference === 'number' ? String(reference) : '';
+  const encoded = Array.from(text)
     .map((character) => (/[A-Za-z0-9-]/.test(character) ? character : `_${character.codePointAt(0).toString(16)}_`))
     .join('');
   return `${prefix}-${encoded}`;

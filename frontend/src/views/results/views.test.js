@@ -3,6 +3,7 @@ import { flushPromises, mount } from '@vue/test-utils';
 import { createPinia, setActivePinia } from 'pinia';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { nextTick } from 'vue';
+import { installNativeStub } from '../../bridge/testing/native_stub.js';
 import KXPlugin from '../../kit/index.js';
 import { messages } from '../../locales/index.js';
 import { i18n } from '../../services/locale.js';
@@ -201,6 +202,37 @@ describe('ResultOrchestrator', () => {
     expect(shown.props()).toMatchObject({ voteCounts: { excludedCount: 1 }, ...props });
   });
 
+  const ann = options[0];
+  test.each([
+    ['majority', 'rows beside other values', { resultDataForDisplay: [null, ann, 5, 'x'] }, true],
+    ['majority', 'rows that are not a list', { resultDataForDisplay: { 0: ann } }, false],
+    ['instant_runoff', 'rows beside other values', { resultDataForDisplay: [null, ann, []] }, true],
+    ['instant_runoff', 'rounds that are not a list', { resultData: { rounds: { 0: {} } }, resultDataForDisplay: [ann] }, true],
+    ['prioritization', 'rows beside other values', { resultDataForDisplay: [ann, null, 7] }, true],
+    ['prioritization', 'rows that are a number', { resultDataForDisplay: 7 }, false],
+    ['prioritization', 'a row round that is null', { resultDataForDisplay: [{ ...ann, rounds: [null] }] }, true],
+    ['dhondt_ap', 'rows beside other values', { resultDataForDisplay: [null, ann] }, true],
+    ['dhondt', 'a seat column beside other values', { resultDataForDisplay: [[null, ann, 3], null, 'x'] }, true],
+    ['multi_seat_instant_runoff', 'seats that are not a list', { resultDataForDisplay: { 0: { sortedResult: [ann] } } }, false],
+    [
+      'multi_seat_instant_runoff',
+      'a seat beside other values, and rows and rounds of other shapes',
+      { resultData: { seatsData: [{}, { rounds: 'x' }] }, resultDataForDisplay: [null, { sortedResult: [null, ann], votesNotIncluded: 0 }] },
+      true,
+    ],
+  ])('published %s with %s shows the rows that fit', (resultMethod, _, changes, showsAnn) => {
+    setElection({ contests: [{ reference: 'c1', title: { en: 'Mayor' }, resultMethod, seats: 1 }], votingRoundReports: [{ id: 1 }] });
+    const errors = [];
+    const wrapper = mount(ResultOrchestrator, {
+      props: { resultOrchestrator: { ...base, status: 'finished', result: { ...result, ...changes } }, votingRound: round(), isPublished: true },
+      global: { plugins: [pinia, i18n, [KXPlugin, i18n]], config: { errorHandler: (error) => errors.push(error) } },
+    });
+    expect(errors).toEqual([]);
+    expect(cardTitles(wrapper)).toEqual(['Mayor']);
+    expect(wrapper.text().includes('Ann')).toBe(showsAnn);
+    wrapper.unmount();
+  });
+
   test('published multi-seat instant runoff shows one summary per seat', () => {
     const seat = (quota) => ({ rounds: [], quota, totalVotes: 9, exclusiveOptionCounts: { blank: quota } });
     const wrapper = renderCard(
@@ -301,6 +333,99 @@ describe('ViewVotingRounds', () => {
     expect(wrapper.findAll('.StatusCard--text').map((card) => card.text())).toEqual(['Ada', 'Bo']);
     expect(wrapper.find('#collapsible-content-trustees').classes()).toContain('show');
     wrapper.unmount();
+  });
+
+  test('shows the records of a full update whose lists also hold other values', () => {
+    vi.useFakeTimers({ now: NOW });
+    const native = installNativeStub();
+    const odd = [null, 7, 'x', []];
+    useElectionStore().processData({
+      type: 'full_update',
+      state: {
+        orchestrator: { workflowState: 'initial' },
+        election: { title: { en: 'City election' } },
+        trustees: [{ uuid: 'a', name: 'Ada', connected: true }, ...odd],
+        votingRounds: [round({ status: 'closed' }), ...odd],
+        votingRoundReports: [{ id: 1, votingRoundReference: 'vr1', status: 'mixing' }, ...odd],
+        resultOrchestrators: [{ id: 5, contestReference: 'c1', votingRoundReportId: 1, status: 'mixing' }, ...odd],
+        mixingPackages: odd,
+        decryptionPackages: odd,
+        contests: [{ reference: 'c1', title: { en: 'Mayor' } }, ...odd],
+      },
+    });
+    const wrapper = render(ViewVotingRounds);
+    expect(wrapper.findAll('.collapsible-button').map((button) => button.text())).toEqual(['1/1 Trustees are currently present', 'Spring vote']);
+    expect(cardTitles(wrapper)).toEqual(['Mayor']);
+    wrapper.unmount();
+    native.uninstall();
+  });
+
+  test('shows a trustee name and a round title that are no texts as missing, however deeply they nest', () => {
+    vi.useFakeTimers({ now: NOW });
+    const deep = JSON.parse(`${'{"a":'.repeat(5000)}1${'}'.repeat(5000)}`);
+    setElection({
+      trustees: [{ uuid: 'a', name: deep }, { uuid: 'b', name: 7 }],
+      votingRounds: [round({ title: { en: deep }, reference: 'vr1' })],
+    });
+    const errors = [];
+    const wrapper = mount(ViewVotingRounds, {
+      global: { plugins: [pinia, i18n, [KXPlugin, i18n]], config: { errorHandler: (error) => errors.push(error) } },
+    });
+    expect(errors).toEqual([]);
+    expect(wrapper.findAll('.StatusCard--text').map((card) => card.text())).toEqual([i18n.global.t('components.status_card.no_name'), '7']);
+    expect(wrapper.findAll('.collapsible-button').map((button) => button.text())).toEqual(['0/2 Trustees are currently present', 'vr1']);
+    wrapper.unmount();
+  });
+
+  test('shows rounds, reports and cards whose members are lists nested thousands of levels deep', async () => {
+    vi.useFakeTimers({ now: NOW });
+    const native = installNativeStub();
+    const deep = () => JSON.parse(`${'['.repeat(5000)}${']'.repeat(5000)}`);
+    const published = (resultMethod, resultDataForDisplay) => ({
+      id: 6, contestReference: 'c2', votingRoundReportId: 2, status: 'finished', createdAt: minutes(-5),
+      result: {
+        resultData: { optionCounts: { a: deep() }, rounds: [{ counts: { a: deep() } }], quota: 1, totalVotes: 1, exclusiveOptionCounts: { blank: deep() } },
+        resultDataForDisplay,
+        voterCounts: {},
+      },
+    });
+    const row = { reference: deep(), title: { en: 'Ann' }, count: deep(), comparativeFigure: deep(), group: { en: 'G' }, rounds: [{ count: 1 }] };
+    for (const [resultMethod, display] of [['majority', [row]], ['instant_runoff', [row]], ['dhondt_ap', [row]], ['dhondt', [[row]]]]) {
+      useElectionStore().processData({
+        type: 'full_update',
+        state: {
+          orchestrator: { workflowState: 'initial' },
+          election: { title: { en: 'City election' } },
+          trustees: [],
+          votingRounds: [
+            round({ reference: 'vr1', status: 'closed', createdAt: deep() }),
+            round({ reference: 'vr2', status: 'closed', createdAt: minutes(-1) }),
+            round({ reference: deep(), status: 'closed' }),
+          ],
+          votingRoundReports: [
+            { id: 1, votingRoundReference: 'vr1' },
+            { id: deep(), votingRoundReference: 'vr1' },
+            { id: 2, votingRoundReference: 'vr2', publishedAt: minutes(-1) },
+          ],
+          resultOrchestrators: [
+            { id: 5, contestReference: 'c1', votingRoundReportId: 1, status: deep(), overallProgress: deep(), createdAt: deep() },
+            published(resultMethod, display),
+          ],
+          contests: [{ id: 1, reference: 'c1', title: { en: 'Mayor' } }, { id: 2, reference: 'c2', title: { en: 'Council' }, resultMethod, seats: 1 }],
+        },
+      });
+      const errors = [];
+      const wrapper = mount(ViewVotingRounds, {
+        global: { plugins: [pinia, i18n, [KXPlugin, i18n]], config: { errorHandler: (error) => errors.push(error), warnHandler: () => {} } },
+      });
+      vi.advanceTimersByTime(1000);
+      await nextTick();
+      expect(errors).toEqual([]);
+      expect(cardTitles(wrapper)).toEqual(['Council', 'Voting is not in progress', 'Mayor']);
+      expect(wrapper.text()).toContain('Ann');
+      wrapper.unmount();
+    }
+    native.uninstall();
   });
 
   test('waits for the election', () => {
