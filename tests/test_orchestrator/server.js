@@ -157,6 +157,12 @@ export class TestOrchestrator {
     return this.#control('POST', 'transmit', { channel, cableToken, messageText });
   }
 
+  // A WebSocket frame of any text, written as it stands to the connections of the token that
+  // have the channel confirmed: a frame that is no Action Cable message at all.
+  transmitFrame(channel, cableToken, frameText) {
+    return this.#control('POST', 'transmit', { channel, cableToken, frameText });
+  }
+
   // Everything the clients sent since the start or clearLog():
   //   requests: registration requests {method, path, query, headers, body}
   //   connections: cable connection attempts {token, accepted, path, query, origin, protocol}

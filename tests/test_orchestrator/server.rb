@@ -261,7 +261,9 @@ module TestOrchestrator
         connection.subscriptions.send(:subscriptions).values.each do |subscription|
           next unless subscription.is_a?(channel) && subscription.send(:subscription_confirmation_sent?)
 
-          if input.key?("messageText")
+          if input.key?("frameText")
+            connection.send(:websocket).transmit(input["frameText"])
+          elsif input.key?("messageText")
             connection.send(:websocket).transmit(raw_frame(subscription, input["messageText"]))
           else
             subscription.send(:transmit, input.fetch("message"))

@@ -251,6 +251,33 @@ describe('channels against the test orchestrator', { timeout: 30000 }, () => {
     await until(() => expect(ceremonySide.seen.received.slice(1)).toEqual(ceremonyMessages));
   });
 
+  it('drops frames that are no Action Cable message and goes on with the next ones', async () => {
+    const { trustee, authority } = await trusteeWithChannels();
+    const ceremonySide = recordingHandlers();
+    new CeremonyChannel(authority, trustee.cableToken, 17, ceremonySide.handlers);
+    await until(() => expect(ceremonySide.seen.received).toHaveLength(1));
+    const thrown = [];
+    const onError = (event) => thrown.push(event.error ?? event.message);
+    window.addEventListener('error', onError);
+    process.on('uncaughtException', onError);
+    try {
+      for (const frame of ['not json', 'null', '7', '"text"', '[]', '{"message":']) {
+        await orchestrator.transmitFrame('CeremonyChannel', trustee.cableToken, frame);
+      }
+      const next = { type: 'update_item', path: { type: 'orchestrator', id: 17 }, changes: { workflowState: 'sign_up' } };
+      await orchestrator.transmit('CeremonyChannel', trustee.cableToken, next);
+
+      await until(() => expect(ceremonySide.seen.received.slice(1)).toEqual([next]));
+      expect(thrown).toEqual([]);
+      expect(ceremonySide.seen.disconnected).toBe(0);
+      const warnings = native.callsOf('plugin:log|log').filter(({ message }) => /not an Action Cable message/.test(message));
+      expect(warnings).toHaveLength(6);
+    } finally {
+      window.removeEventListener('error', onError);
+      process.off('uncaughtException', onError);
+    }
+  });
+
   it('shows the connection alert while down, drops actions sent then, and reconnects', async () => {
     const { trustee, authority } = await trusteeWithChannels();
     const trusteeSide = recordingHandlers();

@@ -1,6 +1,7 @@
 // The consumer cache: one Action Cable consumer, and so one WebSocket, per orchestrator address
 // and channel token, shared by both channels.
 import { createConsumer } from '@rails/actioncable';
+import { logWarn } from '../services/log.js';
 import { cableUrl } from './orchestrator_address.js';
 
 const consumers = new Map();
@@ -14,9 +15,33 @@ export function getConsumerFor(authority, cableToken) {
   let consumer = consumers.get(key);
   if (!consumer) {
     consumer = createConsumer(cableUrl(authority, cableToken));
+    dropFramesThatAreNoMessages(consumer.connection);
     consumers.set(key, consumer);
   }
   return consumer;
+}
+
+function isMessageFrame(data) {
+  try {
+    const frame = JSON.parse(data);
+    return frame !== null && typeof frame === 'object' && !Array.isArray(frame);
+  } catch {
+    return false;
+  }
+}
+
+// The client reads every frame as a JSON object and throws out of the socket's handler on any
+// other text. Such a frame from the orchestrator is dropped with a log line instead.
+function dropFramesThatAreNoMessages(connection) {
+  const { events } = connection;
+  connection.events = {
+    ...events,
+    message(event) {
+      if (isMessageFrame(event.data)) return events.message.call(this, event);
+      logWarn('Ignored a frame from the orchestrator that is not an Action Cable message');
+      return undefined;
+    },
+  };
 }
 
 // Closes the consumer's connection for good and forgets it; nothing when none is cached.
