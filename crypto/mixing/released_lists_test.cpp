@@ -1,7 +1,5 @@
 // What a mix's re-encryption gives back to the heap: none of its working lists may still hold
 // a value that, beside the public boards, tells the secret order.
-#include <malloc.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -18,40 +15,22 @@
 #include "crypto/group/random.hpp"
 #include "crypto/group/test_curves.hpp"
 #include "crypto/mixing/scheme.hpp"
+#include "crypto/support/testing/freed_blocks.hpp"
 
-// This binary's heap goes through malloc and free; while a recording runs, every block freed
-// is copied, as it was at that moment, into a buffer set aside beforehand.
+// While a recording runs, every block freed is copied, as it was at that moment, into a buffer
+// set aside beforehand.
 namespace {
 
 constexpr std::size_t kRecordBytes = std::size_t{64} << 20;
 unsigned char* record = nullptr;
 std::atomic<std::size_t> recorded{0};
-std::atomic<bool> recording{false};
 
-void note_release(void* p, std::size_t size) noexcept {
-  if (p == nullptr || !recording.load(std::memory_order_relaxed)) return;
+void note_release(const void* p, std::size_t size) noexcept {
   const std::size_t at = recorded.fetch_add(size, std::memory_order_relaxed);
   if (at + size <= kRecordBytes) std::memcpy(record + at, p, size);
 }
 
-void release(void* p) noexcept {
-  note_release(p, p == nullptr ? 0 : malloc_usable_size(p));
-  std::free(p);
-}
-
-void* allocate(std::size_t n) {
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-
 }  // namespace
-
-void* operator new(std::size_t n) { return allocate(n); }
-void* operator new[](std::size_t n) { return allocate(n); }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t) noexcept { release(p); }
 
 namespace korvel::crypto {
 namespace {
@@ -60,9 +39,9 @@ namespace {
 std::string released_during(const std::function<void()>& call) {
   if (record == nullptr) record = static_cast<unsigned char*>(std::malloc(kRecordBytes));
   recorded = 0;
-  recording = true;
+  korvel::testing::observe_freed_blocks(note_release);
   call();
-  recording = false;
+  korvel::testing::observe_freed_blocks(nullptr);
   const std::size_t size = recorded.load();
   EXPECT_LE(size, kRecordBytes) << "the recording overflowed";
   return {reinterpret_cast<const char*>(record), std::min(size, kRecordBytes)};

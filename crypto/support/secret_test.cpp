@@ -5,51 +5,28 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 #include <optional>
 #include <type_traits>
 
-// This binary's heap goes through malloc and free, so that a buffer can be looked at the
-// moment it is released: what a holder leaves behind is what it gave back to the heap.
+#include "crypto/support/testing/freed_blocks.hpp"
+
+// A buffer is looked at the moment it is released: what a holder leaves behind is what it gave
+// back to the heap.
 namespace {
 
 const void* watched_block = nullptr;
 std::size_t watched_size = 0;
 std::optional<bool> watched_block_was_zero;
 
-void note_release(void* p) noexcept {
-  if (p == nullptr || p != watched_block) return;
+void note_release(const void* p, std::size_t) noexcept {
+  if (p != watched_block) return;
   const auto* bytes = static_cast<const unsigned char*>(p);
   watched_block_was_zero = std::all_of(bytes, bytes + watched_size, [](unsigned char b) { return b == 0; });
   watched_block = nullptr;
 }
 
-void* allocate(std::size_t n) {
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-
 }  // namespace
-
-void* operator new(std::size_t n) { return allocate(n); }
-void* operator new[](std::size_t n) { return allocate(n); }
-void operator delete(void* p) noexcept {
-  note_release(p);
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  note_release(p);
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  note_release(p);
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  note_release(p);
-  std::free(p);
-}
 
 namespace korvel::crypto {
 namespace {
@@ -82,8 +59,12 @@ class ReleaseWatch {
     watched_block = block;
     watched_size = size;
     watched_block_was_zero.reset();
+    korvel::testing::observe_freed_blocks(note_release);
   }
-  ~ReleaseWatch() { watched_block = nullptr; }
+  ~ReleaseWatch() {
+    korvel::testing::observe_freed_blocks(nullptr);
+    watched_block = nullptr;
+  }
   std::optional<bool> released() const { return watched_block_was_zero; }
 };
 

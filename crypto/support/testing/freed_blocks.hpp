@@ -1,0 +1,14 @@
+#pragma once
+// For tests that look at what the code gives back to the heap: linking this replaces the
+// binary's operator new and delete with malloc and free, and hands every block to the observer
+// just before it is freed, with its usable size.
+#include <cstddef>
+
+namespace korvel::testing {
+
+using FreedBlockObserver = void (*)(const void* block, std::size_t size) noexcept;
+
+// Null stops the observing. The observer runs on the freeing thread and must not allocate.
+void observe_freed_blocks(FreedBlockObserver observer) noexcept;
+
+}  // namespace korvel::testing
