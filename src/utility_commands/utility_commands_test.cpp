@@ -201,6 +201,18 @@ TEST_F(UtilityCommands, ZipLogsOfAnEmptyDirectoryIsAnEmptyArchive) {
   EXPECT_EQ(mode_of(logs / "logs.zip"), 0600u);
 }
 
+
+// Anyone who can write the log folder could leave a link named like the archive; following it
+// would truncate whatever file it points to.
+TEST_F(UtilityCommands, ZipLogsRefusesAnArchiveThatIsALink) {
+  std::filesystem::create_directories(logs);
+  write_file(dir / "elsewhere", "kept");
+  std::filesystem::create_symlink(dir / "elsewhere", logs / "logs.zip");
+  auto answer = call("zip_logs", nullptr);
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(answer.value["details"], "Failed to create zip file: Too many levels of symbolic links (os error 40)");
+  EXPECT_EQ(read_file(dir / "elsewhere"), "kept");
+}
 // Each entry is read, started and written in its turn, so a full disk or an unreadable file
 // stops the archive at that step, with that step's text; what was written stays.
 TEST_F(UtilityCommands, ZipLogsFailsAtTheStepThatFailed) {
