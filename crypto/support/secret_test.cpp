@@ -135,6 +135,18 @@ TEST(SecretVector, EveryReleasedBufferIsWiped) {
     rows = SecretVector<SecretVector<Key>>();
     EXPECT_EQ(watch.released(), true) << "inner row";
   }
+  {
+    // A type over-aligned as the lane blocks are, whose buffers the aligned forms of new and
+    // delete allocate and free.
+    struct alignas(64) Block {
+      std::array<std::uint64_t, 8> w;
+    };
+    SecretVector<Block> v;
+    for (std::uint64_t i = 1; i <= 3; ++i) v.push_back(Block{{i, i, i, i, i, i, i, i}});
+    const ReleaseWatch watch(v.data(), v.size() * sizeof(Block));
+    v = SecretVector<Block>();
+    EXPECT_EQ(watch.released(), true) << "over-aligned";
+  }
 }
 
 TEST(SecretVector, MovesHandTheBufferOverAndLeaveNothing) {
