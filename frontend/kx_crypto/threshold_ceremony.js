@@ -33,7 +33,9 @@ function byDegree(first, second) {
 }
 
 function generatePolynomial(crypto, threshold) {
-  if (threshold <= 0) {
+  // Only a number is compared: any other value would be converted first, and a list nested
+  // deeply enough overflows the stack on the way.
+  if (typeof threshold === 'number' && threshold <= 0) {
     throw 'Threshold must be greater than zero';
   }
   if (!Number.isInteger(threshold)) {

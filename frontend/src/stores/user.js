@@ -162,8 +162,11 @@ export const useUserStore = defineStore('user', () => {
 
   function generatePolynomial(threshold) {
     const facade = requireCrypto();
-    // The ceremony refuses thresholds below 1 and those that are no integer.
-    if (threshold > MAX_THRESHOLD) throw new Error(`The threshold must not exceed ${MAX_THRESHOLD}`);
+    // The ceremony refuses thresholds below 1 and those that are no integer. Only a number is
+    // compared: a list from the orchestrator would be written out first.
+    if (typeof threshold === 'number' && threshold > MAX_THRESHOLD) {
+      throw new Error(`The threshold must not exceed ${MAX_THRESHOLD}`);
+    }
     coefficientPairs.value = ThresholdCeremony.generatePolynomial(facade, threshold);
     logInfo('Generated polynomial');
   }

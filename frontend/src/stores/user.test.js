@@ -3,6 +3,7 @@ import { createPinia, setActivePinia } from 'pinia';
 import { nextTick } from 'vue';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { installNativeStub } from '../bridge/testing/native_stub.js';
+import { oddValues } from '../kit/helpers/testing/odd_values.js';
 import { useErrorStore } from './error.js';
 import { useUserStore } from './user.js';
 
@@ -206,6 +207,12 @@ describe('user store: the key ceremony', () => {
     user.setCrypto('secp256k1');
     expect(() => user.generatePolynomial(threshold)).toThrow(message);
     expect(user.coefficientPairs).toEqual([]);
+  });
+
+  it.each(oddValues)('refuses a threshold that is %s as no integer', (_, make) => {
+    const user = useUserStore();
+    user.setCrypto('secp256k1');
+    expect(() => user.generatePolynomial(make())).toThrow(new Error('Threshold must be an integer'));
   });
 
   it('three trustees with threshold 2 agree on the election key, and each keeps its own share', async () => {

@@ -5,6 +5,8 @@ import { findIcon, iconKey, iconNames } from './icons.js';
 import { comparativeFigureText, percentageOf, roundTo2 } from './numbers.js';
 import { resolveTitle } from './resolve_title.js';
 import { isDisplayableImage } from './safe_image.js';
+import { listKeys, shownText } from './shown_text.js';
+import { oddValues } from './testing/odd_values.js';
 
 describe('resolveTitle', () => {
   test.each([
@@ -22,6 +24,9 @@ describe('resolveTitle', () => {
     ['group that is no text skipped', { group: { en: {}, da: 'GD' }, reference: 'r' }, 'en', 'r'],
     ['reference and names that are no texts skipped', { reference: { a: 1 }, internal_name: [], attribute_name: true, id: 7 }, 'en', 'Item #7'],
     ['id only', { id: 7 }, 'en', 'Item #7'],
+    ['a number as a text', { title: { en: 7 } }, 'en', '7'],
+    ...oddValues.map(([shape, make]) => [`id that is ${shape}`, { id: make() }, 'en', '']),
+    ['id that is true', { id: true }, 'en', ''],
     ['nothing at all', {}, 'en', ''],
     ['no record', null, 'en', ''],
   ])('%s', (_, record, locale, expected) => {
@@ -30,6 +35,21 @@ describe('resolveTitle', () => {
 
   test('label and fields are the caller’s', () => {
     expect(resolveTitle({ id: 3, group: { en: 'G' } }, 'en', 'Option', ['title', 'reference'])).toBe('Option #3');
+  });
+});
+
+describe('shownText', () => {
+  test.each([
+    ['Mayor', 'Mayor'], ['', ''], [7, '7'], [-1.5, '-1.5'],
+    [Number.NaN, undefined], [Infinity, undefined], [true, undefined], [null, undefined], [undefined, undefined],
+    [['a'], undefined], [{ toString: 'x' }, undefined], [{}, undefined],
+  ])('%j gives %j', (value, text) => {
+    expect(shownText(value)).toBe(text);
+  });
+
+  test('list keys are the records\' own where they are texts or numbers not taken, else positions', () => {
+    const records = [{ id: 'a' }, { id: 'a' }, { id: 7 }, {}, { id: [1] }, { id: '7' }, { id: { toString: 'x' } }];
+    expect(listKeys(records, (record) => record.id)).toEqual(['a', 1, '7', 3, 4, 5, 6]);
   });
 });
 

@@ -1,4 +1,5 @@
 // Display values of the result summaries: the orchestrator's numbers, rounded for the eye.
+import { shownText } from './shown_text.js';
 
 // An orchestrator value as a number: a number, or a text read as one; anything else is not a
 // number. A list would be written out whole first, which fails once it nests deeply.
@@ -16,10 +17,9 @@ export function percentageOf(votes, total) {
   return Math.round((numberOf(votes) / numberOf(total)) * 10000) / 100;
 }
 
-// A count or text of the orchestrator as a cell shows it; any other value shows nothing, since
-// written out whole it could nest deeper than the page can render.
+// A count or text of the orchestrator as a cell shows it; any other value shows nothing.
 export function shownValue(value) {
-  return typeof value === 'number' || typeof value === 'string' ? value : '';
+  return shownText(value) ?? '';
 }
 
 export function isFiniteNumber(value) {

@@ -1,17 +1,12 @@
 // The display title of an orchestrator record (an option, a contest, a voting round...).
 // Orchestrator texts are language maps ({en: "...", da: "..."}); a plain text counts as
-// the same text in every language. A value that is no text (nor a number) gives no title:
-// shown, it would be written out whole.
+// the same text in every language. A value that is no text (nor a number) gives no title, an id
+// included.
+import { shownText } from './shown_text.js';
 
 export const DEFAULT_TITLE_FIELDS = ['title', 'label', 'group', 'reference', 'internal_name', 'attribute_name'];
 
-function isPresent(value) {
-  return value !== undefined && value !== null;
-}
-
-function isText(value) {
-  return typeof value === 'string' || typeof value === 'number';
-}
+const isText = (value) => shownText(value) !== undefined;
 
 function inLocale(text, locale) {
   if (typeof text === 'string') return text;
@@ -26,7 +21,7 @@ function inFirstLocale(text) {
 }
 
 function nonEmpty(value) {
-  return isText(value) && value !== '' ? value : undefined;
+  return shownText(value) || undefined;
 }
 
 export function resolveTitle(object, locale, label = 'Item', fields = DEFAULT_TITLE_FIELDS) {
@@ -47,11 +42,14 @@ export function resolveTitle(object, locale, label = 'Item', fields = DEFAULT_TI
     () => (has('reference') ? nonEmpty(object.reference) : undefined),
     () => (has('internal_name') ? nonEmpty(object.internal_name) : undefined),
     () => (has('attribute_name') ? nonEmpty(object.attribute_name) : undefined),
-    () => (isPresent(object.id) ? `${label} #${object.id}` : undefined),
+    () => {
+      const id = shownText(object.id);
+      return id === undefined ? undefined : `${label} #${id}`;
+    },
   ];
   for (const candidate of candidates) {
-    const value = candidate();
-    if (isText(value)) return value;
+    const value = shownText(candidate());
+    if (value !== undefined) return value;
   }
   return '';
 }

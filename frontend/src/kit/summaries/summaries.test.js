@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { mount } from '@vue/test-utils';
+import { flushPromises, mount } from '@vue/test-utils';
 import { describe, expect, test, vi } from 'vitest';
 import KXPlugin from '../index.js';
 import KXCalculateResultContent from './KXCalculateResultContent.vue';
@@ -190,6 +190,22 @@ describe('KXInstantRunoffSummary', () => {
     const wrapper = render(KXInstantRunoffSummary, { ...base, rounds: counted, sortedResult: named });
     const lines = wrapper.findAll('tbody tr').slice(0, 3).map((tr) => tr.findAll('td').map((td) => td.text()));
     expect(lines).toEqual([['Connie', '0'], ['Tobias', '2'], ['Pru', '3']]);
+  });
+
+  test('a round event that is no text gives no tooltip: its members never become the tooltip\'s options', async () => {
+    const event = { content: '<b id="injected">Injected</b>', html: true };
+    const wrapper = mount(KXInstantRunoffSummary, {
+      props: { ...base, rounds: [{ ...rounds[0], event }, rounds[1]] },
+      global: { plugins: [KXPlugin] },
+      attachTo: document.body,
+    });
+    // The tooltips listen once their own app has drawn them.
+    await flushPromises();
+    for (const info of wrapper.findAll('.KXInstantRunoffSummary--info')) info.element.dispatchEvent(new Event('mouseenter'));
+    // The second round's tooltip, a text, shows; the first's was asked for before it.
+    await vi.waitFor(() => expect(document.body.textContent).toContain('Alice elected'));
+    expect(document.querySelector('#injected')).toBeNull();
+    wrapper.unmount();
   });
 
   test.each([

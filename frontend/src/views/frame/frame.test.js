@@ -181,6 +181,28 @@ describe('the layout', () => {
     wrapper.unmount();
   });
 
+  it('keys the voting rounds by id only where the id is a text or number that no other round has', async () => {
+    await router.push({ name: 'voting_rounds' });
+    const long = 'x'.repeat(100_000);
+    const round = (title, id, createdAt) => ({ id, reference: title.toLowerCase(), title: { en: title }, status: 'closed', createdAt });
+    fillElection({ boardSlug: 'b', title: { en: 'Board election' } }, [
+      round('Ada', long, '2026-05-01T00:00:00Z'),
+      round('Bo', long, '2026-04-01T00:00:00Z'),
+      round('Cy', undefined, '2026-03-01T00:00:00Z'),
+      round('Di', 3, '2026-02-01T00:00:00Z'),
+      round('Ed', [[1]], '2026-01-01T00:00:00Z'),
+    ]);
+    const wrapper = layout();
+    await flushPromises();
+    useElectionStore().processData({ type: 'update_item', path: { type: 'votingRound', id: 3 }, changes: { createdAt: '2026-06-01T00:00:00Z' } });
+    await flushPromises();
+    const titles = wrapper.findAll('.SidebarNavigation li').slice(1).map((entry) => entry.find('.KXVerticalStep--title').text());
+    expect(titles).toEqual(['Di', 'Ada', 'Bo', 'Cy', 'Ed']);
+    const vueWarnings = console.warn.mock.calls.map((call) => String(call[0])).filter((message) => message.startsWith('[Vue warn]'));
+    expect(vueWarnings).toEqual([]);
+    wrapper.unmount();
+  });
+
   it.each([
     ['an election with a board and rounds', { boardSlug: 'b', title: { en: 'Board election' } }, rounds, ['Summer vote', 'Spring vote']],
     ['an election without a board', { title: { en: 'Board election' } }, rounds, null],

@@ -1,6 +1,7 @@
 // What the result-ceremony views derive from the orchestrator's records: which report and
 // result orchestrators a round shows, the trustee's role, the counts, times and toast order.
 import { numberOf } from '../../kit/helpers/numbers.js';
+import { shownText } from '../../kit/helpers/shown_text.js';
 import { latestVotingRoundReport, votingRoundStatusKey } from '../frame/voting_round_state.js';
 
 export { latestVotingRoundReport };
@@ -10,6 +11,11 @@ const isRecord = (value) => value !== null && typeof value === 'object' && !Arra
 // A list of a result as the summaries read it: empty for a value of another kind.
 export function listOf(value) {
   return Array.isArray(value) ? value : [];
+}
+
+// A record of a result as the summaries read it: empty for a value of another kind.
+export function recordOf(value) {
+  return isRecord(value) ? value : {};
 }
 
 // The rows of a result, each with the rounds it holds: the summaries read members of every row
@@ -81,7 +87,9 @@ export function totalCount(contest, result) {
   }
   if (contest?.consensusRequired && contest?.countUnvoicedVotesAsBlank) {
     const voterCounts = result.voterCounts ?? {};
-    return contest.disregardWeights ? voterCounts.activeEligiblesOrVoted : voterCounts.activeEligiblesOrVotedWeight;
+    // A count that is no number counts as none.
+    const count = contest.disregardWeights ? voterCounts.activeEligiblesOrVoted : voterCounts.activeEligiblesOrVotedWeight;
+    return numberOf(count) || 0;
   }
   return sum(Object.values(optionCounts));
 }
@@ -148,9 +156,9 @@ export function taskIcon(task) {
 
 // An element id from any voting-round reference: every character outside [A-Za-z0-9-] is
 // written as _hex_, so ids stay distinct, valid and usable in a selector. A reference that is
-// no text nor number counts as none: written out whole, a list could nest too deeply.
+// no text nor number counts as none.
 export function elementIdFor(prefix, reference) {
-  const text = typeof reference === 'string' || typeof reference === 'number' ? String(reference) : '';
+  const text = shownText(reference) ?? '';
   const encoded = Array.from(text)
     .map((character) => (/[A-Za-z0-9-]/.test(character) ? character : `_${character.codePointAt(0).toString(16)}_`))
     .join('');

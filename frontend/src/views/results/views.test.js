@@ -3,9 +3,12 @@ import { flushPromises, mount } from '@vue/test-utils';
 import { createPinia, setActivePinia } from 'pinia';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { nextTick } from 'vue';
+import { RouterView } from 'vue-router';
 import { installNativeStub } from '../../bridge/testing/native_stub.js';
+import { ODD_VALUE_MARKER, oddValues } from '../../kit/helpers/testing/odd_values.js';
 import KXPlugin from '../../kit/index.js';
 import { messages } from '../../locales/index.js';
+import { router } from '../../router/index.js';
 import { i18n } from '../../services/locale.js';
 import { useElectionStore } from '../../stores/election.js';
 import { useResultsStore } from '../../stores/results.js';
@@ -434,6 +437,118 @@ describe('ViewVotingRounds', () => {
     expect(wrapper.find('.collapsible-item').exists()).toBe(false);
     expect(wrapper.find('[role="status"]').exists()).toBe(true);
   });
+});
+
+describe('the result ceremony', () => {
+  const ann = { reference: 'a', title: { en: 'Ann' }, count: 1, elected: true, comparativeFigure: 2, rounds: [{ count: 1, elected: true }] };
+  const autumn = { id: 9, reference: 'vr9', title: { en: 'Autumn vote' }, status: 'closed', createdAt: minutes(-1) };
+  const published = (contests) => ({
+    votingRounds: [{ ...autumn, contestReferences: contests.map(({ contest }) => contest.reference) }],
+    votingRoundReports: [{ id: 9, votingRoundReference: 'vr9', publishedAt: minutes(-1), colorElected: true, colorTied: true }],
+    contests: contests.map(({ contest }) => contest),
+    resultOrchestrators: contests.map(({ contest, result }, index) => ({
+      id: 10 + index, contestReference: contest.reference, votingRoundReportId: 9, status: 'finished', result: { voterCounts: {}, ...result },
+    })),
+  });
+  // Where the odd value sits: the state around it, and the rounds, cards and trustees shown.
+  const places = {
+    'the id of a round without title or reference': (odd) => ({
+      state: { votingRounds: [{ id: odd, status: 'closed', createdAt: minutes(-1) }] },
+      rounds: ['', 'Spring vote'],
+      cards: ['Voting is not in progress', 'Mayor'],
+    }),
+    'the id of a contest without title or reference': (odd) => ({
+      state: {
+        votingRounds: [autumn],
+        votingRoundReports: [{ id: 9, votingRoundReference: 'vr9' }],
+        resultOrchestrators: [{ id: 9, contestReference: '', votingRoundReportId: 9, status: 'mixing' }],
+        contests: [{ id: odd, reference: '' }],
+      },
+      rounds: ['Autumn vote', 'Spring vote'],
+      cards: ['', 'Mayor'],
+    }),
+    'the name and uuid of a trustee': (odd) => ({
+      state: { trustees: [{ uuid: odd, name: odd, connected: true }, { uuid: 'b', name: 'Bo' }] },
+      trustees: [i18n.global.t('components.status_card.no_name'), 'Bo'],
+    }),
+    'the figures and references of published results': (odd) => ({
+      state: published([
+        { contest: { reference: 'c3', title: { en: 'Council' }, resultMethod: 'prioritization', seats: odd }, result: { resultDataForDisplay: [ann] } },
+        {
+          contest: { reference: 'c4', title: { en: 'Board' }, resultMethod: 'instant_runoff' },
+          result: { resultData: { quota: odd, totalVotes: odd, rounds: [{ counts: { a: 1 } }] }, resultDataForDisplay: [ann] },
+        },
+        {
+          contest: { reference: 'c5', title: { en: 'Panel' }, resultMethod: 'dhondt_ap', consensusRequired: true, countUnvoicedVotesAsBlank: true, disregardWeights: true },
+          result: { resultData: { optionCounts: {} }, resultDataForDisplay: [ann], voterCounts: { activeEligiblesOrVoted: odd } },
+        },
+        {
+          contest: { reference: 'c6', title: { en: 'Senate' }, resultMethod: 'dhondt', seats: 1 },
+          result: { resultDataForDisplay: [[{ reference: odd, title: { en: 'Odd' }, comparativeFigure: 1 }, ann]] },
+        },
+        {
+          contest: { reference: 'c7', title: { en: 'Jury' }, resultMethod: 'multi_seat_instant_runoff' },
+          result: {
+            resultData: { seatsData: [{ rounds: [{ counts: { a: 1 } }], quota: 1, totalVotes: 1 }] },
+            resultDataForDisplay: [{ sortedResult: [ann], votesNotIncluded: odd }],
+          },
+        },
+      ]),
+      rounds: ['Autumn vote', 'Spring vote'],
+      cards: ['Council', 'Board', 'Panel', 'Senate', 'Jury', 'Mayor'],
+    }),
+  };
+
+  test.each(Object.keys(places).flatMap((place) => oddValues.map(([shape, make]) => [place, shape, make])))(
+    '%s that is %s: nothing thrown or written out, and the other rounds show, in the overview and the sidebar',
+    async (place, _, make) => {
+      const native = installNativeStub();
+      const odd = places[place](make());
+      const { votingRounds = [], votingRoundReports = [], resultOrchestrators = [], contests = [], trustees = [] } = odd.state;
+      useElectionStore().processData({
+        type: 'full_update',
+        state: {
+          orchestrator: { workflowState: 'initial' },
+          election: { boardSlug: 'b', title: { en: 'City election' } },
+          trustees,
+          votingRounds: [round({ id: 1, status: 'closed', createdAt: minutes(-100) }), ...votingRounds],
+          votingRoundReports: [{ id: 1, votingRoundReference: 'vr1' }, ...votingRoundReports],
+          resultOrchestrators: [
+            { id: 5, contestReference: 'c1', votingRoundReportId: 1, status: 'mixing', createdAt: minutes(-5) },
+            ...resultOrchestrators,
+          ],
+          contests: [{ id: 1, reference: 'c1', title: { en: 'Mayor' } }, ...contests],
+        },
+      });
+      await router.push({ name: 'voting_rounds' });
+      const errors = [];
+      const warnings = [];
+      // The page as the router shows it: the result ceremony's layout around the overview.
+      const wrapper = mount(RouterView, {
+        global: {
+          plugins: [pinia, i18n, router, [KXPlugin, i18n]],
+          config: { errorHandler: (error) => errors.push(error), warnHandler: (message) => warnings.push(message) },
+        },
+      });
+      await flushPromises();
+      expect(errors).toEqual([]);
+      expect(warnings.filter((message) => message.length > 1000)).toEqual([]);
+      const html = wrapper.html();
+      expect([html.includes(ODD_VALUE_MARKER), html.includes('object Object'), html.length < 100_000]).toEqual([false, false, true]);
+      const rounds = odd.rounds ?? ['Spring vote'];
+      const sidebar = wrapper.findAll('.SidebarNavigation li');
+      expect(sidebar.map((entry) => entry.find('.KXVerticalStep--title').text())).toEqual([
+        i18n.global.t('sidebar.navigation.voting_round_index.title'),
+        ...rounds,
+      ]);
+      expect(sidebar.map((entry) => entry.find('.KXVerticalStep--link-active').exists())).toEqual([true, ...rounds.map(() => false)]);
+      expect(wrapper.findAll('.collapsible-button').slice(1).map((button) => button.text())).toEqual(rounds);
+      expect(cardTitles(wrapper)).toEqual(odd.cards ?? ['Mayor']);
+      expect(wrapper.findAll('.StatusCard--text').map((card) => card.text())).toEqual(odd.trustees ?? [i18n.global.t('trustees.loading')]);
+      wrapper.unmount();
+      native.uninstall();
+    },
+  );
 });
 
 describe('ViewVotingRound', () => {

@@ -5,6 +5,7 @@ import { h, nextTick } from 'vue';
 import { RouterView } from 'vue-router';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installNativeStub } from '../../bridge/testing/native_stub.js';
+import { oddValues } from '../../kit/helpers/testing/odd_values.js';
 import KXPlugin from '../../kit/index.js';
 import { navigate, router } from '../../router/index.js';
 import { preloadViews } from '../../router/testing/preload_views.js';
@@ -212,6 +213,14 @@ describe('the trustees view', () => {
       card.classes('alert-success') ? 'success' : 'waiting',
     ]);
     expect(drawn).toEqual(cards);
+  });
+
+  it.each(oddValues)('shows a trustee whose name and uuid are %s as one without a name', async (_, make) => {
+    const electionStore = useElectionStore();
+    electionStore.election = ELECTION;
+    electionStore.trustees = [{ uuid: make(), name: make(), connected: true }, { uuid: 'b', name: 'Bo', connected: false }];
+    await showRoute('trustees');
+    expect(wrapper.findAll('.StatusCard--text').map((card) => card.text())).toEqual(['Unknown name', 'Bo']);
   });
 
   it('checks a trustee off as soon as it connects', async () => {
