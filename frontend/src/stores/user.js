@@ -11,8 +11,9 @@ import { useErrorStore } from './error.js';
 
 const CRYPTO_NOT_INITIALIZED = 'Crypto has not been initialized.';
 
-// Beyond this a polynomial takes the page's only thread for far too long.
-export const MAX_THRESHOLD = 1000;
+// The most trustees a ceremony may have: the threshold, the credentials listed and the shares
+// received. Beyond it a step takes the page's only thread for far too long.
+export const MAX_TRUSTEES = 1000;
 
 const isFilledText = (value) => typeof value === 'string' && value !== '';
 
@@ -140,6 +141,7 @@ export const useUserStore = defineStore('user', () => {
   // coefficients of another degree would break the threshold.
   function checkTrusteeCredentials(credentials) {
     if (!Array.isArray(credentials)) throw new Error('The trustee credentials must be a list');
+    if (credentials.length > MAX_TRUSTEES) throw new Error(`The trustee credentials must not exceed ${MAX_TRUSTEES}`);
     const degreeCount = coefficientPairs.value.length;
     for (const credential of credentials) {
       if (!hasDegreesUpTo(credential?.coefficients, degreeCount)) {
@@ -163,7 +165,7 @@ export const useUserStore = defineStore('user', () => {
   function generatePolynomial(threshold) {
     const facade = requireCrypto();
     // The ceremony refuses thresholds below 1 and those that are no integer.
-    if (threshold > MAX_THRESHOLD) throw new Error(`The threshold must not exceed ${MAX_THRESHOLD}`);
+    if (threshold > MAX_TRUSTEES) throw new Error(`The threshold must not exceed ${MAX_TRUSTEES}`);
     coefficientPairs.value = ThresholdCeremony.generatePolynomial(facade, threshold);
     logInfo('Generated polynomial');
   }
@@ -182,6 +184,9 @@ export const useUserStore = defineStore('user', () => {
     const threshold = coefficientPairs.value.length + 1;
     let decrypted;
     try {
+      if (receivedPartialSecrets.length > MAX_TRUSTEES) {
+        throw new Error(`The partial secrets must not exceed ${MAX_TRUSTEES}`);
+      }
       if (threshold > trusteeCredentials.value.length) {
         throw new Error(`The threshold ${threshold} exceeds the ${trusteeCredentials.value.length} trustees listed`);
       }
