@@ -62,7 +62,20 @@ function generatePartialSecrets(crypto, ownUuid, ownCoefficientPairs, ownPrivate
   });
 }
 
+// One share from each sender, checked before anything is decrypted: a list that repeats one
+// share would otherwise cost a decryption for every copy.
+function checkOneShareEach(partialSecrets) {
+  const senders = new Set();
+  for (const entry of partialSecrets) {
+    if (senders.has(entry.fromTrusteeUUID)) {
+      throw new Error(`More than one partial secret from trustee with uuid: ${entry.fromTrusteeUUID}`);
+    }
+    senders.add(entry.fromTrusteeUUID);
+  }
+}
+
 function decryptPartialSecrets(crypto, ownPrivateKey, partialSecrets) {
+  checkOneShareEach(partialSecrets);
   return partialSecrets.map((entry) => ({
     toTrusteeUUID: entry.toTrusteeUUID,
     fromTrusteeUUID: entry.fromTrusteeUUID,
@@ -93,6 +106,7 @@ function validatePartialSecrets(crypto, decryptedPartialSecrets, trusteeCredenti
   if (decryptedPartialSecrets.length === 0) {
     throw new Error('There are no partial secrets to validate');
   }
+  checkOneShareEach(decryptedPartialSecrets);
   const senders = new Set();
   for (const entry of decryptedPartialSecrets) {
     const sender = trusteeCredentials.find((credential) => credential.uuid === entry.fromTrusteeUUID);
@@ -101,9 +115,6 @@ function validatePartialSecrets(crypto, decryptedPartialSecrets, trusteeCredenti
     }
     if (entry.toTrusteeUUID !== ownUuid) {
       throw new Error(`Partial secret from trustee with uuid: ${sender.uuid} is addressed to ${entry.toTrusteeUUID}`);
-    }
-    if (senders.has(sender.uuid)) {
-      throw new Error(`More than one partial secret from trustee with uuid: ${sender.uuid}`);
     }
     senders.add(sender.uuid);
     const coefficients = senderCoefficients(sender, ownCoefficientPairs.length);

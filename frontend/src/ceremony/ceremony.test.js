@@ -299,6 +299,83 @@ describe('the key ceremony of three trustees, two of them independent code', { t
     expect(JSON.parse(native.callsOf(WRITE).at(-1).contents).trusteeCredentials).toHaveLength(3);
   });
 
+  // What the steps change in the store, the partial secrets among it although the file lacks them.
+  const ceremonyState = () => JSON.parse(JSON.stringify({
+    coefficientPairs: user.coefficientPairs,
+    trusteeCredentials: user.trusteeCredentials,
+    partialSecrets: user.partialSecrets,
+    secretShare: user.secretShare,
+    electionPublicKey: user.electionPublicKey,
+  }));
+
+  const WRITE_FAILURE = 'failed to write file at path: /keys/own.trustee-key with error: No space left on device';
+
+  // A disk that refuses every write until it is back up; one that holds its writes refuses each
+  // only when the test says so.
+  function failingDisk({ hold = false } = {}) {
+    const disk = { up: false, held: [] };
+    native.handle(WRITE, () => {
+      if (disk.up) return null;
+      if (!hold) throw WRITE_FAILURE;
+      return new Promise((_, reject) => {
+        disk.held.push(() => reject(WRITE_FAILURE));
+      });
+    });
+    return disk;
+  }
+
+  // When the orchestrator, without an answer, sends the message of the first run again.
+  const RESENT = [
+    ['after the first run gave up', {}, async ({ disk, first, again, before }) => {
+      await first;
+      expect(ceremonyState()).toEqual(before);
+      disk.up = true;
+      await again();
+    }],
+    ['during the first run\'s pause', {}, async ({ disk, first, again }) => {
+      await until(() => expect(useErrorStore().errors).toHaveLength(1));
+      disk.up = true;
+      await Promise.all([first, again()]);
+    }],
+    ['while the first run\'s write is on its way', { hold: true }, async ({ disk, first, again }) => {
+      await until(() => expect(disk.held).toHaveLength(1));
+      const second = again();
+      disk.up = true;
+      disk.held[0]();
+      await Promise.all([first, second]);
+    }],
+  ];
+
+  it.each(STEPS.flatMap(([action, step]) => RESENT.map(([when, options, resend]) => [action, when, step, options, resend])))(
+    'answers %s once, as without a failure, when the message whose write failed comes again %s',
+    async (_, __, step, options, resend) => {
+      const input = await prepared(step);
+      const before = ceremonyState();
+      const disk = failingDisk(options);
+      await resend({ disk, first: step.start(input), again: () => step.start(input), before });
+
+      expect(await answersSoFar()).toEqual([step.answer()]);
+      const file = JSON.parse(native.callsOf(WRITE).at(-1).contents);
+      step.written(file);
+      expect(file).toEqual(JSON.parse(user.userPrivateData));
+      expect(logged(5)).toEqual([WRITE_FAILURE]);
+    },
+  );
+
+  it('writes a key file that lags behind for a step that leaves its text as it is, and then answers', async () => {
+    const credentials = await prepared({ prepare: ownAndOtherCredentials });
+    user.setTrusteeCredentials(credentials);
+    await user.flush();
+    const disk = failingDisk();
+    user.name = 'Renamed';
+    await expect(user.flush()).rejects.toBe(WRITE_FAILURE);
+
+    disk.up = true;
+    await startGeneratePartialSecrets(credentials);
+    expect(await answersSoFar()).toEqual([{ partialSecrets: toWire(user.partialSecrets), action: 'submit_partial_secrets' }]);
+    expect(JSON.parse(native.callsOf(WRITE).at(-1).contents).name).toBe('Renamed');
+  });
+
   it('answers only once the key file also holds what a repeated step changed meanwhile', async () => {
     const held = holdWrites();
     const first = startGeneratePolynomial(2);

@@ -26,25 +26,25 @@ export function performWithRandomDelay() {
 
 // A step that cannot compute sends nothing; the trustee sees why. Nor does one whose key-file
 // write failed (the alert shows already): the orchestrator would go on with keys that are lost
-// when the window closes, and its next message of the same type runs the step again.
+// when the window closes. Its change is undone, and the message, sent again, runs afresh.
 async function runStep(compute, answer) {
   const user = useUserStore();
-  let computed;
+  let change;
   try {
-    computed = compute();
+    change = await user.applyCeremonyChange(compute);
   } catch (error) {
     await useErrorStore().reportError('application', error);
     return;
   }
-  await user.rewriteIfBehind();
   await performWithRandomDelay();
+  if (!(await change.saved)) return;
   try {
     await user.flush();
   } catch {
     return;
   }
   const channel = useConnectionStore().subscription;
-  if (channel) answer(channel, computed);
+  if (channel) answer(channel, change.result);
 }
 
 export function startGeneratePolynomial(threshold) {

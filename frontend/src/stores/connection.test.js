@@ -16,6 +16,7 @@ import { useUserStore } from './user.js';
 
 const until = (check) => vi.waitFor(check, { timeout: 15000, interval: 20 });
 const OTHER_UUID = '6fa459ea-ee8a-4ca4-894e-db77e160355e';
+const WRITE = 'plugin:fs|write_text_file';
 
 async function closedPort() {
   const server = createServer();
@@ -295,6 +296,9 @@ describe('the connection store', { timeout: 30000 }, () => {
         shares = (change = {}) => [{ fromTrusteeId: OTHER_UUID, toTrusteeId: user.uuid, cryptogram: own.cryptogram, ...change }];
       });
 
+      const ceremonyState = () => JSON.stringify([
+        user.generateSnapshot(), user.partialSecrets, user.coefficientPairs, user.secretShare, user.electionPublicKey,
+      ]);
       const partial = (trusteeCredentials) => ({ type: 'generate_partial_secrets', trusteeCredentials });
       const validate = (partialSecrets) => ({ type: 'validate_partial_secrets', partialSecrets });
 
@@ -318,10 +322,7 @@ describe('the connection store', { timeout: 30000 }, () => {
         ['a receiver that is a number', () => validate(shares({ toTrusteeId: 3 }))],
         ['a cryptogram that is an object', () => validate(shares({ cryptogram: JSON.parse(shares()[0].cryptogram) }))],
       ])('refuses %s: no answer, the alert, one error line, no store changed', async (_, message) => {
-        const state = () => JSON.stringify([
-          user.generateSnapshot(), user.partialSecrets, user.coefficientPairs, user.secretShare, user.electionPublicKey,
-        ]);
-        const before = state();
+        const before = ceremonyState();
         await send(message());
 
         await until(() => expect(useErrorStore().errors).toMatchObject([{
@@ -330,7 +331,36 @@ describe('the connection store', { timeout: 30000 }, () => {
         }]));
         expect(await answersSoFar()).toEqual([]);
         await until(() => expect(logged(5)).toHaveLength(1));
-        expect(state()).toBe(before);
+        expect(ceremonyState()).toBe(before);
+      });
+
+      it('refuses lists of 2,000 entries before computing, keeps nothing, and confirms a mix request sent after them', async () => {
+        vi.spyOn(Math, 'random').mockReturnValue(0);
+        vi.spyOn(console, 'debug').mockImplementation(() => {});
+        native.handle('mix', () => null);
+        native.handle(WRITE, () => null);
+        user.electionPublicKey = user.publicKey;
+        user.setConnectionFilePath('/keys/own.trustee-key');
+        await user.flush();
+        const before = ceremonyState();
+        const writes = native.callsOf(WRITE).length;
+        const [own, other] = credentials();
+        const freshId = (number) => `f0000000-0000-4000-8000-${number.toString(16).padStart(12, '0')}`;
+
+        await send(partial([own, ...Array.from({ length: 1999 }, (_, number) => ({ ...other, id: freshId(number) }))]));
+        await send(validate(Array.from({ length: 2000 }, () => shares()[0])));
+        await send({ type: 'mix', package: { id: 4, token: 'board-token', cryptogramsUrl: 'https://boards.example/4' } });
+
+        await until(async () => expect((await orchestrator.actions()).map((action) => action.data)).toEqual([
+          { id: 4, action: 'confirm_start_mixing' },
+          { validationResult: false, action: 'submit_validation_result' },
+        ]));
+        expect(logged(5)).toEqual([
+          'Error: The trustee credentials must not exceed 1000', 'Error: The partial secrets must not exceed 1000',
+        ]);
+        expect(useErrorStore().errors).toHaveLength(1);
+        expect(ceremonyState()).toBe(before);
+        expect(native.callsOf(WRITE)).toHaveLength(writes);
       });
 
       it('still answers valid ceremony messages after malformed ones', async () => {

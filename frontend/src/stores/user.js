@@ -11,8 +11,9 @@ import { useErrorStore } from './error.js';
 
 const CRYPTO_NOT_INITIALIZED = 'Crypto has not been initialized.';
 
-// Beyond this a polynomial takes the page's only thread for far too long.
-export const MAX_THRESHOLD = 1000;
+// The most trustees a ceremony may have: the threshold, the credentials listed and the shares
+// received. Beyond it a step takes the page's only thread for far too long.
+export const MAX_TRUSTEES = 1000;
 
 const isFilledText = (value) => typeof value === 'string' && value !== '';
 
@@ -140,6 +141,7 @@ export const useUserStore = defineStore('user', () => {
   // coefficients of another degree would break the threshold.
   function checkTrusteeCredentials(credentials) {
     if (!Array.isArray(credentials)) throw new Error('The trustee credentials must be a list');
+    if (credentials.length > MAX_TRUSTEES) throw new Error(`The trustee credentials must not exceed ${MAX_TRUSTEES}`);
     const degreeCount = coefficientPairs.value.length;
     for (const credential of credentials) {
       if (!hasDegreesUpTo(credential?.coefficients, degreeCount)) {
@@ -164,8 +166,8 @@ export const useUserStore = defineStore('user', () => {
     const facade = requireCrypto();
     // The ceremony refuses thresholds below 1 and those that are no integer. Only a number is
     // compared: a list from the orchestrator would be written out first.
-    if (typeof threshold === 'number' && threshold > MAX_THRESHOLD) {
-      throw new Error(`The threshold must not exceed ${MAX_THRESHOLD}`);
+    if (typeof threshold === 'number' && threshold > MAX_TRUSTEES) {
+      throw new Error(`The threshold must not exceed ${MAX_TRUSTEES}`);
     }
     coefficientPairs.value = ThresholdCeremony.generatePolynomial(facade, threshold);
     logInfo('Generated polynomial');
@@ -185,6 +187,9 @@ export const useUserStore = defineStore('user', () => {
     const threshold = coefficientPairs.value.length + 1;
     let decrypted;
     try {
+      if (receivedPartialSecrets.length > MAX_TRUSTEES) {
+        throw new Error(`The partial secrets must not exceed ${MAX_TRUSTEES}`);
+      }
       if (threshold > trusteeCredentials.value.length) {
         throw new Error(`The threshold ${threshold} exceeds the ${trusteeCredentials.value.length} trustees listed`);
       }
@@ -203,21 +208,24 @@ export const useUserStore = defineStore('user', () => {
   }
 
   // Writes go out one after another, so a later text never lands before an earlier one;
-  // `lastWrite` settles with the latest. While the latest one has failed the file lags behind.
+  // `lastWrite` settles with the latest, and `latestText` is the text it carries. While the
+  // latest one has failed the file lags behind.
   let lastWrite = Promise.resolve();
+  let latestText;
   let fileBehind = false;
 
   function reportWriteFailure(error) {
     return useErrorStore().reportError('application', error);
   }
 
-  function persistDataInFile() {
+  function persistDataInFile({ reportFailure = true } = {}) {
     const path = connectionFilePath.value;
     if (path === '') return lastWrite.catch(() => {});
     const previous = lastWrite.catch(() => {});
     let write;
     try {
       const text = serializeKeyFile(keyFileState());
+      latestText = text;
       write = previous.then(() => writeTextFile(path, text));
     } catch (error) {
       write = previous.then(() => {
@@ -228,13 +236,18 @@ export const useUserStore = defineStore('user', () => {
     fileBehind = false;
     return write.catch((error) => {
       if (write === lastWrite) fileBehind = true;
-      return reportWriteFailure(error);
+      return reportFailure ? reportWriteFailure(error) : undefined;
     });
   }
 
-  // A step run again after its write failed may leave the text as it was, and so start no write
-  // of its own. Once changes made just before have started theirs, the file is written again if
-  // it still lags behind.
+  // A text already on its way to the file is not sent again.
+  function persistIfNew(options) {
+    if (userPrivateData.value !== latestText) persistDataInFile(options);
+  }
+
+  // A step may leave the text as it was, and so start no write of its own, while the file lags
+  // behind a write that failed before. Once changes made just before have started theirs, the
+  // file is written again if it still lags behind.
   async function rewriteIfBehind() {
     await nextTick();
     if (fileBehind) persistDataInFile();
@@ -257,8 +270,41 @@ export const useUserStore = defineStore('user', () => {
   }
 
   watch(userPrivateData, () => {
-    persistDataInFile();
+    persistIfNew();
   });
+
+  // What the ceremony steps change, the partial secrets among it although the file lacks them.
+  const ceremonyRefs = { coefficientPairs, trusteeCredentials, partialSecrets, secretShare, electionPublicKey };
+  // The change whose write has not settled yet.
+  let unsavedChange = null;
+
+  // A failed write leaves the file as it was, which is what the store then holds again. Should
+  // the write have broken the file, this one puts it right; a failure of it was reported already
+  // with the write it follows.
+  function undoCeremonyChange(before) {
+    for (const [member, value] of Object.entries(before)) ceremonyRefs[member].value = value;
+    persistIfNew({ reportFailure: false });
+  }
+
+  // Runs `change` (a ceremony step's computation) on the store and writes what it changed.
+  // Resolves with what `change` gave and `saved`, the promise of whether the key file took it; a
+  // change the file did not take is undone, so that the message, when the orchestrator sends it
+  // again, runs afresh. Changes wait for the one before to be saved or undone, so that none
+  // builds on values the file may lose.
+  async function applyCeremonyChange(change) {
+    while (unsavedChange) await unsavedChange;
+    const before = Object.fromEntries(Object.entries(ceremonyRefs).map(([member, target]) => [member, target.value]));
+    const result = change();
+    const saved = rewriteIfBehind().then(flush).then(() => true, () => {
+      undoCeremonyChange(before);
+      return false;
+    });
+    unsavedChange = saved;
+    saved.then(() => {
+      if (unsavedChange === saved) unsavedChange = null;
+    });
+    return { result, saved };
+  }
 
   function generateSnapshot() {
     return {
@@ -326,8 +372,8 @@ export const useUserStore = defineStore('user', () => {
     generatePartialSecrets,
     validateAndHandlePartialSecrets,
     persistDataInFile,
-    rewriteIfBehind,
     flush,
+    applyCeremonyChange,
     generateSnapshot,
     resetStore,
   };

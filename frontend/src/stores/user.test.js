@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { createPinia, setActivePinia } from 'pinia';
 import { nextTick } from 'vue';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installNativeStub } from '../bridge/testing/native_stub.js';
 import { oddValues } from '../kit/helpers/testing/odd_values.js';
 import { useErrorStore } from './error.js';
@@ -41,6 +41,9 @@ function trustee(identity, threshold = 2) {
   store.generatePolynomial(threshold);
   return { pinia, store };
 }
+
+// A distinct trustee uuid for each number.
+const numberedUuid = (number) => `f0000000-0000-4000-8000-${number.toString(16).padStart(12, '0')}`;
 
 const credentialOf = ({ store }) => ({
   uuid: store.uuid, publicKey: store.publicKey, coefficients: store.publicCoefficients,
@@ -277,6 +280,24 @@ describe('user store: the key ceremony', () => {
       expect(own.store.trusteeCredentials).toHaveLength(3);
     });
 
+    const errorLines = () => native.callsOf('plugin:log|log').filter((args) => args.level === 5).map((args) => args.message);
+
+    it.each([
+      ['more than 1000 shares', (shares) => Array.from({ length: 1001 }, (_, number) => ({
+        ...shares[1], fromTrusteeUUID: numberedUuid(number),
+      })), () => 'Error: The partial secrets must not exceed 1000'],
+      ['a share sent twice ahead of one that cannot be decrypted', (shares) => [
+        shares[1], shares[1], { ...shares[2], cryptogram: 'not a cryptogram' },
+      ], () => `Error: More than one partial secret from trustee with uuid: ${others[0].store.uuid}`],
+    ])('answers false for %s, decrypting no share', async (_, spoil, line) => {
+      const decrypt = vi.spyOn(own.store.crypto, 'decryptText');
+      expect(own.store.validateAndHandlePartialSecrets(spoil(sharesFor(own.store.uuid)))).toBe(false);
+      expect(decrypt).not.toHaveBeenCalled();
+      await native.settle();
+      expect(errorLines()).toEqual([line()]);
+      expect(own.store.trusteeCredentials).toHaveLength(3);
+    });
+
     it('answers false when the threshold exceeds the number of trustees', () => {
       const lone = trustee('00000000-0000-0000-0000-00000000000d', 4);
       expect(lone.store.publicCoefficients).toHaveLength(3);
@@ -294,6 +315,9 @@ describe('user store: the key ceremony', () => {
       ['with coefficients of another degree', () => credentials.map((entry) => ({ ...entry, coefficients: [...entry.coefficients, { degree: 2, coefficient: entry.publicKey }] }))],
       ['with degrees missing', () => credentials.map((entry) => ({ ...entry, coefficients: [] }))],
       ['that are not a list', () => ({})],
+      ['listing more than 1000 trustees', () => [
+        ...credentials, ...Array.from({ length: 998 }, (_, number) => ({ ...credentials[1], uuid: numberedUuid(number) })),
+      ]],
     ])('refuses credentials %s', (_, make) => {
       own.store.trusteeCredentials = [];
       expect(() => own.store.setTrusteeCredentials(make())).toThrow();
