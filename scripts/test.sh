@@ -3,11 +3,11 @@
 # and the fuzz targets' seed corpora under AddressSanitizer and UndefinedBehaviorSanitizer
 # (clang), and the front end's tests. Each stage reports how long it took.
 #
-# The front-end and browser tests run beside the sanitizer build, which is all processor work
-# (at a lower priority, so that their timed waits never starve); the optimised build's tests,
-# whose windows and end-to-end road wait on timers, have the machine to themselves. The
-# front-end line writes to build/ci-logs/ and is shown when it ends; any failing stage fails
-# the run.
+# The sanitizer build is all processor work: it runs in the background at the lowest priority,
+# beside the optimised build's tests and then beside the front-end and browser tests, taking only
+# the processors they leave idle (the end-to-end road mostly waits on timers), so that no timed
+# wait of theirs starves. Each background line writes to build/ci-logs/ and is shown when it
+# ends; any failing stage fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -67,6 +67,16 @@ cmake --build build -j "$jobs"
 stage_done
 mkdir -p build/ci-logs
 
+# Only what this configuration runs is built here: the unit tests and the fuzz targets.
+sanitizer_build() {
+  stage "sanitizer build"
+  cmake -S . -B build-asan -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON
+  nice -n 19 cmake --build build-asan -j "$jobs" --target sanitized
+  stage_done
+}
+start_line sanitizer sanitizer_build
+
 stage "optimised build: every test"
 ctest --test-dir build --output-on-failure -j "$jobs"
 stage_done
@@ -86,13 +96,7 @@ if [ -f frontend/package.json ]; then
   start_line frontend frontend_line
 fi
 
-# Only what this configuration runs is built here: the unit tests and the fuzz targets.
-stage "sanitizer build"
-cmake -S . -B build-asan -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON
-nice -n 10 cmake --build build-asan -j "$jobs" --target sanitized
-stage_done
-
+finish_line sanitizer
 if [ -f frontend/package.json ]; then
   finish_line frontend
 fi

@@ -286,8 +286,10 @@ TYPED_TEST(DifferentialTest, SecretSumsThatCancelGiveTheIdentity) {
   EXPECT_TRUE(ours<C>.multi_scalar_mul_secret(cases[3].first, cases[3].second, {}).is_identity());
 }
 
-TYPED_TEST(DifferentialTest, BucketSumsAgreeAtEveryWidth) {
-  using C = TypeParam;
+// The bucket sums with every window width from `first` to `last` bits agree with the
+// reference (and the Straus sum), on points that repeat and cancel.
+template <class C>
+void check_bucket_sums_at_widths(std::size_t first, std::size_t last) {
   using Points = fast::Points<C>;
   using Field = typename Points::F;
   std::vector<CurvePoint<C>> points;
@@ -310,13 +312,19 @@ TYPED_TEST(DifferentialTest, BucketSumsAgreeAtEveryWidth) {
   }
   const auto expected = ref<C>.multi_scalar_mul(points, scalars, {});
   EXPECT_EQ(to_point<C>(fast::straus_vt<C>(affine, values)), expected);
-  for (std::size_t c = 2; c <= 16; ++c) {
+  for (std::size_t c = first; c <= last; ++c) {
     std::atomic<std::size_t> windows_done{0};
     EXPECT_EQ(to_point<C>(fast::pippenger_vt<C>(affine, values, c, [&](std::size_t) { ++windows_done; })), expected)
         << "window bits " << c;
     EXPECT_EQ(windows_done, fast::pippenger_windows<C>(c));
   }
 }
+
+TYPED_TEST(DifferentialTest, BucketSumsAgreeAtEveryNarrowWidth) { check_bucket_sums_at_widths<TypeParam>(2, 12); }
+
+// Each further bit doubles the buckets to sum up, so these four widths take nine tenths of the
+// time; the sanitizer build leaves them to the optimised one.
+TYPED_TEST(DifferentialTest, BucketSumsAgreeAtTheWidestWindows) { check_bucket_sums_at_widths<TypeParam>(13, 16); }
 
 TYPED_TEST(DifferentialTest, LargeSumsAgreeAroundEveryWidthChange) {
   using C = TypeParam;
