@@ -13,6 +13,7 @@ import os
 import pathlib
 import queue
 import re
+import signal
 import subprocess
 import sys
 import tempfile
@@ -104,6 +105,39 @@ def environment(home):
     return env
 
 
+def live_members(group):
+    """The processes of a process group that still run (a zombie writes nothing more)."""
+    members = []
+    for stat in pathlib.Path("/proc").glob("[0-9]*/stat"):
+        try:
+            state, _, process_group = stat.read_text().rsplit(")", 1)[1].split()[:3]
+        except (OSError, IndexError, ValueError):
+            continue
+        if state != "Z" and int(process_group) == group:
+            members.append(int(stat.parent.name))
+    return members
+
+
+def stop(process):
+    """Ends an application started in a session of its own, and every process it started: WebKit's
+    web and network processes outlive it for a moment and write into the home folder (their shader
+    cache) while the test removes that folder."""
+    process.terminate()
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+    deadline = time.monotonic() + 10
+    while (members := live_members(process.pid)) and time.monotonic() < deadline + 5:
+        for pid in members:
+            try:
+                os.kill(pid, signal.SIGTERM if time.monotonic() < deadline else signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        time.sleep(0.1)
+
+
 def check_log_first_line(log_file, started):
     name = "the log file's first line has the date and time in UTC, target, level and message"
     if not log_file.exists():
@@ -132,7 +166,8 @@ def probe_window(args, config, out):
         home = pathlib.Path(home_dir)
         started = datetime.datetime.now(datetime.timezone.utc)
         stderr = open(out / "window_probe.stderr", "w")
-        process = subprocess.Popen([args.probe], stdout=subprocess.PIPE, stderr=stderr, text=True, env=environment(home))
+        process = subprocess.Popen([args.probe], stdout=subprocess.PIPE, stderr=stderr, text=True, env=environment(home),
+                                   start_new_session=True)
         try:
             (home / "Desktop").mkdir()
             (home / "Desktop" / "existing.trustee-key").write_text("{}")
@@ -203,11 +238,7 @@ def probe_window(args, config, out):
             check("a screenshot was saved", screenshot.exists() and screenshot.stat().st_size > 0, str(screenshot))
             print(f"screenshot: {screenshot}", flush=True)
         finally:
-            process.terminate()
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                process.kill()
+            stop(process)
             stderr.close()
         check_log_first_line(home / "data" / config["identifier"] / "logs" / "KorvelApp.log", started)
 
@@ -216,7 +247,8 @@ def shipped_window(args, config, out):
     with tempfile.TemporaryDirectory() as home_dir:
         home = pathlib.Path(home_dir)
         with open(out / "korvel_app.stderr", "w") as stderr:
-            process = subprocess.Popen([args.app], stdout=subprocess.PIPE, stderr=stderr, env=environment(home))
+            process = subprocess.Popen([args.app], stdout=subprocess.PIPE, stderr=stderr, env=environment(home),
+                                       start_new_session=True)
             try:
                 window_id, _ = find_window(config["app"]["windows"][0]["title"])
                 check("the shipped application opens its window", window_id is not None)
@@ -230,6 +262,7 @@ def shipped_window(args, config, out):
                 except subprocess.TimeoutExpired:
                     process.kill()
                     out_bytes, _ = process.communicate()
+                stop(process)
         check("the shipped application's standard output stays empty", out_bytes == b"", out_bytes[:200])
 
 
