@@ -229,6 +229,12 @@ describe('the connection store', { timeout: 30000 }, () => {
       expect(actions.map((action) => action.data)).toEqual([
         { id: 4, error: 'Missing election public key', action: 'submit_mixing_failed' },
       ]);
+      // The step answers after its pause. It must end within this test: an action of this test's
+      // stores, run later, would make their pinia the active one again in the next test.
+      await until(async () => expect((await orchestrator.actions()).map((action) => action.data)).toEqual([
+        { id: 4, error: 'Missing election public key', action: 'submit_mixing_failed' },
+        { publicCoefficients: user.publicCoefficients, action: 'submit_coefficients' },
+      ]));
     });
 
     it('follows the workflow state after an orchestrator record gains a member nested 5,000 levels deep', async () => {
