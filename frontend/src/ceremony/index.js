@@ -38,6 +38,7 @@ async function runStep(compute, answer) {
   }
   await performWithRandomDelay();
   if (!(await change.saved)) return;
+  // A repeated step may have changed the store during the pause, and the answer reads it now.
   try {
     await user.flush();
   } catch {

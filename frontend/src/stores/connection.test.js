@@ -318,6 +318,9 @@ describe('the connection store', { timeout: 30000 }, () => {
         ['an id that is a number', () => partial(credentials({ id: 7 }))],
         ['a public key that is an object', () => partial(credentials({ publicKey: {} }))],
         ['a coefficient that is a number', () => partial(credentials({ coefficients: [{ degree: 1, coefficient: 2 }] }))],
+        ['a credential of members named like those of every object', () => partial([
+          ...credentials(), JSON.parse('{"__proto__":{"id":"x"},"constructor":"y","toString":"z","hasOwnProperty":"w"}'),
+        ])],
         ['no partial secrets', () => ({ type: 'validate_partial_secrets' })],
         ['partial secrets null', () => validate(null)],
         ['partial secrets as an object', () => validate({ 0: shares()[0] })],
@@ -327,6 +330,9 @@ describe('the connection store', { timeout: 30000 }, () => {
         ['a sender that is null', () => validate(shares({ fromTrusteeId: null }))],
         ['a receiver that is a number', () => validate(shares({ toTrusteeId: 3 }))],
         ['a cryptogram that is an object', () => validate(shares({ cryptogram: JSON.parse(shares()[0].cryptogram) }))],
+        ['a partial secret of members named like those of every object', () => validate([
+          JSON.parse('{"__proto__":{"fromTrusteeId":"x"},"constructor":"y","valueOf":"z"}'), ...shares(),
+        ])],
       ])('refuses %s: no answer, the alert, one error line, no store changed', async (_, message) => {
         const before = ceremonyState();
         await send(message());
