@@ -212,10 +212,10 @@ describe('the key ceremony of three trustees, two of them independent code', { t
       written: (file) => expect(file.trusteeCredentials.map((entry) => entry.uuid)).toEqual([OWN_UUID, ...OTHER_UUIDS]),
     }],
     ['submit_validation_result', {
-      prepare: () => {
+      prepare: async () => {
         const credentials = ownAndOtherCredentials();
         user.setTrusteeCredentials(credentials);
-        user.generatePartialSecrets();
+        await user.generatePartialSecrets();
         return [
           user.partialSecrets.find((entry) => entry.toTrusteeUUID === OWN_UUID),
           ...others.map((other) => other.partialSecretsFor([credentials[0]])[0]),
@@ -255,7 +255,7 @@ describe('the key ceremony of three trustees, two of them independent code', { t
   ).toHaveLength(count));
 
   async function prepared({ prepare }) {
-    const input = prepare?.();
+    const input = await prepare?.();
     await user.flush();
     return input;
   }
@@ -392,6 +392,23 @@ describe('the key ceremony of three trustees, two of them independent code', { t
     const answer = { publicCoefficients: user.publicCoefficients, action: 'submit_coefficients' };
     expect(await answersSoFar()).toEqual([answer, answer]);
     expect(JSON.parse(native.callsOf(WRITE).at(-1).contents).coefficients).toEqual(user.coefficientPairs);
+  });
+
+  it('applies a step that comes while another computes only once that one has changed the store', async () => {
+    const credentials = await prepared({ prepare: ownAndOtherCredentials });
+    // Long enough to take several turns of the page.
+    const listed = [...credentials, ...Array.from({ length: 20 }, (_, number) => ({
+      ...credentials[1], uuid: `f0000000-0000-4000-8000-${number.toString(16).padStart(12, '0')}`,
+    }))];
+    const partialSecretsAtPolynomial = [];
+    user.$onAction(({ name }) => {
+      if (name === 'generatePolynomial') partialSecretsAtPolynomial.push(user.partialSecrets.length);
+    });
+
+    await Promise.all([startGeneratePartialSecrets(listed), startGeneratePolynomial(3)]);
+
+    expect(partialSecretsAtPolynomial).toEqual([listed.length]);
+    expect(JSON.parse(native.callsOf(WRITE).at(-1).contents)).toEqual(JSON.parse(user.userPrivateData));
   });
 
   it('sends nothing when the trustee channel is gone at the end of the pause', async () => {

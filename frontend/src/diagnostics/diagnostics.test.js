@@ -134,7 +134,7 @@ describe('secrets', () => {
     user.secretShare = '5ec7e75a3e0000000000000000000000000000000000000000000000000000c4';
     // Failing paths log too: a validation that fails, a key file that cannot be written.
     user.setTrusteeCredentials([{ uuid: user.uuid, publicKey: user.publicKey, coefficients: user.publicCoefficients }]);
-    user.validateAndHandlePartialSecrets([{ fromTrusteeUUID: user.uuid, toTrusteeUUID: user.uuid, cryptogram: '{}' }]);
+    await user.validateAndHandlePartialSecrets([{ fromTrusteeUUID: user.uuid, toTrusteeUUID: user.uuid, cryptogram: '{}' }]);
     native.handle('plugin:fs|write_text_file', () => { throw { code: 'general_error', details: 'read-only' }; });
     user.setConnectionFilePath('/k.trustee-key');
     await user.persistDataInFile();

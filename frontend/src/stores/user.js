@@ -138,7 +138,9 @@ export const useUserStore = defineStore('user', () => {
 
   // The orchestrator chooses whose shares this trustee computes and checks. A list without
   // this trustee's own key and coefficients would let it substitute a key of its own, and
-  // coefficients of another degree would break the threshold.
+  // coefficients of another degree would break the threshold. A list that the key file could not
+  // hold is refused before its partial secrets are computed: the write would fail after minutes
+  // of computing, and again at every re-send.
   function checkTrusteeCredentials(credentials) {
     if (!Array.isArray(credentials)) throw new Error('The trustee credentials must be a list');
     if (credentials.length > MAX_TRUSTEES) throw new Error(`The trustee credentials must not exceed ${MAX_TRUSTEES}`);
@@ -155,6 +157,7 @@ export const useUserStore = defineStore('user', () => {
     if (own[0].publicKey !== publicKey.value || !sameCoefficients(own[0].coefficients, publicCoefficients.value)) {
       throw new Error("The trustee credentials do not hold this trustee's own public key and coefficients");
     }
+    serializeKeyFile({ ...keyFileState(), trusteeCredentials: credentials });
   }
 
   function setTrusteeCredentials(credentials) {
@@ -173,36 +176,58 @@ export const useUserStore = defineStore('user', () => {
     logInfo('Generated polynomial');
   }
 
-  function generatePartialSecrets() {
+  // Resolves once the partial secrets for `credentials` (checked first; by default the list held)
+  // are computed, and the store holds both. The computation gives the page its turns, so it works
+  // on what the store held at its start and changes the store only at its end, all at once.
+  function generatePartialSecrets(credentials) {
     const facade = requireCrypto();
-    partialSecrets.value = ThresholdCeremony.generatePartialSecrets(
-      facade, uuid.value, coefficientPairs.value, privateKey.value, trusteeCredentials.value,
-    );
+    if (credentials !== undefined) checkTrusteeCredentials(credentials);
+    return computePartialSecrets(facade, credentials ?? trusteeCredentials.value);
   }
 
-  // True when every received share checks out; the store then holds this trustee's share of
-  // the election key. A share that cannot be decrypted or checked makes it false.
+  async function computePartialSecrets(facade, listed) {
+    const computed = await ThresholdCeremony.generatePartialSecrets(
+      facade, uuid.value, coefficientPairs.value, privateKey.value, listed,
+    );
+    trusteeCredentials.value = listed;
+    partialSecrets.value = computed;
+  }
+
+  // Resolves with true when every received share checks out; the store then holds this
+  // trustee's share of the election key. A share that cannot be decrypted or checked gives false.
   function validateAndHandlePartialSecrets(receivedPartialSecrets) {
     const facade = requireCrypto();
-    const threshold = coefficientPairs.value.length + 1;
+    return validateAndKeepShare(facade, receivedPartialSecrets, {
+      uuid: uuid.value,
+      privateKey: privateKey.value,
+      coefficientPairs: coefficientPairs.value,
+      credentials: trusteeCredentials.value,
+    });
+  }
+
+  // `own`: what the store held when the validation began. What needs no decryption is checked
+  // first, so that a list from senders not listed costs no decryption at all.
+  async function validateAndKeepShare(facade, receivedPartialSecrets, own) {
+    const threshold = own.coefficientPairs.length + 1;
     let decrypted;
     try {
       if (receivedPartialSecrets.length > MAX_TRUSTEES) {
         throw new Error(`The partial secrets must not exceed ${MAX_TRUSTEES}`);
       }
-      if (threshold > trusteeCredentials.value.length) {
-        throw new Error(`The threshold ${threshold} exceeds the ${trusteeCredentials.value.length} trustees listed`);
+      if (threshold > own.credentials.length) {
+        throw new Error(`The threshold ${threshold} exceeds the ${own.credentials.length} trustees listed`);
       }
-      decrypted = ThresholdCeremony.decryptPartialSecrets(facade, privateKey.value, receivedPartialSecrets);
-      ThresholdCeremony.validatePartialSecrets(
-        facade, decrypted, trusteeCredentials.value, uuid.value, coefficientPairs.value,
-      );
+      ThresholdCeremony.checkSenders(receivedPartialSecrets, own.credentials, own.uuid);
+      decrypted = await ThresholdCeremony.decryptPartialSecrets(facade, own.privateKey, receivedPartialSecrets);
+      await ThresholdCeremony.validatePartialSecrets(facade, decrypted, own.credentials, own.uuid, own.coefficientPairs);
     } catch (error) {
       logError(String(error));
       return false;
     }
-    secretShare.value = facade.computeDecryptionKeyShare(decrypted.map((entry) => entry.partialSecret));
-    electionPublicKey.value = facade.aggregatePublicKeys(trusteeCredentials.value.map((entry) => entry.publicKey));
+    const share = facade.computeDecryptionKeyShare(decrypted.map((entry) => entry.partialSecret));
+    const electionKey = await ThresholdCeremony.combinePublicKeys(facade, own.credentials.map((entry) => entry.publicKey));
+    secretShare.value = share;
+    electionPublicKey.value = electionKey;
     trusteeCredentials.value = [];
     return true;
   }
@@ -293,8 +318,20 @@ export const useUserStore = defineStore('user', () => {
   // builds on values the file may lose.
   async function applyCeremonyChange(change) {
     while (unsavedChange) await unsavedChange;
+    // A change computes across turns of the page: the next one waits while it does.
+    let computed;
+    const computing = new Promise((resolve) => {
+      computed = resolve;
+    });
+    unsavedChange = computing;
     const before = Object.fromEntries(Object.entries(ceremonyRefs).map(([member, target]) => [member, target.value]));
-    const result = change();
+    let result;
+    try {
+      result = await change();
+    } finally {
+      if (unsavedChange === computing) unsavedChange = null;
+      computed();
+    }
     const saved = rewriteIfBehind().then(flush).then(() => true, () => {
       undoCeremonyChange(before);
       return false;

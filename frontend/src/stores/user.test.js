@@ -222,16 +222,18 @@ describe('user store: the key ceremony', () => {
     const trustees = ['00000000-0000-0000-0000-000000000001', '00000000-0000-0000-0000-000000000002',
       '00000000-0000-0000-0000-000000000003'].map((id) => trustee(id));
     const credentials = trustees.map(credentialOf);
-    const sent = trustees.map(({ pinia, store }) => {
+    const sent = [];
+    for (const { pinia, store } of trustees) {
       setActivePinia(pinia);
       store.setTrusteeCredentials(credentials);
-      store.generatePartialSecrets();
-      return store.partialSecrets;
-    });
-    const results = trustees.map(({ pinia, store }) => {
+      await store.generatePartialSecrets();
+      sent.push(store.partialSecrets);
+    }
+    const results = [];
+    for (const { pinia, store } of trustees) {
       setActivePinia(pinia);
-      return store.validateAndHandlePartialSecrets(sent.map((list) => list.find((s) => s.toTrusteeUUID === store.uuid)));
-    });
+      results.push(await store.validateAndHandlePartialSecrets(sent.map((list) => list.find((s) => s.toTrusteeUUID === store.uuid))));
+    }
     expect(results).toEqual([true, true, true]);
     const keys = new Set(trustees.map(({ store }) => store.electionPublicKey));
     expect(keys.size).toBe(1);
@@ -239,11 +241,29 @@ describe('user store: the key ceremony', () => {
     expect(trustees.every(({ store }) => store.trusteeCredentials.length === 0)).toBe(true);
   });
 
+  it('refuses credentials whose key file would pass 16 MiB before computing anything, as for 1000 trustees at threshold 200', () => {
+    const { store } = trustee(numberedUuid(0));
+    // Only the texts' form matters here: nothing is computed.
+    store.coefficientPairs = Array.from({ length: 199 }, (_, index) => ({
+      degree: index + 1, secret: store.privateKey, public: store.publicKey,
+    }));
+    const listed = Array.from({ length: 1000 }, (_, number) => ({
+      uuid: numberedUuid(number), publicKey: store.publicKey, coefficients: store.publicCoefficients,
+    }));
+    const encrypt = vi.spyOn(store.crypto, 'encryptText');
+    const tooLarge = 'Cannot write the key file: it would be larger than 16 MiB, and a larger key file cannot be opened again';
+
+    expect(() => store.setTrusteeCredentials(listed)).toThrow(tooLarge);
+    expect(() => store.generatePartialSecrets(listed)).toThrow(tooLarge);
+    expect(encrypt).not.toHaveBeenCalled();
+    expect([store.trusteeCredentials, store.partialSecrets]).toEqual([[], []]);
+  });
+
   describe('with the shares of two other trustees', () => {
     let own;
     let others;
     let credentials;
-    beforeEach(() => {
+    beforeEach(async () => {
       const ids = ['00000000-0000-0000-0000-00000000000a', '00000000-0000-0000-0000-00000000000b',
         '00000000-0000-0000-0000-00000000000c'];
       const all = ids.map((id) => trustee(id));
@@ -252,11 +272,11 @@ describe('user store: the key ceremony', () => {
       for (const { pinia, store } of others) {
         setActivePinia(pinia);
         store.setTrusteeCredentials(credentials);
-        store.generatePartialSecrets();
+        await store.generatePartialSecrets();
       }
       setActivePinia(own.pinia);
       own.store.setTrusteeCredentials(credentials);
-      own.store.generatePartialSecrets();
+      await own.store.generatePartialSecrets();
     });
 
     const sharesFor = (uuid) => [own, ...others].map(({ store }) => store.partialSecrets.find((s) => s.toTrusteeUUID === uuid));
@@ -272,10 +292,10 @@ describe('user store: the key ceremony', () => {
       }],
       ['a missing share', (shares) => { shares.pop(); }],
       ['a sender not among the credentials', (shares) => { shares[2] = { ...shares[2], fromTrusteeUUID: 'ffff' }; }],
-    ])('answers false for %s and changes nothing', (_, spoil) => {
+    ])('answers false for %s and changes nothing', async (_, spoil) => {
       const shares = sharesFor(own.store.uuid);
       spoil(shares);
-      expect(own.store.validateAndHandlePartialSecrets(shares)).toBe(false);
+      expect(await own.store.validateAndHandlePartialSecrets(shares)).toBe(false);
       expect(own.store.secretShare).toBeNull();
       expect(own.store.trusteeCredentials).toHaveLength(3);
     });
@@ -286,24 +306,27 @@ describe('user store: the key ceremony', () => {
       ['more than 1000 shares', (shares) => Array.from({ length: 1001 }, (_, number) => ({
         ...shares[1], fromTrusteeUUID: numberedUuid(number),
       })), () => 'Error: The partial secrets must not exceed 1000'],
+      ['1000 shares from senders not among the credentials', (shares) => Array.from({ length: 1000 }, (_, number) => ({
+        ...shares[1], fromTrusteeUUID: numberedUuid(number),
+      })), () => `Error: Information missing for trustee with uuid: ${numberedUuid(0)}`],
       ['a share sent twice ahead of one that cannot be decrypted', (shares) => [
         shares[1], shares[1], { ...shares[2], cryptogram: 'not a cryptogram' },
       ], () => `Error: More than one partial secret from trustee with uuid: ${others[0].store.uuid}`],
     ])('answers false for %s, decrypting no share', async (_, spoil, line) => {
       const decrypt = vi.spyOn(own.store.crypto, 'decryptText');
-      expect(own.store.validateAndHandlePartialSecrets(spoil(sharesFor(own.store.uuid)))).toBe(false);
+      expect(await own.store.validateAndHandlePartialSecrets(spoil(sharesFor(own.store.uuid)))).toBe(false);
       expect(decrypt).not.toHaveBeenCalled();
       await native.settle();
       expect(errorLines()).toEqual([line()]);
       expect(own.store.trusteeCredentials).toHaveLength(3);
     });
 
-    it('answers false when the threshold exceeds the number of trustees', () => {
+    it('answers false when the threshold exceeds the number of trustees', async () => {
       const lone = trustee('00000000-0000-0000-0000-00000000000d', 4);
       expect(lone.store.publicCoefficients).toHaveLength(3);
       lone.store.setTrusteeCredentials([credentialOf(lone)]);
-      lone.store.generatePartialSecrets();
-      expect(lone.store.validateAndHandlePartialSecrets(lone.store.partialSecrets)).toBe(false);
+      await lone.store.generatePartialSecrets();
+      expect(await lone.store.validateAndHandlePartialSecrets(lone.store.partialSecrets)).toBe(false);
     });
 
     const substitute = (list, changes) => list.map((entry) => (entry.uuid === own.store.uuid ? { ...entry, ...changes } : entry));
