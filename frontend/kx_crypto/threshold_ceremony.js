@@ -80,15 +80,15 @@ function checkOneShareEach(partialSecrets) {
 }
 
 // The listed credential of each entry's sender, in the entries' order. What needs no decryption
-// is checked here: one share from each sender, each sender listed, each share addressed to this
-// trustee. A list from unknown senders would otherwise cost a decryption for every entry.
+// is checked here: one share from each listed trustee and none from another, each addressed to
+// this trustee. A list from unknown senders would otherwise cost a decryption for every entry.
 function checkSenders(partialSecrets, trusteeCredentials, ownUuid) {
   checkOneShareEach(partialSecrets);
   const listed = new Map();
   for (const credential of trusteeCredentials) {
     if (!listed.has(credential.uuid)) listed.set(credential.uuid, credential);
   }
-  return partialSecrets.map((entry) => {
+  const senders = partialSecrets.map((entry) => {
     const sender = listed.get(entry.fromTrusteeUUID);
     if (!sender) {
       throw new Error(`Information missing for trustee with uuid: ${entry.fromTrusteeUUID}`);
@@ -98,6 +98,12 @@ function checkSenders(partialSecrets, trusteeCredentials, ownUuid) {
     }
     return sender;
   });
+  const heardFrom = new Set(senders.map((sender) => sender.uuid));
+  const silent = trusteeCredentials.find((credential) => !heardFrom.has(credential.uuid));
+  if (silent) {
+    throw new Error(`Missing partial secret from trustee with uuid: ${silent.uuid}`);
+  }
+  return senders;
 }
 
 async function decryptPartialSecrets(crypto, ownPrivateKey, partialSecrets) {
@@ -144,11 +150,6 @@ async function validatePartialSecrets(crypto, decryptedPartialSecrets, trusteeCr
     if (!(await crypto.isValidPartialDecryptionKeyShare(entry.partialSecret, ownId, sender.publicKey, coefficients))) {
       throw new Error(`Invalid partial secret from trustee with uuid: ${sender.uuid}`);
     }
-  }
-  const heardFrom = new Set(senders.map((sender) => sender.uuid));
-  const silent = trusteeCredentials.find((credential) => !heardFrom.has(credential.uuid));
-  if (silent) {
-    throw new Error(`Missing partial secret from trustee with uuid: ${silent.uuid}`);
   }
 }
 

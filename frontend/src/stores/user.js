@@ -45,7 +45,9 @@ export const useUserStore = defineStore('user', () => {
   const name = ref('');
   const email = ref('');
   const coefficientPairs = ref([]);
-  const trusteeCredentials = ref([]);
+  // Always replaced whole. A list at the bound holds up to 16 MiB of texts, which the key file's
+  // text reads at every change: through deep reactivity that read took a large part of a second.
+  const trusteeCredentials = shallowRef([]);
   const partialSecrets = ref([]);
   const secretShare = ref(null);
   const electionPublicKey = ref(null);

@@ -309,6 +309,8 @@ describe('user store: the key ceremony', () => {
       ['1000 shares from senders not among the credentials', (shares) => Array.from({ length: 1000 }, (_, number) => ({
         ...shares[1], fromTrusteeUUID: numberedUuid(number),
       })), () => `Error: Information missing for trustee with uuid: ${numberedUuid(0)}`],
+      ['no share from one listed trustee', (shares) => shares.slice(0, 2),
+        () => `Error: Missing partial secret from trustee with uuid: ${others[1].store.uuid}`],
       ['a share sent twice ahead of one that cannot be decrypted', (shares) => [
         shares[1], shares[1], { ...shares[2], cryptogram: 'not a cryptogram' },
       ], () => `Error: More than one partial secret from trustee with uuid: ${others[0].store.uuid}`],
