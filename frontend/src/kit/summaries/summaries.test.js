@@ -360,6 +360,31 @@ describe('values from the orchestrator that are no numbers', () => {
   });
 });
 
+describe('rows whose references repeat or are missing', () => {
+  const named = (title, reference) => ({ reference, title: { en: title }, count: 1, group: null, rounds: [{ count: 1 }] });
+  // Two rows share a reference and one has none; the update turns the list round.
+  const first = [named('Ann', 'a'), named('Ada', 'a'), named('Cy', undefined), named('Bo', 'b')];
+  const turned = [...first].reverse();
+  test.each([
+    ['KXNormalSummary', KXNormalSummary, (rows) => ({ sortedResult: rows, totalCount: 4, voteCounts: {} }), '.KXResultOption--title'],
+    ['KXRankedSummary', KXRankedSummary, (rows) => ({ result: rows, distributionNumber: 0, seats: 1, voteCounts: {} }), '.KXRankedSummary--candidate'],
+    ['KXDhondtAPSummary', KXDhondtAPSummary, (rows) => ({
+      result: rows, totalCount: 4, distributionNumber: 0, seats: 1, voteCounts: {},
+    }), '.KXDhondtAPSummary--group'],
+    ['KXInstantRunoffSummary', KXInstantRunoffSummary, (rows) => ({
+      rounds: [{ counts: {} }], sortedResult: rows, seatNumber: 1, quota: 1, totalVotes: 4, blankVotes: 0, voteCounts: {},
+    }), '.KXInstantRunoffSummary--candidate'],
+    ['KXDhondtSummary', KXDhondtSummary, (rows) => ({ result: [rows], distributionNumber: 0, seats: 1, voteCounts: {} }), '.KXDhondtSummary--party'],
+  ])('%s draws every row once, in the new order, without a warning', async (_, component, props, titleCell) => {
+    const warnings = [];
+    const wrapper = render(component, props(first), { config: { warnHandler: (message) => warnings.push(message) } });
+    expect(column(wrapper, titleCell)).toEqual(['Ann', 'Ada', 'Cy', 'Bo']);
+    await wrapper.setProps(props(turned));
+    expect(column(wrapper, titleCell)).toEqual(['Bo', 'Cy', 'Ada', 'Ann']);
+    expect(warnings).toEqual([]);
+  });
+});
+
 describe('KXCalculateResultContent', () => {
   test.each([
     ['initial', 'hourglass-half', 'Initializing', true],
