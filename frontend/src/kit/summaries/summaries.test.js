@@ -339,17 +339,19 @@ describe('KXDhondtSummary', () => {
 
 describe('values from the orchestrator that are no numbers', () => {
   const deep = () => JSON.parse(`${'{"a":'.repeat(5000)}1${'}'.repeat(5000)}`);
+  // A number too large for a double reads as Infinity.
+  const huge = () => JSON.parse('1e400');
   const row = (extra) => ({ reference: 'a', title: { en: 'Ann' }, ...extra });
   test.each([
     ['KXRankedSummary', KXRankedSummary, () => ({
-      result: [row({ rounds: [{ count: deep() }] })], distributionNumber: 0, seats: deep(), voteCounts: { blankCount: deep() },
+      result: [row({ rounds: [{ count: deep() }, { count: huge() }] })], distributionNumber: 0, seats: deep(), voteCounts: { blankCount: deep() },
     })],
     ['KXInstantRunoffSummary', KXInstantRunoffSummary, () => ({
-      rounds: [{ counts: { a: deep() }, transferred: deep(), exhausted: deep() }], sortedResult: [row()],
-      seatNumber: 1, quota: deep(), totalVotes: deep(), blankVotes: 0, voteCounts: {},
+      rounds: [{ counts: { a: deep() }, transferred: deep(), exhausted: deep() }, { counts: { a: huge() }, transferred: huge(), exhausted: huge() }],
+      sortedResult: [row()], seatNumber: 1, quota: deep(), totalVotes: deep(), blankVotes: 0, voteCounts: {},
     })],
     ['KXDhondtAPSummary', KXDhondtAPSummary, () => ({
-      result: [row({ count: deep() })], totalCount: deep(), distributionNumber: 0, seats: 1, voteCounts: {},
+      result: [row({ count: deep() }), row({ reference: 'b', count: huge() })], totalCount: deep(), distributionNumber: 0, seats: 1, voteCounts: {},
     })],
   ])('%s shows them as empty cells', (_, component, props) => {
     const errors = [];
@@ -357,6 +359,7 @@ describe('values from the orchestrator that are no numbers', () => {
     expect(errors).toEqual([]);
     expect(wrapper.text()).toContain('Ann');
     expect(wrapper.text()).not.toContain('"a"');
+    expect(wrapper.text()).not.toContain('Infinity');
   });
 });
 
