@@ -564,10 +564,12 @@ describe('the result ceremony', () => {
 describe('ViewVotingRound', () => {
   test.each([
     ['vr1', 'Spring vote', ['Voting is in progress']],
+    ['7', 'Autumn vote', ['Voting is not in progress']],
     ['unknown', null, []],
   ])('reference %s', (votingRoundReference, title, cards) => {
     vi.useFakeTimers({ now: NOW });
-    setElection({ votingRounds: [round()] });
+    // The route's parameter is a text; a round's reference may be a number.
+    setElection({ votingRounds: [round(), round({ reference: 7, title: { en: 'Autumn vote' }, status: 'closed' })] });
     const wrapper = render(ViewVotingRound, { votingRoundReference });
     expect(wrapper.find('h2').text()).toBe('City election');
     expect(wrapper.find('p.fs-4').exists() && wrapper.find('p.fs-4').text()).toBe(title ?? false);
