@@ -389,6 +389,10 @@ describe('rows whose references repeat or are missing', () => {
 });
 
 describe('KXCalculateResultContent', () => {
+  const content = (status) => render(KXCalculateResultContent, {
+    id: 'c1', status, role: 'all', progress: 40, mixes: [1, 3], decryptions: [0, 3], elapsed: '00:01:05',
+  });
+
   test.each([
     ['initial', 'hourglass-half', 'Initializing', true],
     ['mixing', 'shuffle', 'Mixing', true],
@@ -397,15 +401,7 @@ describe('KXCalculateResultContent', () => {
     ['mapping', 'xmark', 'Mapping', true],
     ['finished', 'circle-check', 'Finished', false],
   ])('status %s', (status, icon, text, dots) => {
-    const wrapper = render(KXCalculateResultContent, {
-      id: 'c1',
-      status,
-      role: 'all',
-      progress: 40,
-      mixes: [1, 3],
-      decryptions: [0, 3],
-      elapsed: '00:01:05',
-    });
+    const wrapper = content(status);
     const statusSet = wrapper.find('.KXCalculateResultContent--status');
     expect(statusSet.find('svg').attributes('data-icon')).toBe(icon);
     expect(statusSet.find('svg').classes().includes('text-success')).toBe(status === 'finished');
@@ -417,6 +413,15 @@ describe('KXCalculateResultContent', () => {
     expect(wrapper.find('.KXCalculateResultContent--elapsed').text()).toBe('Elapsed:00:01:05');
     expect(wrapper.findComponent(KXProgressBar).props()).toMatchObject({ id: 'result_c1', value: 40 });
   });
+
+  test.each(['constructor', 'toString', '__proto__', 'hasOwnProperty', 'valueOf', 'no-such-status'])(
+    'status %s, named like no icon, gets the "xmark" icon and waiting dots',
+    (status) => {
+      const statusSet = content(status).find('.KXCalculateResultContent--status');
+      expect(statusSet.find('svg').attributes('data-icon')).toBe('xmark');
+      expect(statusSet.find('.KXWaitingDots').exists()).toBe(true);
+    },
+  );
 });
 
 describe('KXProgressBar', () => {
