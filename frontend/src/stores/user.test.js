@@ -202,12 +202,18 @@ describe('user store: the key ceremony', () => {
     },
   );
 
+  // The polynomial's first key pair is asked for only once the threshold has passed every check;
+  // the 999 pairs of a threshold of 1000 would take seconds, so that first one ends the step.
+  const BEGUN = 'The polynomial was begun';
   it.each([
     [0, 'Threshold must be greater than zero'], [1.5, 'Threshold must be an integer'],
-    ['2', 'Threshold must be an integer'], [1001, 'The threshold must not exceed 1000'],
-  ])('refuses the threshold %j', (threshold, message) => {
+    ['2', 'Threshold must be an integer'], [1001, 'The threshold must not exceed 1000'], [1000, BEGUN],
+  ])('the threshold %j: %s', (threshold, message) => {
     const user = useUserStore();
     user.setCrypto('secp256k1');
+    vi.spyOn(user.crypto, 'generateKeyPair').mockImplementationOnce(() => {
+      throw new Error(BEGUN);
+    });
     expect(() => user.generatePolynomial(threshold)).toThrow(message);
     expect(user.coefficientPairs).toEqual([]);
   });
@@ -289,6 +295,10 @@ describe('user store: the key ceremony', () => {
       ['a share sent twice ahead of one that cannot be decrypted', (shares) => [
         shares[1], shares[1], { ...shares[2], cryptogram: 'not a cryptogram' },
       ], () => `Error: More than one partial secret from trustee with uuid: ${others[0].store.uuid}`],
+      // As many as the bound admits: the repeated sender, found next, spares the decryptions.
+      ['exactly 1000 shares, the first sender again last', (shares) => Array.from({ length: 1000 }, (_, number) => ({
+        ...shares[1], fromTrusteeUUID: numberedUuid(number % 999),
+      })), () => `Error: More than one partial secret from trustee with uuid: ${numberedUuid(0)}`],
     ])('answers false for %s, decrypting no share', async (_, spoil, line) => {
       const decrypt = vi.spyOn(own.store.crypto, 'decryptText');
       expect(own.store.validateAndHandlePartialSecrets(spoil(sharesFor(own.store.uuid)))).toBe(false);
@@ -322,6 +332,13 @@ describe('user store: the key ceremony', () => {
       own.store.trusteeCredentials = [];
       expect(() => own.store.setTrusteeCredentials(make())).toThrow();
       expect(own.store.trusteeCredentials).toEqual([]);
+    });
+
+    it('takes credentials listing exactly 1000 trustees', () => {
+      own.store.trusteeCredentials = [];
+      const listed = [...credentials, ...Array.from({ length: 997 }, (_, number) => ({ ...credentials[1], uuid: numberedUuid(number) }))];
+      own.store.setTrusteeCredentials(listed);
+      expect(own.store.trusteeCredentials).toHaveLength(1000);
     });
   });
 });
