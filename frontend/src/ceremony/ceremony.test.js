@@ -407,7 +407,7 @@ describe('the key ceremony of three trustees, two of them independent code', { t
     expect(await answersSoFar()).toEqual([]);
   });
 
-  describe('when the trustee switches to another trustee while a step is under way', () => {
+  describe('a switch of trustee while a step is under way', () => {
     const OWN_PATH = '/keys/own.trustee-key';
     const NEXT_PATH = '/keys/next.trustee-key';
     const NEXT_UUID = '3f2504e0-4f89-41d3-9a0c-0305e82c3301';
@@ -525,7 +525,7 @@ describe('the key ceremony of three trustees, two of them independent code', { t
     it.each([
       ...UNDER_WAY.map(([what, work]) => ['reconnects with another key file', what, work]),
       ['registers anew', ...UNDER_WAY[0]],
-    ])('and %s, %s of the trustee before never touches the next one', async (how, _, work) => {
+    ])('when the trustee %s during %s, nothing of the next trustee is touched', async (how, _, work) => {
       const credentials = await prepared({ prepare: ownAndOtherCredentials });
       const ownBefore = JSON.parse(user.userPrivateData);
       const held = holdOwnWrites();
@@ -542,7 +542,7 @@ describe('the key ceremony of three trustees, two of them independent code', { t
       expect(fileTexts(OWN_PATH).at(-1)).toEqual(work.ownFile === 'before' ? ownBefore : ownStep);
     });
 
-    it('and a write of the trustee before never ends, the next trustee goes on with its ceremony', async () => {
+    it('a write of the trustee before that never settles holds back nothing of the next trustee', async () => {
       const held = holdOwnWrites();
       startGeneratePolynomial(2);
       await until(() => expect(held).toHaveLength(1));
