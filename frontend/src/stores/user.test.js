@@ -342,3 +342,81 @@ describe('user store: the key ceremony', () => {
     });
   });
 });
+
+describe('user store: one trustee session after another', () => {
+  const OTHER_PATH = '/media/stick/grace.trustee-key';
+  const identity = (uuid) => ({ orchestratorId: 1, uuid, name: uuid, email: '' });
+  const landedOn = (path) => written.filter((entry) => entry.path === path).map((entry) => JSON.parse(entry.contents).uuid);
+
+  // Writes to PATH wait for the test; any other path takes them at once.
+  function holdWritesTo(path) {
+    const held = [];
+    native.handle(WRITE, (args) => {
+      if (args.path !== path) return written.push(args);
+      return new Promise((resolve) => held.push(() => resolve(written.push(args))));
+    });
+    return held;
+  }
+
+  it('a write held back for one file holds back no write to another after a reset, only those to the same file', async () => {
+    const held = holdWritesTo(PATH);
+    const user = useUserStore();
+    user.setConnectionFilePath(PATH);
+    user.setCurrentUser(identity('first'));
+    await vi.waitFor(() => expect(held).toHaveLength(1));
+
+    user.resetStore();
+    user.setConnectionFilePath(OTHER_PATH);
+    user.setCurrentUser(identity('second'));
+    await user.flush();
+    expect(landedOn(OTHER_PATH)).toEqual(['second']);
+
+    user.resetStore();
+    user.setConnectionFilePath(PATH);
+    user.setCurrentUser(identity('third'));
+    await new Promise((resolve) => setTimeout(resolve, 10));
+    expect(held).toHaveLength(1);
+    held[0]();
+    await vi.waitFor(() => expect(held).toHaveLength(2));
+    held[1]();
+    await user.flush();
+    expect(landedOn(PATH)).toEqual(['first', 'third']);
+  });
+
+  it('a change that computes across awaits runs to its end before the next change starts', async () => {
+    const user = useUserStore();
+    user.setCrypto('secp256k1');
+    const order = [];
+    const first = user.applyCeremonyChange(async () => {
+      order.push('first starts');
+      await new Promise((resolve) => setTimeout(resolve, 10));
+      user.generatePolynomial(2);
+      order.push('first ends');
+    });
+    const second = user.applyCeremonyChange(() => order.push('second'));
+    expect(await (await first).saved).toBe(true);
+    expect(await (await second).saved).toBe(true);
+    expect(order).toEqual(['first starts', 'first ends', 'second']);
+  });
+
+  it('a change whose session ends while it computes is dropped, whatever it throws, and nothing is written for it', async () => {
+    const user = useUserStore();
+    user.setCrypto('secp256k1');
+    user.setConnectionFilePath(PATH);
+    const session = user.currentSession();
+    let resume;
+    const change = user.applyCeremonyChange(async () => {
+      await new Promise((resolve) => { resume = resolve; });
+      if (!user.isCurrentSession(session)) throw new Error('the session has ended');
+      user.generatePolynomial(2);
+    });
+    user.resetStore();
+    user.setConnectionFilePath(OTHER_PATH);
+    resume();
+    const { result, saved } = await change;
+    expect([result, await saved]).toEqual([undefined, false]);
+    await settle();
+    expect(user.coefficientPairs).toEqual([]);
+    expect(written.map(({ path, contents }) => [path, JSON.parse(contents).coefficients])).toEqual([[OTHER_PATH, []]]);
+  });
+});
