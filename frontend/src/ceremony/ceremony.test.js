@@ -3,11 +3,13 @@ import { createPinia, setActivePinia } from 'pinia';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
   REFERENCE_CURVES, ReferenceTrustee, decryptText, encryptText, lagrangeAtZero, multiply, parsePoint, pointText,
-  randomScalar, scalarText, trusteeIdOf,
+  randomScalar, scalarText, schnorrSign, trusteeIdOf,
 } from '../../kx_crypto/test_support/reference.js';
 import { installNativeStub } from '../bridge/testing/native_stub.js';
 import { actionsUpToMarker } from '../channels/testing/actions_up_to_marker.js';
 import { startCableTestOrchestrator } from '../channels/testing/node_cable.js';
+import { reconnectWithKeyFile } from '../flows/reconnection.js';
+import { registerWithInvitation } from '../flows/registration.js';
 import { i18n } from '../services/locale.js';
 import { useConnectionStore } from '../stores/connection.js';
 import { useErrorStore } from '../stores/error.js';
@@ -420,5 +422,149 @@ describe('the key ceremony of three trustees, two of them independent code', { t
     await step;
     connection.subscription = channel;
     expect(await answersSoFar()).toEqual([]);
+  });
+
+  describe('a switch of trustee while a step is under way', () => {
+    const OWN_PATH = '/keys/own.trustee-key';
+    const NEXT_PATH = '/keys/next.trustee-key';
+    const NEXT_UUID = '3f2504e0-4f89-41d3-9a0c-0305e82c3301';
+    let nextTrustee;
+
+    // Writes to this trustee's file reach the native side and end only when the test says;
+    // writes to any other file land at once.
+    function holdOwnWrites() {
+      const held = [];
+      native.handle(WRITE, ({ path }) => {
+        if (path !== OWN_PATH) return null;
+        return new Promise((resolve, reject) => {
+          held.push({ land: () => resolve(null), fail: () => reject(WRITE_FAILURE) });
+        });
+      });
+      return held;
+    }
+
+    // The next trustee's key file, in the middle of its own ceremony: polynomial, share and key.
+    function nextKeyFile() {
+      const keys = new ReferenceTrustee(nextTrustee.uuid, 2, curve);
+      return {
+        orchestratorId: nextTrustee.orchestratorId, uuid: nextTrustee.uuid, name: nextTrustee.name, email: nextTrustee.email,
+        privateKey: scalarText(keys.privateKey, curve), publicKey: keys.publicKey,
+        signature: schnorrSign('', keys.privateKey, curve),
+        coefficients: keys.coefficients.map((secret, index) => ({
+          degree: index + 1, secret: scalarText(secret, curve), public: keys.credential.coefficients[index].coefficient,
+        })),
+        trusteeCredentials: [],
+        secretShare: scalarText(randomScalar(curve), curve),
+        electionPublicKey: pointText(multiply(curve.G, randomScalar(curve), curve)),
+        orchestratorAuthority: `${orchestrator.url}/e2e/register`, cableToken: nextTrustee.cableToken, curveName: 'secp256k1',
+      };
+    }
+
+    // Each switch resolves with the next trustee's channel token.
+    const SWITCHES = {
+      'reconnects with another key file': async () => {
+        await reconnectWithKeyFile(NEXT_PATH, nextKeyFile());
+        return nextTrustee.cableToken;
+      },
+      'registers anew': async () => {
+        await registerWithInvitation({ token: 'invite-next', orchestratorAuthority: orchestrator.url, curveName: 'secp256k1' });
+        return user.cableToken;
+      },
+    };
+
+    const fileTexts = (path) => native.callsOf(WRITE).filter((args) => args.path === path).map((args) => JSON.parse(args.contents));
+
+    beforeEach(async () => {
+      nextTrustee = await orchestrator.addTrustee({ orchestratorId: 6, uuid: NEXT_UUID });
+      native.handle('plugin:path|resolve_directory', () => '/keys');
+      native.handle('plugin:dialog|save', () => NEXT_PATH);
+    });
+
+    async function switchTrustee(how) {
+      const token = await SWITCHES[how]();
+      await until(() => expect(logged(3).filter((line) => line === 'TrusteeChannel connected')).toHaveLength(2));
+      return { token, file: JSON.parse(user.userPrivateData), ceremony: ceremonyState() };
+    }
+
+    // The next trustee's store and file hold what they held at the switch, every file only its
+    // own trustee's texts, and the next trustee's own messages are answered as usual.
+    async function expectNextTrusteeUntouched(next) {
+      await user.flush();
+      expect(ceremonyState()).toEqual(next.ceremony);
+      expect(JSON.parse(user.userPrivateData)).toEqual(next.file);
+      expect(fileTexts(NEXT_PATH).at(-1)).toEqual(next.file);
+      expect(fileTexts(NEXT_PATH).map((file) => file.uuid)).toEqual(fileTexts(NEXT_PATH).map(() => next.file.uuid));
+      expect(fileTexts(OWN_PATH).map((file) => file.uuid)).toEqual(fileTexts(OWN_PATH).map(() => OWN_UUID));
+      expect(await answersSoFar()).toEqual([]);
+
+      await orchestrator.transmit('TrusteeChannel', next.token, { type: 'generate_polynomial', threshold: 3 });
+      expect(await nextAnswer('submit_coefficients')).toEqual({ publicCoefficients: user.publicCoefficients, action: 'submit_coefficients' });
+      expect(user.coefficientPairs).toHaveLength(2);
+      expect(fileTexts(NEXT_PATH).at(-1)).toEqual({ ...next.file, coefficients: user.coefficientPairs });
+    }
+
+    // What of this trustee is under way at the switch: `start` gives its steps once they are
+    // there, `end` lets them go on after the switch, and `ownFile` tells what this trustee's
+    // file is last sent (the text from before the step, or the step's own).
+    const UNDER_WAY = [
+      ['a step whose key-file write then fails', {
+        start: (held, credentials) => [startGeneratePartialSecrets(credentials)],
+        end: (held) => held[0].fail(),
+        ownFile: 'before',
+      }],
+      ['a step whose key-file write then lands', {
+        start: (held, credentials) => [startGeneratePartialSecrets(credentials)],
+        end: (held) => held[0].land(),
+        ownFile: 'step',
+      }],
+      ['a re-sent step queued behind a write that then fails', {
+        start: async (held, credentials) => {
+          const first = startGeneratePartialSecrets(credentials);
+          await until(() => expect(held).toHaveLength(1));
+          return [first, startGeneratePolynomial(2)];
+        },
+        end: (held) => held[0].fail(),
+        ownFile: 'before',
+      }],
+      ['a step in its pause', {
+        start: async (held) => {
+          const step = startGeneratePolynomial(2);
+          await until(() => expect(held).toHaveLength(1));
+          held[0].land();
+          await native.settle();
+          return [step];
+        },
+        end: () => {},
+        ownFile: 'step',
+      }],
+    ];
+
+    it.each([
+      ...UNDER_WAY.map(([what, work]) => ['reconnects with another key file', what, work]),
+      ['registers anew', ...UNDER_WAY[0]],
+    ])('when the trustee %s during %s, nothing of the next trustee is touched', async (how, _, work) => {
+      const credentials = await prepared({ prepare: ownAndOtherCredentials });
+      const ownBefore = JSON.parse(user.userPrivateData);
+      const held = holdOwnWrites();
+      const steps = await work.start(held, credentials);
+      await until(() => expect(held).toHaveLength(1));
+      const ownStep = JSON.parse(native.callsOf(WRITE).at(-1).contents);
+
+      const next = await switchTrustee(how);
+      expect(console.debug).not.toHaveBeenCalled();
+      work.end(held);
+      await Promise.all(steps);
+
+      await expectNextTrusteeUntouched(next);
+      expect(fileTexts(OWN_PATH).at(-1)).toEqual(work.ownFile === 'before' ? ownBefore : ownStep);
+    });
+
+    it('a write of the trustee before that never settles holds back nothing of the next trustee', async () => {
+      const held = holdOwnWrites();
+      startGeneratePolynomial(2);
+      await until(() => expect(held).toHaveLength(1));
+
+      await expectNextTrusteeUntouched(await switchTrustee('reconnects with another key file'));
+    });
   });
 });

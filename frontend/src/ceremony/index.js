@@ -29,6 +29,7 @@ export function performWithRandomDelay() {
 // when the window closes. Its change is undone, and the message, sent again, runs afresh.
 async function runStep(compute, answer) {
   const user = useUserStore();
+  const session = user.currentSession();
   let change;
   try {
     change = await user.applyCeremonyChange(compute);
@@ -38,12 +39,15 @@ async function runStep(compute, answer) {
   }
   await performWithRandomDelay();
   if (!(await change.saved)) return;
+  // After a reset the store and the channel are another trustee's: this step answers no more.
+  if (!user.isCurrentSession(session)) return;
   // A repeated step may have changed the store during the pause, and the answer reads it now.
   try {
     await user.flush();
   } catch {
     return;
   }
+  if (!user.isCurrentSession(session)) return;
   const channel = useConnectionStore().subscription;
   if (channel) answer(channel, change.result);
 }

@@ -8,7 +8,8 @@ import { useUserStore } from '../stores/user.js';
 
 // Empties the user, main, election and connection stores, in this order, and closes the channel
 // connection of the trustee held before. The user store's reset clears the key-file path with
-// everything else, so the key file is never written by it.
+// everything else, so the key file is never written by it, and starts a new trustee session, so
+// what the trustee before still has under way touches nothing of the next one.
 export async function resetTrusteeState() {
   const user = useUserStore();
   const previous = { orchestratorAuthority: user.orchestratorAuthority, cableToken: user.cableToken };

@@ -188,9 +188,11 @@ export const useUserStore = defineStore('user', () => {
   }
 
   async function computePartialSecrets(facade, listed) {
+    const owner = currentSession();
     const computed = await ThresholdCeremony.generatePartialSecrets(
       facade, uuid.value, coefficientPairs.value, privateKey.value, listed,
     );
+    if (!isCurrentSession(owner)) return;
     trusteeCredentials.value = listed;
     partialSecrets.value = computed;
   }
@@ -200,6 +202,7 @@ export const useUserStore = defineStore('user', () => {
   function validateAndHandlePartialSecrets(receivedPartialSecrets) {
     const facade = requireCrypto();
     return validateAndKeepShare(facade, receivedPartialSecrets, {
+      session: currentSession(),
       uuid: uuid.value,
       privateKey: privateKey.value,
       coefficientPairs: coefficientPairs.value,
@@ -228,72 +231,104 @@ export const useUserStore = defineStore('user', () => {
     }
     const share = facade.computeDecryptionKeyShare(decrypted.map((entry) => entry.partialSecret));
     const electionKey = await ThresholdCeremony.combinePublicKeys(facade, own.credentials.map((entry) => entry.publicKey));
+    if (!isCurrentSession(own.session)) return false;
     secretShare.value = share;
     electionPublicKey.value = electionKey;
     trusteeCredentials.value = [];
     return true;
   }
 
-  // Writes go out one after another, so a later text never lands before an earlier one;
-  // `lastWrite` settles with the latest, and `latestText` is the text it carries. While the
-  // latest one has failed the file lags behind.
-  let lastWrite = Promise.resolve();
-  let latestText;
-  let fileBehind = false;
+  // A trustee session runs from one reset of the store to the next. What is under way for it
+  // (its writes, its ceremony change) stays its own: after a reset it ends by itself and never
+  // touches the next trustee's store, file or channel, nor waits for them or makes them wait.
+  // `lastWrite` settles with the session's latest write, `latestText` is the text it carries,
+  // and `path` the file it went to; while it has failed the file lags behind. `unsavedChange` is
+  // the ceremony change whose write has not settled yet.
+  const newSession = () => ({
+    lastWrite: Promise.resolve(), latestText: undefined, path: '', fileBehind: false, unsavedChange: null,
+  });
+  let session = newSession();
+
+  // A token of the session now, for work that spans awaits: `isCurrentSession(token)` is false
+  // once the store was reset, and the work then touches nothing of the store.
+  function currentSession() {
+    return session;
+  }
+
+  function isCurrentSession(token) {
+    return token === session;
+  }
+
+  // The latest write to each file. Writes to one file go out one after another, so a later text
+  // never lands before an earlier one, also when an earlier session made it; writes to another
+  // file never wait for them.
+  const latestWriteTo = new Map();
+
+  function writeInTurn(path, text) {
+    const previous = (latestWriteTo.get(path) ?? Promise.resolve()).catch(() => {});
+    const write = previous.then(() => writeTextFile(path, text));
+    latestWriteTo.set(path, write);
+    return write;
+  }
 
   function reportWriteFailure(error) {
     return useErrorStore().reportError('application', error);
   }
 
   function persistDataInFile({ reportFailure = true } = {}) {
+    const owner = session;
     const path = connectionFilePath.value;
-    if (path === '') return lastWrite.catch(() => {});
-    const previous = lastWrite.catch(() => {});
+    if (path === '') return owner.lastWrite.catch(() => {});
     let write;
     try {
       const text = serializeKeyFile(keyFileState());
-      latestText = text;
-      write = previous.then(() => writeTextFile(path, text));
+      owner.latestText = text;
+      owner.path = path;
+      write = writeInTurn(path, text);
     } catch (error) {
-      write = previous.then(() => {
+      write = owner.lastWrite.catch(() => {}).then(() => {
         throw error;
       });
     }
-    lastWrite = write;
-    fileBehind = false;
+    owner.lastWrite = write;
+    owner.fileBehind = false;
     return write.catch((error) => {
-      if (write === lastWrite) fileBehind = true;
+      if (write === owner.lastWrite) owner.fileBehind = true;
       return reportFailure ? reportWriteFailure(error) : undefined;
     });
   }
 
   // A text already on its way to the file is not sent again.
   function persistIfNew(options) {
-    if (userPrivateData.value !== latestText) persistDataInFile(options);
+    if (userPrivateData.value !== session.latestText) persistDataInFile(options);
   }
 
   // A step may leave the text as it was, and so start no write of its own, while the file lags
   // behind a write that failed before. Once changes made just before have started theirs, the
   // file is written again if it still lags behind.
-  async function rewriteIfBehind() {
+  async function rewriteIfBehind(owner) {
     await nextTick();
-    if (fileBehind) persistDataInFile();
+    if (isCurrentSession(owner) && owner.fileBehind) persistDataInFile();
   }
 
-  // Resolves once the file holds the store's text as it is then, also when it changed while an
+  // Resolves once the file holds the session's text as it is then, also when it changed while an
   // earlier write was on its way; rejects when one of these writes failed. Without a key file
   // there is nothing to wait for.
-  async function flush() {
+  async function flushSession(owner) {
     await nextTick();
-    if (connectionFilePath.value === '') return lastWrite.catch(() => {});
+    if (isCurrentSession(owner) && connectionFilePath.value === '') return owner.lastWrite.catch(() => {});
     let awaited;
     let result;
     do {
-      awaited = lastWrite;
+      awaited = owner.lastWrite;
       result = await awaited;
       await nextTick();
-    } while (awaited !== lastWrite);
+    } while (awaited !== owner.lastWrite);
     return result;
+  }
+
+  function flush() {
+    return flushSession(session);
   }
 
   watch(userPrivateData, () => {
@@ -302,47 +337,59 @@ export const useUserStore = defineStore('user', () => {
 
   // What the ceremony steps change, the partial secrets among it although the file lacks them.
   const ceremonyRefs = { coefficientPairs, trusteeCredentials, partialSecrets, secretShare, electionPublicKey };
-  // The change whose write has not settled yet.
-  let unsavedChange = null;
 
   // A failed write leaves the file as it was, which is what the store then holds again. Should
   // the write have broken the file, this one puts it right; a failure of it was reported already
-  // with the write it follows.
-  function undoCeremonyChange(before) {
+  // with the write it follows. The store of a session that has ended belongs to the next
+  // trustee: only the ended session's own file is put right, unless a later write to it follows.
+  function undoCeremonyChange(owner, before, textBefore) {
+    if (!isCurrentSession(owner)) {
+      if (textBefore !== null && owner.path && latestWriteTo.get(owner.path) === owner.lastWrite) {
+        writeInTurn(owner.path, textBefore).catch(() => {});
+      }
+      return;
+    }
     for (const [member, value] of Object.entries(before)) ceremonyRefs[member].value = value;
     persistIfNew({ reportFailure: false });
   }
 
-  // Runs `change` (a ceremony step's computation) on the store and writes what it changed.
-  // Resolves with what `change` gave and `saved`, the promise of whether the key file took it; a
-  // change the file did not take is undone, so that the message, when the orchestrator sends it
-  // again, runs afresh. Changes wait for the one before to be saved or undone, so that none
-  // builds on values the file may lose.
-  async function applyCeremonyChange(change) {
-    while (unsavedChange) await unsavedChange;
-    // A change computes across turns of the page: the next one waits while it does.
-    let computed;
-    const computing = new Promise((resolve) => {
-      computed = resolve;
-    });
-    unsavedChange = computing;
+  const endedChange = () => ({ result: undefined, saved: Promise.resolve(false) });
+
+  async function changeAndSave(owner, change) {
     const before = Object.fromEntries(Object.entries(ceremonyRefs).map(([member, target]) => [member, target.value]));
+    const textBefore = userPrivateData.value;
     let result;
     try {
       result = await change();
-    } finally {
-      if (unsavedChange === computing) unsavedChange = null;
-      computed();
+    } catch (error) {
+      if (isCurrentSession(owner)) throw error;
+      return endedChange();
     }
-    const saved = rewriteIfBehind().then(flush).then(() => true, () => {
-      undoCeremonyChange(before);
+    if (!isCurrentSession(owner)) return endedChange();
+    const saved = rewriteIfBehind(owner).then(() => flushSession(owner)).then(() => true, () => {
+      undoCeremonyChange(owner, before, textBefore);
       return false;
     });
-    unsavedChange = saved;
-    saved.then(() => {
-      if (unsavedChange === saved) unsavedChange = null;
-    });
     return { result, saved };
+  }
+
+  // Runs `change` (a ceremony step's computation, which may return a promise) on the store and
+  // writes what it changed. Resolves with what `change` gave and `saved`, the promise of whether
+  // the key file took it; a change the file did not take is undone, so that the message, when
+  // the orchestrator sends it again, runs afresh. Changes wait for the one before to be saved or
+  // undone, so that none builds on values the file may lose. A change of a session that has
+  // ended runs no further, and its `saved` gives false.
+  async function applyCeremonyChange(change) {
+    const owner = session;
+    while (owner.unsavedChange) await owner.unsavedChange;
+    if (!isCurrentSession(owner)) return endedChange();
+    const applied = changeAndSave(owner, change);
+    const turn = applied.then(({ saved }) => saved, () => {});
+    owner.unsavedChange = turn;
+    turn.then(() => {
+      if (owner.unsavedChange === turn) owner.unsavedChange = null;
+    });
+    return applied;
   }
 
   function generateSnapshot() {
@@ -361,6 +408,7 @@ export const useUserStore = defineStore('user', () => {
   }
 
   function resetStore() {
+    session = newSession();
     connectionFilePath.value = '';
     orchestratorId.value = 0;
     privateKey.value = '';
@@ -412,6 +460,8 @@ export const useUserStore = defineStore('user', () => {
     validateAndHandlePartialSecrets,
     persistDataInFile,
     flush,
+    currentSession,
+    isCurrentSession,
     applyCeremonyChange,
     generateSnapshot,
     resetStore,

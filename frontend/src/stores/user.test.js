@@ -202,12 +202,18 @@ describe('user store: the key ceremony', () => {
     },
   );
 
+  // The polynomial's first key pair is asked for only once the threshold has passed every check;
+  // the 999 pairs of a threshold of 1000 would take seconds, so that first one ends the step.
+  const BEGUN = 'The polynomial was begun';
   it.each([
     [0, 'Threshold must be greater than zero'], [1.5, 'Threshold must be an integer'],
-    ['2', 'Threshold must be an integer'], [1001, 'The threshold must not exceed 1000'],
-  ])('refuses the threshold %j', (threshold, message) => {
+    ['2', 'Threshold must be an integer'], [1001, 'The threshold must not exceed 1000'], [1000, BEGUN],
+  ])('the threshold %j: %s', (threshold, message) => {
     const user = useUserStore();
     user.setCrypto('secp256k1');
+    vi.spyOn(user.crypto, 'generateKeyPair').mockImplementationOnce(() => {
+      throw new Error(BEGUN);
+    });
     expect(() => user.generatePolynomial(threshold)).toThrow(message);
     expect(user.coefficientPairs).toEqual([]);
   });
@@ -314,6 +320,10 @@ describe('user store: the key ceremony', () => {
       ['a share sent twice ahead of one that cannot be decrypted', (shares) => [
         shares[1], shares[1], { ...shares[2], cryptogram: 'not a cryptogram' },
       ], () => `Error: More than one partial secret from trustee with uuid: ${others[0].store.uuid}`],
+      // As many as the bound admits: the repeated sender, found next, spares the decryptions.
+      ['exactly 1000 shares, the first sender again last', (shares) => Array.from({ length: 1000 }, (_, number) => ({
+        ...shares[1], fromTrusteeUUID: numberedUuid(number % 999),
+      })), () => `Error: More than one partial secret from trustee with uuid: ${numberedUuid(0)}`],
     ])('answers false for %s, decrypting no share', async (_, spoil, line) => {
       const decrypt = vi.spyOn(own.store.crypto, 'decryptText');
       expect(await own.store.validateAndHandlePartialSecrets(spoil(sharesFor(own.store.uuid)))).toBe(false);
@@ -348,5 +358,90 @@ describe('user store: the key ceremony', () => {
       expect(() => own.store.setTrusteeCredentials(make())).toThrow();
       expect(own.store.trusteeCredentials).toEqual([]);
     });
+
+    it('takes credentials listing exactly 1000 trustees', () => {
+      own.store.trusteeCredentials = [];
+      const listed = [...credentials, ...Array.from({ length: 997 }, (_, number) => ({ ...credentials[1], uuid: numberedUuid(number) }))];
+      own.store.setTrusteeCredentials(listed);
+      expect(own.store.trusteeCredentials).toHaveLength(1000);
+    });
+  });
+});
+
+describe('user store: one trustee session after another', () => {
+  const OTHER_PATH = '/media/stick/grace.trustee-key';
+  const identity = (uuid) => ({ orchestratorId: 1, uuid, name: uuid, email: '' });
+  const landedOn = (path) => written.filter((entry) => entry.path === path).map((entry) => JSON.parse(entry.contents).uuid);
+
+  // Writes to PATH wait for the test; any other path takes them at once.
+  function holdWritesTo(path) {
+    const held = [];
+    native.handle(WRITE, (args) => {
+      if (args.path !== path) return written.push(args);
+      return new Promise((resolve) => held.push(() => resolve(written.push(args))));
+    });
+    return held;
+  }
+
+  it('a write held back for one file holds back no write to another after a reset, only those to the same file', async () => {
+    const held = holdWritesTo(PATH);
+    const user = useUserStore();
+    user.setConnectionFilePath(PATH);
+    user.setCurrentUser(identity('first'));
+    await vi.waitFor(() => expect(held).toHaveLength(1));
+
+    user.resetStore();
+    user.setConnectionFilePath(OTHER_PATH);
+    user.setCurrentUser(identity('second'));
+    await user.flush();
+    expect(landedOn(OTHER_PATH)).toEqual(['second']);
+
+    user.resetStore();
+    user.setConnectionFilePath(PATH);
+    user.setCurrentUser(identity('third'));
+    await new Promise((resolve) => setTimeout(resolve, 10));
+    expect(held).toHaveLength(1);
+    held[0]();
+    await vi.waitFor(() => expect(held).toHaveLength(2));
+    held[1]();
+    await user.flush();
+    expect(landedOn(PATH)).toEqual(['first', 'third']);
+  });
+
+  it('a change that computes across awaits runs to its end before the next change starts', async () => {
+    const user = useUserStore();
+    user.setCrypto('secp256k1');
+    const order = [];
+    const first = user.applyCeremonyChange(async () => {
+      order.push('first starts');
+      await new Promise((resolve) => setTimeout(resolve, 10));
+      user.generatePolynomial(2);
+      order.push('first ends');
+    });
+    const second = user.applyCeremonyChange(() => order.push('second'));
+    expect(await (await first).saved).toBe(true);
+    expect(await (await second).saved).toBe(true);
+    expect(order).toEqual(['first starts', 'first ends', 'second']);
+  });
+
+  it('a change whose session ends while it computes is dropped, whatever it throws, and nothing is written for it', async () => {
+    const user = useUserStore();
+    user.setCrypto('secp256k1');
+    user.setConnectionFilePath(PATH);
+    const session = user.currentSession();
+    let resume;
+    const change = user.applyCeremonyChange(async () => {
+      await new Promise((resolve) => { resume = resolve; });
+      if (!user.isCurrentSession(session)) throw new Error('the session has ended');
+      user.generatePolynomial(2);
+    });
+    user.resetStore();
+    user.setConnectionFilePath(OTHER_PATH);
+    resume();
+    const { result, saved } = await change;
+    expect([result, await saved]).toEqual([undefined, false]);
+    await settle();
+    expect(user.coefficientPairs).toEqual([]);
+    expect(written.map(({ path, contents }) => [path, JSON.parse(contents).coefficients])).toEqual([[OTHER_PATH, []]]);
   });
 });

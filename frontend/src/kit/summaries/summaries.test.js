@@ -339,17 +339,19 @@ describe('KXDhondtSummary', () => {
 
 describe('values from the orchestrator that are no numbers', () => {
   const deep = () => JSON.parse(`${'{"a":'.repeat(5000)}1${'}'.repeat(5000)}`);
+  // A number too large for a double reads as Infinity.
+  const huge = () => JSON.parse('1e400');
   const row = (extra) => ({ reference: 'a', title: { en: 'Ann' }, ...extra });
   test.each([
     ['KXRankedSummary', KXRankedSummary, () => ({
-      result: [row({ rounds: [{ count: deep() }] })], distributionNumber: 0, seats: deep(), voteCounts: { blankCount: deep() },
+      result: [row({ rounds: [{ count: deep() }, { count: huge() }] })], distributionNumber: 0, seats: deep(), voteCounts: { blankCount: deep() },
     })],
     ['KXInstantRunoffSummary', KXInstantRunoffSummary, () => ({
-      rounds: [{ counts: { a: deep() }, transferred: deep(), exhausted: deep() }], sortedResult: [row()],
-      seatNumber: 1, quota: deep(), totalVotes: deep(), blankVotes: 0, voteCounts: {},
+      rounds: [{ counts: { a: deep() }, transferred: deep(), exhausted: deep() }, { counts: { a: huge() }, transferred: huge(), exhausted: huge() }],
+      sortedResult: [row()], seatNumber: 1, quota: deep(), totalVotes: deep(), blankVotes: 0, voteCounts: {},
     })],
     ['KXDhondtAPSummary', KXDhondtAPSummary, () => ({
-      result: [row({ count: deep() })], totalCount: deep(), distributionNumber: 0, seats: 1, voteCounts: {},
+      result: [row({ count: deep() }), row({ reference: 'b', count: huge() })], totalCount: deep(), distributionNumber: 0, seats: 1, voteCounts: {},
     })],
   ])('%s shows them as empty cells', (_, component, props) => {
     const errors = [];
@@ -357,10 +359,40 @@ describe('values from the orchestrator that are no numbers', () => {
     expect(errors).toEqual([]);
     expect(wrapper.text()).toContain('Ann');
     expect(wrapper.text()).not.toContain('"a"');
+    expect(wrapper.text()).not.toContain('Infinity');
+  });
+});
+
+describe('rows whose references repeat or are missing', () => {
+  const named = (title, reference) => ({ reference, title: { en: title }, count: 1, group: null, rounds: [{ count: 1 }] });
+  // Two rows share a reference and one has none; the update turns the list round.
+  const first = [named('Ann', 'a'), named('Ada', 'a'), named('Cy', undefined), named('Bo', 'b')];
+  const turned = [...first].reverse();
+  test.each([
+    ['KXNormalSummary', KXNormalSummary, (rows) => ({ sortedResult: rows, totalCount: 4, voteCounts: {} }), '.KXResultOption--title'],
+    ['KXRankedSummary', KXRankedSummary, (rows) => ({ result: rows, distributionNumber: 0, seats: 1, voteCounts: {} }), '.KXRankedSummary--candidate'],
+    ['KXDhondtAPSummary', KXDhondtAPSummary, (rows) => ({
+      result: rows, totalCount: 4, distributionNumber: 0, seats: 1, voteCounts: {},
+    }), '.KXDhondtAPSummary--group'],
+    ['KXInstantRunoffSummary', KXInstantRunoffSummary, (rows) => ({
+      rounds: [{ counts: {} }], sortedResult: rows, seatNumber: 1, quota: 1, totalVotes: 4, blankVotes: 0, voteCounts: {},
+    }), '.KXInstantRunoffSummary--candidate'],
+    ['KXDhondtSummary', KXDhondtSummary, (rows) => ({ result: [rows], distributionNumber: 0, seats: 1, voteCounts: {} }), '.KXDhondtSummary--party'],
+  ])('%s draws every row once, in the new order, without a warning', async (_, component, props, titleCell) => {
+    const warnings = [];
+    const wrapper = render(component, props(first), { config: { warnHandler: (message) => warnings.push(message) } });
+    expect(column(wrapper, titleCell)).toEqual(['Ann', 'Ada', 'Cy', 'Bo']);
+    await wrapper.setProps(props(turned));
+    expect(column(wrapper, titleCell)).toEqual(['Bo', 'Cy', 'Ada', 'Ann']);
+    expect(warnings).toEqual([]);
   });
 });
 
 describe('KXCalculateResultContent', () => {
+  const content = (status) => render(KXCalculateResultContent, {
+    id: 'c1', status, role: 'all', progress: 40, mixes: [1, 3], decryptions: [0, 3], elapsed: '00:01:05',
+  });
+
   test.each([
     ['initial', 'hourglass-half', 'Initializing', true],
     ['mixing', 'shuffle', 'Mixing', true],
@@ -369,15 +401,7 @@ describe('KXCalculateResultContent', () => {
     ['mapping', 'xmark', 'Mapping', true],
     ['finished', 'circle-check', 'Finished', false],
   ])('status %s', (status, icon, text, dots) => {
-    const wrapper = render(KXCalculateResultContent, {
-      id: 'c1',
-      status,
-      role: 'all',
-      progress: 40,
-      mixes: [1, 3],
-      decryptions: [0, 3],
-      elapsed: '00:01:05',
-    });
+    const wrapper = content(status);
     const statusSet = wrapper.find('.KXCalculateResultContent--status');
     expect(statusSet.find('svg').attributes('data-icon')).toBe(icon);
     expect(statusSet.find('svg').classes().includes('text-success')).toBe(status === 'finished');
@@ -389,6 +413,15 @@ describe('KXCalculateResultContent', () => {
     expect(wrapper.find('.KXCalculateResultContent--elapsed').text()).toBe('Elapsed:00:01:05');
     expect(wrapper.findComponent(KXProgressBar).props()).toMatchObject({ id: 'result_c1', value: 40 });
   });
+
+  test.each(['constructor', 'toString', '__proto__', 'hasOwnProperty', 'valueOf', 'no-such-status'])(
+    'status %s, named like no icon, gets the "xmark" icon and waiting dots',
+    (status) => {
+      const statusSet = content(status).find('.KXCalculateResultContent--status');
+      expect(statusSet.find('svg').attributes('data-icon')).toBe('xmark');
+      expect(statusSet.find('.KXWaitingDots').exists()).toBe(true);
+    },
+  );
 });
 
 describe('KXProgressBar', () => {

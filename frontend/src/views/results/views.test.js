@@ -64,6 +64,7 @@ describe('VotingRoundReport', () => {
   const contests = [
     { reference: 'c1', title: { en: 'Mayor' } },
     { reference: 'c2', title: { en: 'Council' } },
+    { reference: 'c3', title: { en: 'Board' } },
   ];
 
   test.each([
@@ -79,15 +80,24 @@ describe('VotingRoundReport', () => {
       [orchestrator(3, 'c1', 2), orchestrator(1, 'c1', 1), orchestrator(4, 'c2', 2)],
       ['Mayor', 'Council'],
     ],
+    [
+      'closed, cards of result orchestrators that share an id',
+      round({ status: 'closed', contestReferences: ['c1', 'c2', 'c3'] }),
+      [report(1)],
+      [orchestrator(7, 'c1', 1), orchestrator(7, 'c2', 1), orchestrator(8, 'c3', 1)],
+      ['Mayor', 'Council', 'Board'],
+    ],
     ['scheduled, ahead', round({ status: 'scheduled', schedule: { from: minutes(1), to: minutes(60) } }), [], [], ['Voting is not in progress']],
     ['scheduled, within', round({ status: 'scheduled', schedule: { from: minutes(-1), to: minutes(60) } }), [], [], ['Voting is in progress']],
     ['scheduled, past', round({ status: 'scheduled', schedule: { from: minutes(-60), to: minutes(-1) } }), [], [], ['Voting is not in progress']],
     ['scheduled, without a schedule', round({ status: 'scheduled' }), [], [], ['Voting is in progress']],
-  ])('%s', (_, votingRound, votingRoundReports, resultOrchestrators, titles) => {
+  ])('%s; reordered, the cards follow', async (_, votingRound, votingRoundReports, resultOrchestrators, titles) => {
     vi.useFakeTimers({ now: NOW });
     setElection({ votingRounds: [votingRound], votingRoundReports, resultOrchestrators, contests });
     const wrapper = render(VotingRoundReport, { votingRound });
     expect(cardTitles(wrapper)).toEqual(titles);
+    await wrapper.setProps({ votingRound: { ...votingRound, contestReferences: [...votingRound.contestReferences].reverse() } });
+    expect(cardTitles(wrapper)).toEqual([...titles].reverse());
     wrapper.unmount();
   });
 
@@ -554,10 +564,12 @@ describe('the result ceremony', () => {
 describe('ViewVotingRound', () => {
   test.each([
     ['vr1', 'Spring vote', ['Voting is in progress']],
+    ['7', 'Autumn vote', ['Voting is not in progress']],
     ['unknown', null, []],
   ])('reference %s', (votingRoundReference, title, cards) => {
     vi.useFakeTimers({ now: NOW });
-    setElection({ votingRounds: [round()] });
+    // The route's parameter is a text; a round's reference may be a number.
+    setElection({ votingRounds: [round(), round({ reference: 7, title: { en: 'Autumn vote' }, status: 'closed' })] });
     const wrapper = render(ViewVotingRound, { votingRoundReference });
     expect(wrapper.find('h2').text()).toBe('City election');
     expect(wrapper.find('p.fs-4').exists() && wrapper.find('p.fs-4').text()).toBe(title ?? false);
