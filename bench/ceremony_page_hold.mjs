@@ -3,7 +3,8 @@
 // timer that asks for a turn every millisecond. Runs the user store's own actions under Node,
 // with the native side replaced by the tests' stub.
 //
-//   node bench/ceremony_page_hold.mjs [--curve secp256k1] [--trustees 1000] [--cases generate,validate,check,largest,refused]
+//   node bench/ceremony_page_hold.mjs [--curve secp256k1] [--trustees 1000]
+//     [--cases polynomial,generate,validate,check,largest,refused]
 //
 // Each case prints one line: what ran, its wall time and the longest hold.
 import { parseArgs } from 'node:util';
@@ -18,7 +19,7 @@ const { values: options } = parseArgs({
   options: {
     curve: { type: 'string', default: 'secp256k1' },
     trustees: { type: 'string', default: '1000' },
-    cases: { type: 'string', default: 'generate,validate,check,largest,refused' },
+    cases: { type: 'string', default: 'polynomial,generate,validate,check,largest,refused' },
   },
 });
 const trusteeCount = Number(options.trustees);
@@ -57,13 +58,13 @@ async function measure(name, run) {
 }
 
 // A trustee with its key file and a polynomial for `threshold`.
-function trusteeStore(threshold) {
+async function trusteeStore(threshold) {
   setActivePinia(createPinia());
   const user = useUserStore();
   user.setCrypto(options.curve);
   user.generateKeyPair();
   user.setCurrentUser({ orchestratorId: 1, uuid: numberedUuid(0), name: 'Ada', email: '' });
-  user.generatePolynomial(threshold);
+  await user.generatePolynomial(threshold);
   user.setConnectionFilePath('/keys/bench.trustee-key');
   return user;
 }
@@ -84,8 +85,18 @@ async function step(user, change) {
 }
 
 const CASES = {
+  async polynomial() {
+    setActivePinia(createPinia());
+    const user = useUserStore();
+    user.setCrypto(options.curve);
+    await measure('generate_polynomial, threshold 1000', () => step(user, async () => {
+      await user.generatePolynomial(1000);
+      return user.coefficientPairs;
+    }));
+  },
+
   async generate() {
-    const user = trusteeStore(2);
+    const user = await trusteeStore(2);
     const listed = credentialList(user, trusteeCount);
     await user.flush();
     await measure(`generate_partial_secrets, ${trusteeCount} credentials, threshold 2`, () => step(user, async () => {
@@ -95,7 +106,7 @@ const CASES = {
   },
 
   async validate() {
-    const user = trusteeStore(2);
+    const user = await trusteeStore(2);
     const senders = Array.from({ length: trusteeCount - 1 }, (_, number) => new ReferenceTrustee(numberedUuid(number + 1), 2, reference));
     const own = ownCredential(user);
     user.setTrusteeCredentials([own, ...senders.map((sender) => sender.credential)]);
@@ -119,7 +130,7 @@ const CASES = {
   async largest() {
     const perCoefficient = JSON.stringify({ degree: 100, coefficient: '02'.padEnd(2 + 2 * reference.width, '0') }).length + 1;
     const threshold = Math.floor(MAX_KEY_FILE_BYTES / (trusteeCount * perCoefficient)) - 3;
-    const user = trusteeStore(threshold);
+    const user = await trusteeStore(threshold);
     const listed = credentialList(user, trusteeCount);
     await user.flush();
     await measure(`generate_partial_secrets, ${trusteeCount} credentials, threshold ${threshold}`, () => step(user, async () => {
@@ -129,7 +140,7 @@ const CASES = {
   },
 
   async refused() {
-    const user = trusteeStore(180);
+    const user = await trusteeStore(180);
     const listed = credentialList(user, trusteeCount);
     await user.flush();
     await measure(`generate_partial_secrets, ${trusteeCount} credentials, threshold 180`, async () => {

@@ -221,12 +221,12 @@ function agreementCases(name) {
   // The facade checks no decryption proof (it has no verifier of the batched transcript), so
   // kx_crypto's own discrete-logarithm scheme checks the native proofs here.
   it('decrypts natively a board encrypted here with the shares of a ceremony made here', { timeout: 120_000 }, async () => {
-    const trustees = Array.from({ length: 3 }, () => {
+    const trustees = await Promise.all(Array.from({ length: 3 }, async () => {
       const facade = new KXCrypto(name);
       const keys = facade.generateKeyPair();
-      const pairs = ThresholdCeremony.generatePolynomial(facade, 2);
+      const pairs = await ThresholdCeremony.generatePolynomial(facade, 2);
       return { facade, uuid: randomUUID(), keys, pairs };
-    });
+    }));
     const credentials = trustees.map(({ uuid, keys, pairs }) => ({
       uuid,
       publicKey: keys.publicKey,

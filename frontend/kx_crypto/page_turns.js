@@ -6,7 +6,9 @@
 // least a few milliseconds of timer delay in a browser) cost little of the computation's time.
 export const SLICE_MS = 30;
 
-let sliceStart = performance.now();
+// When the current slice began; null once the page has had a turn since, so that a computation
+// that starts later gets a whole slice before it gives the page a turn.
+let sliceStart = null;
 
 function nextTurnOfThePage() {
   return new Promise((resolve) => {
@@ -14,10 +16,22 @@ function nextTurnOfThePage() {
   });
 }
 
+function startSlice() {
+  sliceStart = performance.now();
+  // Runs at the page's next turn, whoever gives it.
+  nextTurnOfThePage().then(() => {
+    sliceStart = null;
+  });
+}
+
 // Resolves at once while the current slice lasts, and otherwise after the page has had a turn:
 // a timer task, so that the socket events and timers waiting meanwhile run first.
 export async function givePageItsTurn() {
+  if (sliceStart === null) {
+    startSlice();
+    return;
+  }
   if (performance.now() - sliceStart < SLICE_MS) return;
   await nextTurnOfThePage();
-  sliceStart = performance.now();
+  startSlice();
 }

@@ -34,7 +34,7 @@ function byDegree(first, second) {
   return first.degree - second.degree;
 }
 
-function generatePolynomial(crypto, threshold) {
+async function generatePolynomial(crypto, threshold) {
   // Only a number is compared: any other value would be converted first, and a list nested
   // deeply enough overflows the stack on the way.
   if (typeof threshold === 'number' && threshold <= 0) {
@@ -45,6 +45,7 @@ function generatePolynomial(crypto, threshold) {
   }
   const pairs = [];
   for (let degree = 1; degree < threshold; degree++) {
+    await givePageItsTurn();
     const { privateKey, publicKey } = crypto.generateKeyPair();
     pairs.push({ degree, secret: privateKey, public: publicKey });
   }

@@ -18,12 +18,12 @@ const credentialOf = (uuid, keys, pairs) => ({
 });
 
 // Trustee A computes with kx_crypto; trustees B and C are the independent reference.
-function keyCeremony(name, threshold = 2) {
+async function keyCeremony(name, threshold = 2) {
   const reference = REFERENCE_CURVES[name];
   const crypto = new KXCrypto(name);
   const uuid = randomUUID();
   const keys = crypto.generateKeyPair();
-  const pairs = ceremony.generatePolynomial(crypto, threshold);
+  const pairs = await ceremony.generatePolynomial(crypto, threshold);
   const others = [new ReferenceTrustee(randomUUID(), threshold, reference), new ReferenceTrustee(randomUUID(), threshold, reference)];
   const own = credentialOf(uuid, keys, pairs);
   const credentials = [others[0].credential, own, others[1].credential];
@@ -42,8 +42,8 @@ function validate(fixture, decrypted, credentials = fixture.credentials, pairs =
   return ceremony.validatePartialSecrets(fixture.crypto, decrypted, credentials, fixture.uuid, pairs);
 }
 
-describe.each(CURVE_NAMES)('a key ceremony of three trustees with threshold 2 on %s', (name) => {
-  const fixture = keyCeremony(name);
+describe.each(CURVE_NAMES)('a key ceremony of three trustees with threshold 2 on %s', async (name) => {
+  const fixture = await keyCeremony(name);
   const { reference, crypto, uuid, keys, pairs, others, own, credentials } = fixture;
 
   it('makes a polynomial of one coefficient pair whose public half is its secret times G', () => {
@@ -121,7 +121,7 @@ describe.each(CURVE_NAMES)('a key ceremony of three trustees with threshold 2 on
 });
 
 describe('the checks of a validation', async () => {
-  const fixture = keyCeremony('secp256k1');
+  const fixture = await keyCeremony('secp256k1');
   const { crypto, uuid, others, credentials } = fixture;
   const decrypted = await receivedByOwn(fixture);
   const withCoefficients = (coefficients) => [{ ...credentials[0], coefficients }, credentials[1], credentials[2]];
@@ -165,7 +165,7 @@ describe('the checks of a validation', async () => {
 
 describe('polynomials and shares of higher thresholds', () => {
   it('validates coefficients that arrive as degrees 2 then 1, and sorts the own list before use', async () => {
-    const fixture = keyCeremony('secp256r1', 3);
+    const fixture = await keyCeremony('secp256r1', 3);
     const { crypto, uuid, keys, pairs, others, own, credentials } = fixture;
     expect(pairs.map((pair) => pair.degree)).toEqual([1, 2]);
     const reversed = [pairs[1], pairs[0]];
@@ -175,11 +175,11 @@ describe('polynomials and shares of higher thresholds', () => {
     await expect(validate(fixture, await receivedByOwn(fixture), listed, reversed)).resolves.toBeUndefined();
   });
 
-  it('gives the id 1 the sum of the private key and all coefficients', () => {
+  it('gives the id 1 the sum of the private key and all coefficients', async () => {
     const crypto = new KXCrypto('secp384r1');
     const reference = REFERENCE_CURVES.secp384r1;
     const keys = crypto.generateKeyPair();
-    const pairs = ceremony.generatePolynomial(crypto, 3);
+    const pairs = await ceremony.generatePolynomial(crypto, 3);
     const share = crypto.computePartialDecryptionKeyShare('00000000000000000000000000000001', keys.privateKey, pairs.map((pair) => pair.secret));
     const expected = [keys.privateKey, ...pairs.map((pair) => pair.secret)].reduce((sum, text) => sum + BigInt(`0x${text}`), 0n);
     expect(share).toBe(scalarText(mod(expected, reference.n), reference));
@@ -188,23 +188,18 @@ describe('polynomials and shares of higher thresholds', () => {
   it('makes no coefficients for threshold 1, when every share is the private key', async () => {
     const crypto = new KXCrypto('secp521r1');
     const keys = crypto.generateKeyPair();
-    expect(ceremony.generatePolynomial(crypto, 1)).toEqual([]);
+    expect(await ceremony.generatePolynomial(crypto, 1)).toEqual([]);
     const share = crypto.computePartialDecryptionKeyShare(randomUUID().replaceAll('-', ''), keys.privateKey, []);
     expect(share).toBe(keys.privateKey);
     expect(await crypto.isValidPartialDecryptionKeyShare(share, 'abc', keys.publicKey, [])).toBe(true);
   });
 
-  it.each([0, -1])('refuses threshold %i with the bare text', (threshold) => {
-    expect(() => ceremony.generatePolynomial(new KXCrypto('secp256k1'), threshold)).toThrow('Threshold must be greater than zero');
-    try {
-      ceremony.generatePolynomial(new KXCrypto('secp256k1'), threshold);
-    } catch (thrown) {
-      expect(thrown).toBe('Threshold must be greater than zero');
-    }
+  it.each([0, -1])('refuses threshold %i with the bare text', async (threshold) => {
+    await expect(ceremony.generatePolynomial(new KXCrypto('secp256k1'), threshold)).rejects.toBe('Threshold must be greater than zero');
   });
 
-  it.each([2.5, '2', Number.NaN])('refuses the threshold %j, which is no integer', (threshold) => {
-    expect(() => ceremony.generatePolynomial(new KXCrypto('secp256k1'), threshold)).toThrow(new Error('Threshold must be an integer'));
+  it.each([2.5, '2', Number.NaN])('refuses the threshold %j, which is no integer', async (threshold) => {
+    await expect(ceremony.generatePolynomial(new KXCrypto('secp256k1'), threshold)).rejects.toThrow(new Error('Threshold must be an integer'));
   });
 });
 

@@ -215,7 +215,7 @@ describe('the key ceremony of three trustees, two of them independent code', { t
     }],
     ['submit_validation_result', {
       prepare: async () => {
-        const credentials = ownAndOtherCredentials();
+        const credentials = await ownAndOtherCredentials();
         user.setTrusteeCredentials(credentials);
         await user.generatePartialSecrets();
         return [
@@ -230,8 +230,8 @@ describe('the key ceremony of three trustees, two of them independent code', { t
   ];
 
   // This trustee with a polynomial of threshold 2, and two independent trustees beside it.
-  function ownAndOtherCredentials() {
-    user.generatePolynomial(2);
+  async function ownAndOtherCredentials() {
+    await user.generatePolynomial(2);
     others = OTHER_UUIDS.map((uuid) => new ReferenceTrustee(uuid, 2, curve));
     return [
       { uuid: OWN_UUID, publicKey: user.publicKey, coefficients: user.publicCoefficients },
@@ -415,7 +415,7 @@ describe('the key ceremony of three trustees, two of them independent code', { t
 
   it('sends nothing when the trustee channel is gone at the end of the pause', async () => {
     const step = startGeneratePolynomial(2);
-    expect(user.coefficientPairs).toHaveLength(1);
+    await until(() => expect(user.coefficientPairs).toHaveLength(1));
     const connection = useConnectionStore();
     const channel = connection.subscription;
     connection.subscription = null;

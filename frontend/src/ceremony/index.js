@@ -43,6 +43,7 @@ async function runStep(compute, answer) {
   if (!user.isCurrentSession(session)) return;
   // A repeated step may have changed the store during the pause, and the answer reads it now.
   try {
+    await user.ceremonyChangesSettled();
     await user.flush();
   } catch {
     return;

@@ -130,7 +130,7 @@ describe('secrets', () => {
       orchestratorId: 3, uuid: '00000000-0000-0000-0000-000000000003', name: 'Ada', email: '',
       cableToken: 'CANARY-CABLE-TOKEN-7f3a', orchestratorAuthority: 'https://o.test/e2e/register',
     });
-    user.generatePolynomial(3);
+    await user.generatePolynomial(3);
     user.secretShare = '5ec7e75a3e0000000000000000000000000000000000000000000000000000c4';
     // Failing paths log too: a validation that fails, a key file that cannot be written.
     user.setTrusteeCredentials([{ uuid: user.uuid, publicKey: user.publicKey, coefficients: user.publicCoefficients }]);

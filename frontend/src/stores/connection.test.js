@@ -291,7 +291,7 @@ describe('the connection store', { timeout: 30000 }, () => {
         await connection.subscribeToTrusteeChannel();
         await until(() => expect(logged(3)).toContain('TrusteeChannel connected'));
         await orchestrator.clearLog();
-        user.generatePolynomial(2);
+        await user.generatePolynomial(2);
         const other = new ReferenceTrustee(OTHER_UUID, 2, REFERENCE_CURVES.secp256k1);
         user.setTrusteeCredentials([{ uuid: user.uuid, publicKey: user.publicKey, coefficients: user.publicCoefficients }, other.credential]);
         credentials = (change = {}) => [

@@ -12,7 +12,8 @@ import { useErrorStore } from './error.js';
 const CRYPTO_NOT_INITIALIZED = 'Crypto has not been initialized.';
 
 // The most trustees a ceremony may have: the threshold, the credentials listed and the shares
-// received. Beyond it a step takes the page's only thread for far too long.
+// received. The steps give the page its turns while they compute, but beyond it one would
+// compute for hours.
 export const MAX_TRUSTEES = 1000;
 
 const isFilledText = (value) => typeof value === 'string' && value !== '';
@@ -167,6 +168,8 @@ export const useUserStore = defineStore('user', () => {
     trusteeCredentials.value = credentials;
   }
 
+  // Resolves once the polynomial is made and held: up to 999 key pairs, which take seconds, so
+  // the page gets its turns meanwhile.
   function generatePolynomial(threshold) {
     const facade = requireCrypto();
     // The ceremony refuses thresholds below 1 and those that are no integer. Only a number is
@@ -174,7 +177,14 @@ export const useUserStore = defineStore('user', () => {
     if (typeof threshold === 'number' && threshold > MAX_TRUSTEES) {
       throw new Error(`The threshold must not exceed ${MAX_TRUSTEES}`);
     }
-    coefficientPairs.value = ThresholdCeremony.generatePolynomial(facade, threshold);
+    return computePolynomial(facade, threshold);
+  }
+
+  async function computePolynomial(facade, threshold) {
+    const owner = currentSession();
+    const pairs = await ThresholdCeremony.generatePolynomial(facade, threshold);
+    if (!isCurrentSession(owner)) return;
+    coefficientPairs.value = pairs;
     logInfo('Generated polynomial');
   }
 
@@ -281,7 +291,9 @@ export const useUserStore = defineStore('user', () => {
     if (path === '') return owner.lastWrite.catch(() => {});
     let write;
     try {
-      const text = serializeKeyFile(keyFileState());
+      // The text is made once per change: for a list at the bound that takes a fifth of a second.
+      // Should the state be one the file cannot hold, the serialiser says why.
+      const text = userPrivateData.value ?? serializeKeyFile(keyFileState());
       owner.latestText = text;
       owner.path = path;
       write = writeInTurn(path, text);
@@ -329,6 +341,14 @@ export const useUserStore = defineStore('user', () => {
 
   function flush() {
     return flushSession(session);
+  }
+
+  // Resolves once no ceremony change of the session now is computing or waiting for its write:
+  // a change that waited behind another computes across turns of the page, and an answer read
+  // before it ends would miss what it changes.
+  async function ceremonyChangesSettled() {
+    const owner = session;
+    while (owner.unsavedChange) await owner.unsavedChange;
   }
 
   watch(userPrivateData, () => {
@@ -460,6 +480,7 @@ export const useUserStore = defineStore('user', () => {
     validateAndHandlePartialSecrets,
     persistDataInFile,
     flush,
+    ceremonyChangesSettled,
     currentSession,
     isCurrentSession,
     applyCeremonyChange,

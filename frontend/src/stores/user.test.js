@@ -31,14 +31,14 @@ async function settle() {
 const lastFile = () => JSON.parse(written.at(-1).contents);
 
 // A trustee with its own key pair and a polynomial, as after registration and the first step.
-function trustee(identity, threshold = 2) {
+async function trustee(identity, threshold = 2) {
   const pinia = createPinia();
   setActivePinia(pinia);
   const store = useUserStore();
   store.setCrypto('secp256k1');
   store.generateKeyPair();
   store.setCurrentUser({ orchestratorId: 1, name: identity.slice(0, 4), email: '', ...{ uuid: identity } });
-  store.generatePolynomial(threshold);
+  await store.generatePolynomial(threshold);
   return { pinia, store };
 }
 
@@ -202,31 +202,42 @@ describe('user store: the key ceremony', () => {
     },
   );
 
-  // The polynomial's first key pair is asked for only once the threshold has passed every check;
-  // the 999 pairs of a threshold of 1000 would take seconds, so that first one ends the step.
-  const BEGUN = 'The polynomial was begun';
+  // A refusal thrown at once and one that the computation's promise gives are alike to a step.
+  const refusalOf = (action) => (async () => action())();
+
   it.each([
     [0, 'Threshold must be greater than zero'], [1.5, 'Threshold must be an integer'],
-    ['2', 'Threshold must be an integer'], [1001, 'The threshold must not exceed 1000'], [1000, BEGUN],
-  ])('the threshold %j: %s', (threshold, message) => {
+    ['2', 'Threshold must be an integer'], [1001, 'The threshold must not exceed 1000'],
+  ])('refuses the threshold %j: %s', async (threshold, message) => {
     const user = useUserStore();
     user.setCrypto('secp256k1');
-    vi.spyOn(user.crypto, 'generateKeyPair').mockImplementationOnce(() => {
-      throw new Error(BEGUN);
-    });
-    expect(() => user.generatePolynomial(threshold)).toThrow(message);
+    await expect(refusalOf(() => user.generatePolynomial(threshold))).rejects.toThrow(message);
     expect(user.coefficientPairs).toEqual([]);
   });
 
-  it.each(oddValues)('refuses a threshold that is %s as no integer', (_, make) => {
+  it.each(oddValues)('refuses a threshold that is %s as no integer', async (_, make) => {
     const user = useUserStore();
     user.setCrypto('secp256k1');
-    expect(() => user.generatePolynomial(make())).toThrow(new Error('Threshold must be an integer'));
+    await expect(refusalOf(() => user.generatePolynomial(make()))).rejects.toThrow(new Error('Threshold must be an integer'));
+  });
+
+  it('makes the 999 coefficient pairs of a threshold of exactly 1000, and the page has its turns meanwhile', async () => {
+    const user = useUserStore();
+    user.setCrypto('secp256k1');
+    let turns = 0;
+    const timer = setInterval(() => {
+      turns += 1;
+    }, 0);
+    await user.generatePolynomial(1000);
+    clearInterval(timer);
+    expect(user.coefficientPairs.map((pair) => pair.degree)).toEqual(Array.from({ length: 999 }, (_, index) => index + 1));
+    // More than the one turn a computation may give at its start.
+    expect(turns).toBeGreaterThan(2);
   });
 
   it('three trustees with threshold 2 agree on the election key, and each keeps its own share', async () => {
-    const trustees = ['00000000-0000-0000-0000-000000000001', '00000000-0000-0000-0000-000000000002',
-      '00000000-0000-0000-0000-000000000003'].map((id) => trustee(id));
+    const trustees = await Promise.all(['00000000-0000-0000-0000-000000000001', '00000000-0000-0000-0000-000000000002',
+      '00000000-0000-0000-0000-000000000003'].map((id) => trustee(id)));
     const credentials = trustees.map(credentialOf);
     const sent = [];
     for (const { pinia, store } of trustees) {
@@ -247,8 +258,8 @@ describe('user store: the key ceremony', () => {
     expect(trustees.every(({ store }) => store.trusteeCredentials.length === 0)).toBe(true);
   });
 
-  it('refuses credentials whose key file would pass 16 MiB before computing anything, as for 1000 trustees at threshold 200', () => {
-    const { store } = trustee(numberedUuid(0));
+  it('refuses credentials whose key file would pass 16 MiB before computing anything, as for 1000 trustees at threshold 200', async () => {
+    const { store } = await trustee(numberedUuid(0));
     // Only the texts' form matters here: nothing is computed.
     store.coefficientPairs = Array.from({ length: 199 }, (_, index) => ({
       degree: index + 1, secret: store.privateKey, public: store.publicKey,
@@ -272,7 +283,7 @@ describe('user store: the key ceremony', () => {
     beforeEach(async () => {
       const ids = ['00000000-0000-0000-0000-00000000000a', '00000000-0000-0000-0000-00000000000b',
         '00000000-0000-0000-0000-00000000000c'];
-      const all = ids.map((id) => trustee(id));
+      const all = await Promise.all(ids.map((id) => trustee(id)));
       [own, ...others] = all;
       credentials = all.map(credentialOf);
       for (const { pinia, store } of others) {
@@ -334,7 +345,7 @@ describe('user store: the key ceremony', () => {
     });
 
     it('answers false when the threshold exceeds the number of trustees', async () => {
-      const lone = trustee('00000000-0000-0000-0000-00000000000d', 4);
+      const lone = await trustee('00000000-0000-0000-0000-00000000000d', 4);
       expect(lone.store.publicCoefficients).toHaveLength(3);
       lone.store.setTrusteeCredentials([credentialOf(lone)]);
       await lone.store.generatePartialSecrets();
@@ -357,6 +368,18 @@ describe('user store: the key ceremony', () => {
       own.store.trusteeCredentials = [];
       expect(() => own.store.setTrusteeCredentials(make())).toThrow();
       expect(own.store.trusteeCredentials).toEqual([]);
+    });
+
+    it.each([
+      ['the polynomial', () => own.store.generatePolynomial(3)],
+      ['the partial secrets', () => own.store.generatePartialSecrets(credentials)],
+      ['the validation', () => own.store.validateAndHandlePartialSecrets(sharesFor(own.store.uuid))],
+    ])('%s, computed on while a reset starts the next trustee session, change nothing of it', async (_, start) => {
+      const computing = start();
+      own.store.resetStore();
+      await computing;
+      const { coefficientPairs, trusteeCredentials, partialSecrets, secretShare, electionPublicKey } = own.store;
+      expect([coefficientPairs, trusteeCredentials, partialSecrets, secretShare, electionPublicKey]).toEqual([[], [], [], '', '']);
     });
 
     it('takes credentials listing exactly 1000 trustees', () => {
@@ -415,7 +438,7 @@ describe('user store: one trustee session after another', () => {
     const first = user.applyCeremonyChange(async () => {
       order.push('first starts');
       await new Promise((resolve) => setTimeout(resolve, 10));
-      user.generatePolynomial(2);
+      await user.generatePolynomial(2);
       order.push('first ends');
     });
     const second = user.applyCeremonyChange(() => order.push('second'));
@@ -433,7 +456,7 @@ describe('user store: one trustee session after another', () => {
     const change = user.applyCeremonyChange(async () => {
       await new Promise((resolve) => { resume = resolve; });
       if (!user.isCurrentSession(session)) throw new Error('the session has ended');
-      user.generatePolynomial(2);
+      await user.generatePolynomial(2);
     });
     user.resetStore();
     user.setConnectionFilePath(OTHER_PATH);
