@@ -1,6 +1,6 @@
-// What a mix's re-encryption gives back to the heap: none of its working lists may still hold
-// a value that, beside the public boards, tells the secret order; nor may the fast backend's,
-// whatever form the values have there.
+// What a mix gives back to the heap: none of its working lists may still hold a value that,
+// beside the public boards, tells the secret order, nor a value it drew; nor may the fast
+// backend's, whatever form the values have there, on any way out of an operation.
 #include <gtest/gtest.h>
 #include <tbb/task_arena.h>
 
@@ -29,11 +29,11 @@
 // While a recording runs, every block freed, on any thread, is copied, as it was at that
 // moment, into a buffer set aside beforehand, and counted. While a watched operation of the
 // backend runs on a thread, every block freed on that thread must also be zero by then: one
-// that is not is counted, and its size kept; the frees seen are counted per operation, so that
-// a test can require that it saw the lists it is about; a fault's message is let through.
-// (Only that thread's: the pool's threads
-// free blocks of their own when they start. The tests run the watched operations in an arena
-// of one thread, and count the blocks freed on any other thread, which must be none.)
+// that is not is counted, and its size kept (a fault's message on its way out is let through).
+// The frees seen are counted per operation, so that a test can require that it saw the lists
+// it is about. Only that thread's frees are watched: the pool's threads free blocks of their
+// own when they start. So the tests run the watched operations in an arena of one thread, and
+// count the blocks freed on any other thread meanwhile, which must be none.
 namespace {
 
 constexpr std::size_t kRecordBytes = std::size_t{64} << 20;
