@@ -2,6 +2,7 @@
 // beside the public boards, tells the secret order, nor a value it drew; nor may the fast
 // backend's, whatever form the values have there, on any way out of an operation.
 #include <gtest/gtest.h>
+#include <tbb/global_control.h>
 #include <tbb/task_arena.h>
 
 #include <algorithm>
@@ -39,6 +40,12 @@ namespace {
 constexpr std::size_t kRecordBytes = std::size_t{64} << 20;
 unsigned char* record = nullptr;
 std::atomic<std::size_t> recorded{0}, freed{0};
+
+// No pool threads at all: they free blocks of their own whenever they start or go to sleep,
+// which on a loaded machine falls inside a watched run and would be counted as freed elsewhere.
+// Every block is then freed on the thread that called, and a thread the library started itself
+// is still counted.
+const tbb::global_control no_pool_threads(tbb::global_control::max_allowed_parallelism, 1);
 
 // What is running where a block is freed.
 enum class Watched : int { none, generator_products, table_products, sums_of_pairs, secret_sum, single, exit, count };
