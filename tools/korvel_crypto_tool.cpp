@@ -12,8 +12,10 @@
 
 int main(int argc, char** argv) {
   using nlohmann::ordered_json;
+  // The message may quote the request's own bytes (a parse error, the subcommand's name), which
+  // need not be UTF-8: they are written replaced, so the answer is always one line of JSON.
   const auto fail = [](const std::string& message) {
-    std::cout << ordered_json{{"error", message}}.dump() << "\n";
+    std::cout << ordered_json{{"error", message}}.dump(-1, ' ', false, ordered_json::error_handler_t::replace) << "\n";
     return 1;
   };
   if (argc != 2) return fail("usage: korvel-crypto-tool SUBCOMMAND < request.json");

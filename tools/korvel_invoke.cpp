@@ -24,6 +24,7 @@
 #include "src/app/app_context.hpp"
 #include "src/app/application_commands.hpp"
 #include "src/bridge/invoke_handler.hpp"
+#include "src/bridge/json_text.hpp"
 #include "src/log/log.hpp"
 #include "src/network/testing/test_seam.hpp"
 #include "src/process/allocator_settings.hpp"
@@ -94,7 +95,7 @@ Json read_arguments() {
   Json args = nullptr;
   bool parsed = true;
   if (text.find_first_not_of(" \t\r\n") != std::string::npos) {
-    args = Json::parse(text, nullptr, false);
+    args = korvel::app::parse_json_text(text);
     parsed = !args.is_discarded();
   }
   korvel::crypto::secure_wipe(text.data(), text.size());

@@ -60,17 +60,29 @@ CurvePoint<C> sum_of_products(const std::vector<CurvePoint<C>>& points, const st
   return multi_scalar_mul<C>(std::span(points).first(scalars.size()), scalars);
 }
 
+template <class C>
+struct KnownContentChallenges {
+  CurveScalar<C> x, e;
+};
+
+// x and e of the known-content argument for the commitment point c to a permutation of m.
+template <class C>
+KnownContentChallenges<C> known_content_challenges(const CurvePoint<C>& c, const std::vector<CurveScalar<C>>& m,
+                                                   const ShuffleOfKnownContentArgument<C>& a) {
+  const std::string ct = point_to_hex(c);
+  const std::string mt = join_scalars(m);
+  return {scalar_of_text<C>(ct + "-" + mt),
+          scalar_of_text<C>(ct + "-" + mt + "-" + fmt_commitment(a.c_d) + "-" + fmt_commitment(a.c_delta) + "-" +
+                            fmt_commitment(a.c_a))};
+}
+
 // The known-content argument for the commitment point c to a permutation of the messages.
 template <class C>
 bool verify_known_content(const CurvePoint<C>& c, const std::vector<CurveScalar<C>>& m,
                           const ShuffleOfKnownContentArgument<C>& a, const CommitmentKey<C>& key) {
   const std::size_t n = m.size();
   if (n < 2 || a.f.size() != n || a.f_delta.size() != n - 1 || key.size() < n) return false;
-  const std::string ct = point_to_hex(c);
-  const std::string mt = join_scalars(m);
-  const auto x = scalar_of_text<C>(ct + "-" + mt);
-  const auto e = scalar_of_text<C>(ct + "-" + mt + "-" + fmt_commitment(a.c_d) + "-" + fmt_commitment(a.c_delta) +
-                                   "-" + fmt_commitment(a.c_a));
+  const auto [x, e] = known_content_challenges(c, m, a);
   const auto g = generator<C>();
   if (point_add(point_mul(c, e), a.c_d.c) != point_add(sum_of_products(key.generators, a.f), point_mul(g, a.z)))
     return false;
@@ -86,6 +98,23 @@ bool verify_known_content(const CurvePoint<C>& c, const std::vector<CurveScalar<
   auto product = e;
   for (const auto& mi : m) product = scalar_mul_mod_n(product, scalar_sub(mi, x));
   return F == product;
+}
+
+template <class C>
+struct KnownContentStatementOf {
+  CurvePoint<C> c;                 // the commitment to the permuted messages, from c, c_d and f
+  std::vector<CurveScalar<C>> m;  // lambda·k + t_k
+};
+
+template <class C>
+KnownContentStatementOf<C> known_content_statement(const CommitmentKey<C>& key, const std::vector<CurveScalar<C>>& t,
+                                                   const CurveScalar<C>& lambda,
+                                                   const ShuffleOfHomomorphicCiphertextsArgument<C>& a) {
+  KnownContentStatementOf<C> s{
+      point_add(point_add(point_mul(a.c.c, lambda), a.c_d.c), sum_of_products(key.generators, a.f)), {}};
+  for (std::size_t k = 0; k < t.size(); ++k)
+    s.m.push_back(scalar_add(scalar_mul_mod_n(lambda, scalar_from_u64<C>(k)), t[k]));
+  return s;
 }
 
 // The whole mixing proof of output against input under y.
@@ -115,11 +144,21 @@ bool verify_shuffle(const Board<C>& input, const Board<C>& output, const CurvePo
     if (point_add(sum_of_products(out_c, a.f), a.E_d[j].c) != point_add(sum_of_products(in_c, t), point_mul(y, a.Z[j])))
       return false;
   }
-  // The commitment to the permuted messages, from c, c_d and f.
-  const auto inner = point_add(point_add(point_mul(a.c.c, lambda), a.c_d.c), sum_of_products(key.generators, a.f));
-  std::vector<CurveScalar<C>> m;
-  for (std::size_t k = 0; k < n; ++k) m.push_back(scalar_add(scalar_mul_mod_n(lambda, scalar_from_u64<C>(k)), t[k]));
+  const auto [inner, m] = known_content_statement(key, t, lambda, a);
   return verify_known_content(inner, m, a.sokcArgument, key);
+}
+
+// Every challenge of a mixing proof: the t_i, lambda, and the inner argument's x and e.
+template <class C>
+std::vector<CurveScalar<C>> all_challenges(const Board<C>& input, const Board<C>& output, const CurvePoint<C>& y,
+                                           const ShuffleOfHomomorphicCiphertextsArgument<C>& a) {
+  const auto statement = statement_text(input, output, y, a);
+  auto challenges = index_challenges<C>(statement, input.size());
+  const auto lambda = lambda_challenge(statement, a);
+  const auto [inner, m] = known_content_statement(commitment_key_new<C>(input.size(), ""), challenges, lambda, a);
+  const auto [x, e] = known_content_challenges(inner, m, a.sokcArgument);
+  challenges.insert(challenges.end(), {lambda, x, e});
+  return challenges;
 }
 
 }  // namespace korvel::crypto::testing

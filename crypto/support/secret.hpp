@@ -10,7 +10,8 @@
 // - A value taken in as an rvalue is wiped at its source, so the temporary it came from
 //   holds nothing either. An lvalue is copied and stays its owner's to wipe.
 // - Every buffer a SecretVector gives back to the heap (when it grows, is assigned or is
-//   destroyed) is wiped first, so no stale copy outlives a reallocation.
+//   destroyed) is wiped first, so no stale copy outlives a reallocation. WipingVector<T> is
+//   a bare std::vector with the same allocator, for scratch lists kept between calls.
 //
 // What they cannot reach: copies taken out with get(), and the registers and stack slots of
 // the arithmetic that reads them.
@@ -77,6 +78,12 @@ class WipingAllocator {
   }
   friend bool operator==(const WipingAllocator&, const WipingAllocator&) noexcept { return true; }
 };
+
+// A plain std::vector whose every buffer is wiped when it is freed (when it grows or goes),
+// for a working list kept from one call to the next, a pool thread's scratch space: clear()
+// leaves the elements for the next round to overwrite, and the thread's end wipes them.
+template <class T>
+using WipingVector = std::vector<T, WipingAllocator<T>>;
 
 template <class T, class Allocator = WipingAllocator<T>>
 class SecretVector;

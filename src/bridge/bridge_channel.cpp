@@ -1,5 +1,7 @@
 #include "src/bridge/bridge_channel.hpp"
 
+#include "src/bridge/json_text.hpp"
+
 namespace korvel::app {
 
 Json reply_message(std::uint64_t id, bool ok, Json value) {
@@ -20,7 +22,7 @@ Json event_message(std::string_view event, Json payload) {
 }
 
 std::optional<PageCall> parse_page_call(std::string_view text, std::string window_label) {
-  Json message = Json::parse(text, nullptr, false);
+  Json message = parse_json_text(text);
   if (message.is_discarded() || !message.is_object()) return std::nullopt;
   auto id = message.find("id");
   if (id == message.end() || !id->is_number_unsigned()) return std::nullopt;

@@ -210,6 +210,20 @@ TEST(PageCalls, AreParsedFromTheScriptMessage) {
   }
 }
 
+// A NUL byte is no JSON anywhere outside an escape: the message is read to its last byte, so a
+// call before a NUL is refused with the rest of the message instead of being run.
+TEST(PageCalls, AreReadToTheEndOfTheirText) {
+  using namespace std::string_literals;
+  for (const std::string& bad : {R"({"id":1,"cmd":"zip_logs"})"s + '\0' + R"({"id":2,"cmd":"dump_state"})",
+                                 R"({"id":1,"cmd":"zip_logs"})"s + '\0', "\0"s + R"({"id":1,"cmd":"zip_logs"})",
+                                 R"({"id":1,"cmd":"zip_)"s + '\0' + R"(logs"})", R"({"id":1,)"s + '\0' + R"("cmd":"x"})"}) {
+    EXPECT_FALSE(parse_page_call(bad, "main")) << ::testing::PrintToString(bad);
+  }
+  auto escaped = parse_page_call(R"({"id":3,"cmd":"a\u0000b"})", "main");
+  ASSERT_TRUE(escaped);
+  EXPECT_EQ(escaped->request.command, "a\0b"s);
+}
+
 TEST(PageMessages, AreOneValidScriptWhateverTheText) {
   Json messages = Json::array();
   messages.push_back(reply_message(3, true, Json("caf\xc3\xa9 \xe2\x80\xa8 </script>")));

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <unistd.h>
 
 #include <gtk/gtk.h>
@@ -59,9 +60,13 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result
   if (!is_application_uri(webkit_web_view_get_uri(window->view))) return;
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!jsc_value_is_string(value)) return;
-  gchar* text = jsc_value_to_string(value);
-  auto call = app::parse_page_call(text, window->app->context.main_window().label);
-  crypto::secure_wipe(text, std::strlen(text));
+  // The message's bytes with their length: a NUL byte in it is part of the text, not its end.
+  GBytes* bytes = jsc_value_to_string_as_bytes(value);
+  if (bytes == nullptr) return;
+  gsize size = 0;
+  auto* text = static_cast<char*>(g_bytes_unref_to_data(bytes, &size));
+  auto call = app::parse_page_call(std::string_view(text, size), window->app->context.main_window().label);
+  crypto::secure_wipe(text, size);
   g_free(text);
   if (!call) {
     log::warn(log_target, "a bridge message without a call id was ignored");

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -202,16 +203,65 @@ TEST_F(UtilityCommands, ZipLogsOfAnEmptyDirectoryIsAnEmptyArchive) {
 }
 
 
-// Anyone who can write the log folder could leave a link named like the archive; following it
-// would truncate whatever file it points to.
-TEST_F(UtilityCommands, ZipLogsRefusesAnArchiveThatIsALink) {
-  std::filesystem::create_directories(logs);
-  write_file(dir / "elsewhere", "kept");
-  std::filesystem::create_symlink(dir / "elsewhere", logs / "logs.zip");
+// The names in the log directory, hidden ones too.
+std::set<std::string> names_in(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Anyone who can write the log folder could leave a link named like the archive, symbolic or
+// hard; writing through it would truncate whatever file it reaches and make that file 0600. The
+// archive replaces the name instead, and the linked file stays as it was.
+TEST_F(UtilityCommands, ZipLogsReplacesAnArchiveNameThatIsALinkAndLeavesTheLinkedFile) {
+  struct Case {
+    const char* what;
+    std::filesystem::path linked;
+    std::function<void(const std::filesystem::path&, const std::filesystem::path&)> link;
+  };
+  const auto symbolic = [](const auto& to, const auto& at) { std::filesystem::create_symlink(to, at); };
+  const auto hard = [](const auto& to, const auto& at) { std::filesystem::create_hard_link(to, at); };
+  const Case cases[] = {
+      {"a symbolic link to a file elsewhere", dir / "elsewhere", symbolic},
+      {"a hard link to a file elsewhere", dir / "elsewhere", hard},
+      {"a hard link to the log file", logs / "KorvelApp.log", hard},
+  };
+  const std::string log_line = "[2024-01-01][00:00:00][webview][INFO] started\n";
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(logs);
+    std::filesystem::create_directories(logs);
+    write_file(logs / "KorvelApp.log", log_line);
+    if (c.linked != logs / "KorvelApp.log") write_file(c.linked, "kept");
+    const std::string linked_bytes = read_file(c.linked);
+    ::chmod(c.linked.c_str(), 0644);
+    c.link(c.linked, logs / "logs.zip");
+
+    auto answer = call("zip_logs", nullptr);
+    EXPECT_TRUE(answer.ok) << c.what << ": " << answer.value;
+    EXPECT_EQ(read_file(c.linked), linked_bytes) << c.what;
+    EXPECT_EQ(mode_of(c.linked), 0644u) << c.what;
+    EXPECT_EQ(mode_of(logs / "logs.zip"), 0600u) << c.what;  // a regular file now, no link
+    EXPECT_EQ(names_in(logs), (std::set<std::string>{"KorvelApp.log", "logs.zip"})) << c.what;
+    if (!answer.ok) continue;
+    const Json report = inspect(logs / "logs.zip");
+    EXPECT_TRUE(report["test"].is_null()) << c.what;
+    std::map<std::string, std::string> packed;
+    for (const auto& entry : report["entries"]) packed[entry["name"]] = entry["data"];
+    EXPECT_EQ(packed, (std::map<std::string, std::string>{{"KorvelApp.log", log_line}})) << c.what;
+  }
+}
+
+// The archive's name taken by a directory: the archive cannot be put in place, and the file it
+// was written in does not stay behind.
+TEST_F(UtilityCommands, ZipLogsLeavesNoTemporaryFileWhenTheArchiveCannotTakeItsName) {
+  std::filesystem::create_directories(logs / "logs.zip");
+  write_file(logs / "logs.zip" / "inside", "x");
+  write_file(logs / "KorvelApp.log", "line\n");
   auto answer = call("zip_logs", nullptr);
   EXPECT_FALSE(answer.ok);
-  EXPECT_EQ(answer.value["details"], "Failed to create zip file: Too many levels of symbolic links (os error 40)");
-  EXPECT_EQ(read_file(dir / "elsewhere"), "kept");
+  EXPECT_EQ(answer.value["details"], "Failed to create zip file: Is a directory (os error 21)");
+  EXPECT_EQ(names_in(logs), (std::set<std::string>{"KorvelApp.log", "logs.zip"}));
+  EXPECT_EQ(read_file(logs / "logs.zip" / "inside"), "x");
 }
 // Each entry is read, started and written in its turn, so a full disk or an unreadable file
 // stops the archive at that step, with that step's text; what was written stays.
@@ -245,6 +295,9 @@ TEST_F(UtilityCommands, ZipLogsFailsAtTheStepThatFailed) {
     });
     EXPECT_EQ(details, c.details) << c.what;
     EXPECT_TRUE(std::filesystem::exists(logs / "logs.zip")) << c.what;
+    std::set<std::string> left{"logs.zip"};
+    for (const auto& [name, bytes] : c.files) left.insert(name);
+    EXPECT_EQ(names_in(logs), left) << c.what;
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -131,16 +132,22 @@ ChainedError writer_error(int status, int error_number) {
 // that zip_logs created itself.
 voidpf ZCALLBACK hand_over_file(voidpf opaque, const void*, int) { return opaque; }
 
+// The archive is written into a file of its own, created under a fresh name beside "logs.zip",
+// and renamed over that name at the end: a file that was there under the name (a link, symbolic
+// or hard, to some other file) is replaced and never opened for writing.
 class Archive {
  public:
-  static Result<std::unique_ptr<Archive>> create(const std::string& path) {
-    // Created here, owner-only, whatever mode a file left from an earlier call had.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  static Result<std::unique_ptr<Archive>> create(const std::filesystem::path& directory) {
+    const std::filesystem::path path = directory / log_archive_file_name;
+    // mkostemp creates the file exclusively (O_CREAT | O_EXCL), owner-only.
+    std::string temporary = (directory / ("." + std::string(log_archive_file_name) + ".XXXXXX")).string();
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return os_error(errno).context("Failed to create zip file");
     std::FILE* file = ::fchmod(fd, 0600) == 0 ? ::fdopen(fd, "wb") : nullptr;
     if (file == nullptr) {
       const int error = errno;
       ::close(fd);
+      ::unlink(temporary.c_str());
       return os_error(error).context("Failed to create zip file");
     }
     zlib_filefunc64_def functions;
@@ -148,22 +155,31 @@ class Archive {
     functions.zopen64_file = hand_over_file;
     functions.opaque = file;
     // The writer closes the file it was handed, also when it fails here.
-    zipFile writer = zipOpen2_64(path.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
-    if (writer == nullptr) return ChainedError("out of memory").context("Failed to create zip file");
-    return std::unique_ptr<Archive>(new Archive(writer));
+    zipFile writer = zipOpen2_64(temporary.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
+    if (writer == nullptr) {
+      ::unlink(temporary.c_str());
+      return ChainedError("out of memory").context("Failed to create zip file");
+    }
+    return std::unique_ptr<Archive>(new Archive(writer, std::move(temporary), path.string()));
   }
 
   Archive(const Archive&) = delete;
   Archive& operator=(const Archive&) = delete;
-  // An archive dropped on a failure is finished with the entries written so far.
+  // An archive dropped on a failure is finished with the entries written so far and put in place.
   ~Archive() {
-    if (writer_ == nullptr) return;
-    const int status = zipClose(writer_, nullptr);
-    if (status != ZIP_OK) {
-      std::fprintf(stderr, "failed to finalize the partial log archive: %s\n",
-                   writer_error(status, errno).to_string().c_str());
+    if (writer_ != nullptr) {
+      const int status = zipClose(std::exchange(writer_, nullptr), nullptr);
+      if (status != ZIP_OK) {
+        std::fprintf(stderr, "failed to finalize the partial log archive: %s\n",
+                     writer_error(status, errno).to_string().c_str());
+      }
     }
+    if (!temporary_.empty()) put_in_place();
   }
+
+  const std::string& path() const { return path_; }
+  // The name the archive is written under, which the listing must not pack.
+  std::string temporary_name() const { return std::filesystem::path(temporary_).filename().string(); }
 
   // One Deflate entry, started and then written whole with its local header's sizes and checksum,
   // before the next file is read.
@@ -186,9 +202,14 @@ class Archive {
     return std::nullopt;
   }
 
+  // An archive whose central directory could not be written is put in place all the same, like
+  // the partial archive that any other failure leaves.
   std::optional<ChainedError> finish() {
     const int status = zipClose(std::exchange(writer_, nullptr), nullptr);
-    if (status != ZIP_OK) return writer_error(status, errno).context("Failed to finalize zip");
+    const int close_error = errno;
+    const int rename_error = put_in_place();
+    if (status != ZIP_OK) return writer_error(status, close_error).context("Failed to finalize zip");
+    if (rename_error != 0) return os_error(rename_error).context("Failed to create zip file");
     return std::nullopt;
   }
 
@@ -199,8 +220,21 @@ class Archive {
   static constexpr std::size_t entry_size_limit = 0xFFFFFFFFu;
   static constexpr std::size_t write_step = 1u << 20;
 
-  explicit Archive(zipFile writer) : writer_(writer) {}
+  Archive(zipFile writer, std::string temporary, std::string path)
+      : writer_(writer), temporary_(std::move(temporary)), path_(std::move(path)) {}
+
+  // Renames the written file over "logs.zip"; a file that cannot take the name is removed. The
+  // system's error, or 0.
+  int put_in_place() {
+    const int error = ::rename(temporary_.c_str(), path_.c_str()) == 0 ? 0 : errno;
+    if (error != 0) ::unlink(temporary_.c_str());
+    temporary_.clear();
+    return error;
+  }
+
   zipFile writer_;
+  std::string temporary_;
+  std::string path_;
 };
 
 }  // namespace
@@ -211,9 +245,9 @@ Result<std::string> zip_logs(const PathResolver& paths) {
   struct stat st {};
   if (::stat(directory->c_str(), &st) != 0) return ChainedError("Logs directory does not exist");
 
-  const std::string archive_path = (*directory / log_archive_file_name).string();
-  auto archive = Archive::create(archive_path);
+  auto archive = Archive::create(*directory);
   if (!archive.ok()) return archive.error();
+  const std::string being_written = (*archive)->temporary_name();
 
   DIR* listing = ::opendir(directory->c_str());
   if (listing == nullptr) return os_error(errno).context("Failed to read logs directory");
@@ -228,7 +262,7 @@ Result<std::string> zip_logs(const PathResolver& paths) {
     }
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (name == log_archive_file_name) continue;
+    if (name == log_archive_file_name || name == being_written) continue;
     ReadOutcome file = read_regular_file(directory_fd, entry->d_name);
     if (!file.regular) continue;  // directories, links and special files stay out
     const std::string full_path = (*directory / name).string();
@@ -236,7 +270,7 @@ Result<std::string> zip_logs(const PathResolver& paths) {
     if (auto error = (*archive)->add(utf8_name(entry->d_name), file.bytes)) return *error;
   }
   if (auto error = (*archive)->finish()) return *error;
-  return archive_path;
+  return (*archive)->path();
 }
 
 }  // namespace korvel::app

@@ -198,6 +198,8 @@ def probe_window(args, config, out):
                   bridge.get("unknown"))
             check("an argument error is rejected with a text", isinstance(bridge.get("badArguments", {}).get("value"), str)
                   and not bridge["badArguments"]["ok"], bridge.get("badArguments"))
+            check("a call that a NUL byte follows in its message is not run",
+                  bridge.get("callBeforeNul") == {"answered": False, "next": True}, bridge.get("callBeforeNul"))
             check("the test page loads and reaches other addresses under the policy with no violation",
                   bridge.get("violationsBeforeEval") == [],
                   bridge.get("violationsBeforeEval"))

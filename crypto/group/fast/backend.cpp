@@ -36,10 +36,6 @@ template <class T>
 void wipe_value(T& v) {
   secure_wipe(&v, sizeof v);
 }
-template <class T>
-void wipe_vector(std::vector<T>& v) {
-  secure_wipe(v.data(), v.size() * sizeof(T));
-}
 
 void report(const BatchProgress& progress, std::size_t done) {
   if (progress && done > 0) progress(done);
@@ -132,20 +128,20 @@ CurveScalar<C> scalar_op(const CurveScalar<C>& a, const CurveScalar<C>& b, Op op
 }
 
 // Many results of a constant-time multiplication, normalised per block; over a table, eight at
-// a time in lanes where they run.
+// a time in lanes where they run. The lists are wiped however the block ends: a scalar that is
+// not reduced stops it part-way, with the products before it made.
 template <class C, class Multiply>
 void multiply_batch(std::span<const CurveScalar<C>> k, std::span<CurvePoint<C>> out, const BatchProgress& progress,
                     Multiply multiply, const fast::MultiplesTable<C>* table = nullptr) {
   require(k.size() == out.size(), "batch: lists of different lengths");
   for_each_block(k.size(), kNormalisedBlock, [&](std::size_t begin, std::size_t end) {
-    std::vector<Projective<C>> products(end - begin);
+    SecretVector<Projective<C>> products(end - begin);
     bool in_lanes = false;
     if constexpr (fast::lanes::kHasLanes<C>) {
       if (table != nullptr && fast::lanes::lanes_enabled()) {
-        std::vector<Scalar<C>> values(end - begin);
+        SecretVector<Scalar<C>> values(end - begin);
         for (std::size_t i = begin; i < end; ++i) values[i - begin] = to_scalar(k[i]);
-        fast::lanes::lane_table_mul_batch<C>(*table, values, products);
-        wipe_vector(values);
+        fast::lanes::lane_table_mul_batch<C>(*table, std::as_const(values).span(), products.span());
         in_lanes = true;
       }
     }
@@ -154,8 +150,7 @@ void multiply_batch(std::span<const CurveScalar<C>> k, std::span<CurvePoint<C>> 
       products[i - begin] = multiply(v);
       wipe_value(v);
     }
-    to_curve_points<C>(products, out.subspan(begin, end - begin));
-    wipe_vector(products);
+    to_curve_points<C>(std::as_const(products).span(), out.subspan(begin, end - begin));
     report(progress, end - begin);
   });
 }
@@ -211,7 +206,7 @@ Projective<C> public_chunk_sum(std::span<const CurvePoint<C>> points, std::span<
 }
 
 template <class C>
-Projective<C> sum_of(const std::vector<Projective<C>>& parts) {
+Projective<C> sum_of(std::span<const Projective<C>> parts) {
   Projective<C> acc = Points<C>::identity();
   for (const auto& p : parts) acc = Points<C>::add(acc, p);
   return acc;
@@ -220,13 +215,15 @@ Projective<C> sum_of(const std::vector<Projective<C>>& parts) {
 // Σ k_t·P_t over [begin, end), constant-time in the scalars, over the lowest `windows` windows
 // (all the scalars fit in them): the terms that the shared table covers read its multiples
 // (after checking that their points are the table's), the others have theirs made here.
-// Identity points are public and dropped.
+// Identity points are public and dropped. The lists are wiped however the chunk ends (a point
+// that differs from the table's, a scalar that is not reduced); the points too, though public,
+// so that the sums give nothing back to the heap unwiped.
 template <class C>
 Projective<C> secret_chunk_sum(const fast::SecretSumMultiples<C>* shared, std::span<const CurvePoint<C>> points,
                                std::span<const CurveScalar<C>> scalars, std::size_t windows, std::size_t begin,
                                std::size_t end) {
   const std::size_t covered = shared == nullptr ? begin : std::clamp(shared->covered(), begin, end);
-  std::vector<Scalar<C>> values;
+  SecretVector<Scalar<C>> values;
   values.reserve(end - begin);
   Projective<C> sum = Points<C>::identity();
   if (covered > begin) {
@@ -245,21 +242,19 @@ Projective<C> secret_chunk_sum(const fast::SecretSumMultiples<C>* shared, std::s
     }
     sum = fast::lanes::chunk_secret_sum<C>(
         std::span(shared->entries).subspan(begin * fast::kWindowEntries, (covered - begin) * fast::kWindowEntries),
-        values, windows);
-    wipe_vector(values);
+        std::as_const(values).span(), windows);
     values.clear();
   }
   if (end > covered) {
-    std::vector<Affine<C>> own;
+    WipingVector<Affine<C>> own;
     own.reserve(end - covered);
     for (std::size_t t = covered; t < end; ++t) {
       if (points[t].infinity) continue;
       own.push_back(to_affine(points[t]));
       values.push_back(to_scalar(scalars[t]));
     }
-    Projective<C> part = fast::lanes::chunk_secret_sum_of_points<C>(own, values, windows);
+    Projective<C> part = fast::lanes::chunk_secret_sum_of_points<C>(own, std::as_const(values).span(), windows);
     sum = Points<C>::add(sum, part);
-    wipe_vector(values);
     wipe_value(part);
   }
   return sum;
@@ -273,15 +268,15 @@ CurvePoint<C> secret_sum_in_chunks(const fast::SecretSumMultiples<C>* shared, st
   const std::size_t n = points.size();
   constexpr std::size_t chunk = fast::kSecretSumChunk<C>;
   const std::size_t chunks = (n + chunk - 1) / chunk;
-  std::vector<Projective<C>> parts(chunks);
+  // Wiped also where a later chunk stops the sum after earlier ones have made theirs.
+  SecretVector<Projective<C>> parts(chunks);
   tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t i) {
     const std::size_t begin = i * chunk, end = std::min(n, begin + chunk);
     parts[i] = secret_chunk_sum<C>(shared, points, scalars, windows, begin, end);
     report(progress, end - begin);
   });
-  Projective<C> sum = sum_of<C>(parts);
+  Projective<C> sum = sum_of<C>(std::as_const(parts).span());
   const CurvePoint<C> out = to_curve_point<C>(sum);
-  wipe_vector(parts);
   wipe_value(sum);
   return out;
 }
@@ -342,7 +337,7 @@ CurvePoint<C> multi_scalar_mul(std::span<const CurvePoint<C>> points, std::span<
     const std::size_t begin = i * fast::kPippengerChunk, length = std::min(n, begin + fast::kPippengerChunk) - begin;
     parts[i] = public_chunk_sum<C>(points.subspan(begin, length), scalars.subspan(begin, length), progress);
   });
-  return to_curve_point<C>(sum_of<C>(parts));
+  return to_curve_point<C>(sum_of<C>(std::span<const Projective<C>>(parts)));
 }
 
 template <class C>

@@ -1,7 +1,6 @@
 #include "crypto/group/fast/msm_secret.hpp"
 
 #include <type_traits>
-#include <vector>
 
 #ifdef KORVEL_FAST_ADX
 #include <immintrin.h>
@@ -28,8 +27,8 @@ struct AffineSum {
 // public multiples of points of prime order, so no sum meets the identity or a doubling in
 // disguise; a zero denominator would be a broken invariant.
 template <class C>
-void add_affine_batch(std::span<const AffineSum<C>> sums, std::vector<Fe<C>>& numerator,
-                      std::vector<Fe<C>>& prefix) {
+void add_affine_batch(std::span<const AffineSum<C>> sums, WipingVector<Fe<C>>& numerator,
+                      WipingVector<Fe<C>>& prefix) {
   using F = typename Points<C>::F;
   const std::size_t n = sums.size();
   numerator.resize(n);
@@ -133,12 +132,15 @@ void double_window(Projective<C>& acc) {
 
 // Scratch space that a pool thread keeps from one chunk to the next: a chunk's lists are a
 // few hundred kilobytes, which the allocator would otherwise map and fault in for every chunk.
+// The digits are the scalars' and are wiped after each sum; every list is wiped when the
+// thread gives it back, the public ones too, so that no scratch list of any kind leaves a
+// pool thread unwiped.
 template <class C>
 struct Scratch {
-  std::vector<Affine<C>> multiples;
-  std::vector<AffineSum<C>> sums;
-  std::vector<Fe<C>> numerator, prefix;
-  std::vector<std::uint8_t> digits;
+  WipingVector<Affine<C>> multiples;
+  WipingVector<AffineSum<C>> sums;
+  WipingVector<Fe<C>> numerator, prefix;
+  SecretVector<std::uint8_t> digits;
 };
 
 template <class C>
@@ -151,7 +153,7 @@ Scratch<C>& scratch() {
 // at i·m + t, its magnitude (0..16) in the low five bits and its sign in the top bit. Returns
 // the magnitudes of the windows above, OR-ed together: zero when every scalar fits.
 template <class C>
-std::uint32_t recode_all(std::span<const Scalar<C>> scalars, std::size_t windows, std::vector<std::uint8_t>& out) {
+std::uint32_t recode_all(std::span<const Scalar<C>> scalars, std::size_t windows, SecretVector<std::uint8_t>& out) {
   const std::size_t m = scalars.size();
   out.resize(windows * m);
   SignedDigits<C> d;
@@ -186,7 +188,7 @@ void make_multiples_into(std::span<const Affine<C>> points, std::span<Affine<C>>
 
 template <class C>
 Projective<C> sum_with_multiples(std::span<const Affine<C>> multiples, std::span<const Scalar<C>> scalars,
-                                 std::size_t windows, std::vector<std::uint8_t>& digits) {
+                                 std::size_t windows, SecretVector<std::uint8_t>& digits) {
   const std::size_t m = scalars.size();
   require(multiples.size() == m * kWindowEntries, "secret_sum: 16 multiples per term");
   require(windows >= 1 && windows <= kAllWindows<C>, "secret_sum: a window count out of range");

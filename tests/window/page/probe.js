@@ -34,6 +34,8 @@ async function probe() {
   report.badArguments = await settle(invoke('dump_state', {}));
   report.logged = await settle(invoke('plugin:log|log', { level: 3, message: 'window probe page loaded' }));
   await invoke('plugin:log|log', { level: 2, message: 'a debug line that the log drops' });
+  // The refused message is logged: this comes after the line the log file must start with.
+  report.callBeforeNul = await probeCallBeforeNul(arrivals);
 
   // The policy lets the page reach an orchestrator at any address, over HTTP and WebSocket
   // (a closed loopback port: only the policy's verdict matters here).
@@ -54,6 +56,19 @@ async function probe() {
   document.getElementById('state').textContent = 'bridge probed';
   await probeSaveDialog();
   location.href = '/index.html';
+}
+
+// A message is read to its last byte: a call that a NUL byte and more text follow is refused,
+// not run. The messages are handled and answered in order, so once the second call's answer is
+// in, any answer to the first would be in too.
+async function probeCallBeforeNul(arrivals) {
+  const post = (text) => window.webkit.messageHandlers.korvel.postMessage(text);
+  post('{"id":4000000001,"cmd":"plugin:app|version"}\u0000{}');
+  post('{"id":4000000002,"cmd":"plugin:app|version"}');
+  for (let wait = 0; wait < 50 && !arrivals.includes('reply:4000000002'); wait += 1) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  return { answered: arrivals.includes('reply:4000000001'), next: arrivals.includes('reply:4000000002') };
 }
 
 // The save dialog as the key-file flow opens it; the test driver answers the dialogs.

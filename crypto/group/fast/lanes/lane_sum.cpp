@@ -4,8 +4,6 @@
 #include <cpuid.h>
 #endif
 
-#include <vector>
-
 #include "crypto/group/fast/lanes/lane_points.hpp"
 #include "crypto/support/error.hpp"
 #include "crypto/support/secret.hpp"
@@ -34,12 +32,13 @@ struct alignas(64) Block {
   std::uint64_t w[8];
 };
 
-// Scratch space a pool thread keeps from chunk to chunk (as the scalar sum does).
+// Scratch space a pool thread keeps from chunk to chunk, wiped as the scalar sum's is: the
+// digits after each sum, every list when the thread gives it back.
 template <class C>
 struct LaneScratch {
-  std::vector<Block> table;  // group g, entry j, coordinate c, limb i at ((16g + j)·2 + c)·L + i
-  std::vector<std::uint8_t> digits;  // window i, group g, lane l at (i·groups + g)·8 + l
-  std::vector<Affine<C>> multiples;
+  WipingVector<Block> table;  // group g, entry j, coordinate c, limb i at ((16g + j)·2 + c)·L + i
+  SecretVector<std::uint8_t> digits;  // window i, group g, lane l at (i·groups + g)·8 + l
+  WipingVector<Affine<C>> multiples;
 };
 
 template <class C>
@@ -64,7 +63,7 @@ template <class C>
 // past the last term repeat the group's first term (their digits are zero).
 template <class C>
 [[gnu::target("avx512f,avx512ifma"), gnu::noinline]] void make_lane_table(const Affine<C>* multiples, std::size_t m,
-                                                                       std::vector<Block>& table) {
+                                                                       WipingVector<Block>& table) {
   constexpr std::size_t L = LaneParams<C>::L;
   const std::size_t groups = (m + 7) / 8;
   table.resize(groups * kWindowEntries * 2 * L);
@@ -89,9 +88,10 @@ template <class C>
 // the windows above OR-ed together: zero when every scalar fits.
 template <class C>
 std::uint32_t recode_lanes(const Scalar<C>* scalars, std::size_t m, std::size_t windows,
-                           std::vector<std::uint8_t>& digits) {
+                           SecretVector<std::uint8_t>& digits) {
   const std::size_t groups = (m + 7) / 8;
-  digits.assign(windows * groups * 8, 0);
+  digits.clear();
+  digits.resize(windows * groups * 8);
   SignedDigits<C> d;
   std::uint32_t beyond = 0;
   for (std::size_t t = 0; t < m; ++t) {
@@ -178,8 +178,8 @@ struct LaneTableEntries {
 };
 
 template <class C>
-[[gnu::target("avx512f,avx512ifma"), gnu::noinline]] Projective<C> lane_sum(const std::vector<Block>& table,
-                                                                         const std::vector<std::uint8_t>& digits,
+[[gnu::target("avx512f,avx512ifma"), gnu::noinline]] Projective<C> lane_sum(const WipingVector<Block>& table,
+                                                                         const SecretVector<std::uint8_t>& digits,
                                                                          std::size_t groups, std::size_t windows) {
   using LP = LanePoints<C>;
   constexpr std::size_t L = LaneParams<C>::L;
@@ -223,7 +223,7 @@ Projective<C> sum_of_multiples(std::span<const Affine<C>> multiples, std::span<c
 // window i, multiple j + 1, coordinate c, limb l at ((16i + j)·2 + c)·L + l.
 template <class C>
 [[gnu::target("avx512f,avx512ifma"), gnu::noinline]] void make_broadcast_table(const MultiplesTable<C>& table,
-                                                                            std::vector<std::uint64_t>& out) {
+                                                                            WipingVector<std::uint64_t>& out) {
   constexpr std::size_t L = LaneParams<C>::L;
   const std::size_t entries = table.entries.size();
   require(entries == kAllWindows<C> * kWindowEntries, "fixed-base table of the wrong size");
@@ -264,8 +264,8 @@ struct BroadcastEntries {
 // k·P for the eight scalars of each group, from P's table: per window one scan of its 16
 // entries with per-lane masks and one lane complete mixed addition; no doublings.
 template <class C>
-[[gnu::target("avx512f,avx512ifma"), gnu::noinline]] void lane_table_products(const std::vector<std::uint64_t>& table,
-                                                                           const std::vector<std::uint8_t>& digits,
+[[gnu::target("avx512f,avx512ifma"), gnu::noinline]] void lane_table_products(const WipingVector<std::uint64_t>& table,
+                                                                           const SecretVector<std::uint8_t>& digits,
                                                                            std::size_t groups, Projective<C>* out,
                                                                            std::size_t n) {
   using LP = LanePoints<C>;
@@ -285,10 +285,12 @@ template <class C>
   secure_wipe(&acc, sizeof acc);
 }
 
+// The same for the batch products: the digits wiped after each batch, both lists when the
+// thread gives them back.
 template <class C>
 struct TableScratch {
-  std::vector<std::uint64_t> table;
-  std::vector<std::uint8_t> digits;
+  WipingVector<std::uint64_t> table;
+  SecretVector<std::uint8_t> digits;
 };
 
 }  // namespace
