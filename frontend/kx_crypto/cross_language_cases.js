@@ -220,25 +220,25 @@ function agreementCases(name) {
 
   // The facade checks no decryption proof (it has no verifier of the batched transcript), so
   // kx_crypto's own discrete-logarithm scheme checks the native proofs here.
-  it('decrypts natively a board encrypted here with the shares of a ceremony made here', { timeout: 120_000 }, () => {
-    const trustees = Array.from({ length: 3 }, () => {
+  it('decrypts natively a board encrypted here with the shares of a ceremony made here', { timeout: 120_000 }, async () => {
+    const trustees = await Promise.all(Array.from({ length: 3 }, async () => {
       const facade = new KXCrypto(name);
       const keys = facade.generateKeyPair();
-      const pairs = ThresholdCeremony.generatePolynomial(facade, 2);
+      const pairs = await ThresholdCeremony.generatePolynomial(facade, 2);
       return { facade, uuid: randomUUID(), keys, pairs };
-    });
+    }));
     const credentials = trustees.map(({ uuid, keys, pairs }) => ({
       uuid,
       publicKey: keys.publicKey,
       coefficients: pairs.map((pair) => ({ degree: pair.degree, coefficient: pair.public })),
     }));
-    const sent = trustees.flatMap(({ facade, uuid, keys, pairs }) =>
-      ThresholdCeremony.generatePartialSecrets(facade, uuid, pairs, keys.privateKey, credentials));
+    const sent = (await Promise.all(trustees.map(({ facade, uuid, keys, pairs }) =>
+      ThresholdCeremony.generatePartialSecrets(facade, uuid, pairs, keys.privateKey, credentials)))).flat();
     for (const trustee of trustees) {
       const { facade, uuid, keys, pairs } = trustee;
-      const received = ThresholdCeremony.decryptPartialSecrets(
+      const received = await ThresholdCeremony.decryptPartialSecrets(
         facade, keys.privateKey, sent.filter((entry) => entry.toTrusteeUUID === uuid));
-      ThresholdCeremony.validatePartialSecrets(facade, received, credentials, uuid, pairs);
+      await ThresholdCeremony.validatePartialSecrets(facade, received, credentials, uuid, pairs);
       trustee.share = facade.computeDecryptionKeyShare(received.map((entry) => entry.partialSecret));
       trustee.id = readTrusteeId(ThresholdCeremony.uuidToHex(uuid), curve);
       trustee.publicShare = multiplyPoint(hexToScalar(trustee.share, curve), curve.G);

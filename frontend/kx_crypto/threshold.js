@@ -1,5 +1,6 @@
 // The share arithmetic of the key ceremony. Trustee j's polynomial is
 // f_j(z) = x_j + Σ a_(j,d)·z^d mod n; the share for the trustee with id i is f_j(i).
+import { givePageItsTurn } from './page_turns.js';
 import sjcl from './sjcl.js';
 import {
   addPoints, addScalars, invertScalar, isZeroScalar, multiplyAndSumScalarsAndPoints, multiplyPoint,
@@ -30,8 +31,17 @@ function publicShareOf(id, publicKey, publicCoefficients, curve) {
   return multiplyAndSumScalarsAndPoints([1, ...powers], [publicKey, ...publicCoefficients]);
 }
 
-export function isValidPartialSecretShare(share, id, publicKey, publicCoefficients, curve) {
-  return pointEquals(publicShareOf(id, publicKey, publicCoefficients, curve), multiplyPoint(share, curve.G));
+// Against many coefficients one check takes seconds: the page gets its turns between the
+// multiplications.
+export async function isValidPartialSecretShare(share, id, publicKey, publicCoefficients, curve) {
+  const powers = powersOf(id, publicCoefficients.length, curve);
+  let publicShare = publicKey.toJac();
+  for (let i = 0; i < publicCoefficients.length; i++) {
+    await givePageItsTurn();
+    publicShare = publicShare.add(multiplyPoint(powers[i], publicCoefficients[i]));
+  }
+  await givePageItsTurn();
+  return pointEquals(publicShare.toAffine(), multiplyPoint(share, curve.G));
 }
 
 export function computePublicShare(id, publicKeys, publicCoefficientLists, curve) {

@@ -1,5 +1,7 @@
 // The three computations of the key ceremony over a KXCrypto facade: the secret polynomial,
-// the encrypted shares for the listed trustees, and the check of the shares received.
+// the encrypted shares for the listed trustees, and the check of the shares received. Those
+// over a list run for seconds with a long one, and give the page its turns between entries.
+import { givePageItsTurn } from './page_turns.js';
 import { readTrusteeId } from './threshold.js';
 
 function uuidToHex(uuid) {
@@ -32,7 +34,7 @@ function byDegree(first, second) {
   return first.degree - second.degree;
 }
 
-function generatePolynomial(crypto, threshold) {
+async function generatePolynomial(crypto, threshold) {
   // Only a number is compared: any other value would be converted first, and a list nested
   // deeply enough overflows the stack on the way.
   if (typeof threshold === 'number' && threshold <= 0) {
@@ -43,23 +45,27 @@ function generatePolynomial(crypto, threshold) {
   }
   const pairs = [];
   for (let degree = 1; degree < threshold; degree++) {
+    await givePageItsTurn();
     const { privateKey, publicKey } = crypto.generateKeyPair();
     pairs.push({ degree, secret: privateKey, public: publicKey });
   }
   return pairs;
 }
 
-function generatePartialSecrets(crypto, ownUuid, ownCoefficientPairs, ownPrivateKey, trusteeCredentials) {
+async function generatePartialSecrets(crypto, ownUuid, ownCoefficientPairs, ownPrivateKey, trusteeCredentials) {
   checkTrusteeIds(trusteeCredentials, ownUuid, crypto);
   const secrets = [...ownCoefficientPairs].sort(byDegree).map((pair) => pair.secret);
-  return trusteeCredentials.map((credential) => {
+  const partialSecrets = [];
+  for (const credential of trusteeCredentials) {
+    await givePageItsTurn();
     const share = crypto.computePartialDecryptionKeyShare(uuidToHex(credential.uuid), ownPrivateKey, secrets);
-    return {
+    partialSecrets.push({
       fromTrusteeUUID: ownUuid,
       toTrusteeUUID: credential.uuid,
       cryptogram: crypto.encryptText(share, credential.publicKey),
-    };
-  });
+    });
+  }
+  return partialSecrets;
 }
 
 // One share from each sender, checked before anything is decrypted: a list that repeats one
@@ -74,13 +80,45 @@ function checkOneShareEach(partialSecrets) {
   }
 }
 
-function decryptPartialSecrets(crypto, ownPrivateKey, partialSecrets) {
+// The listed credential of each entry's sender, in the entries' order. What needs no decryption
+// is checked here: one share from each listed trustee and none from another, each addressed to
+// this trustee. A list from unknown senders would otherwise cost a decryption for every entry.
+function checkSenders(partialSecrets, trusteeCredentials, ownUuid) {
   checkOneShareEach(partialSecrets);
-  return partialSecrets.map((entry) => ({
-    toTrusteeUUID: entry.toTrusteeUUID,
-    fromTrusteeUUID: entry.fromTrusteeUUID,
-    partialSecret: crypto.decryptText(entry.cryptogram, ownPrivateKey),
-  }));
+  const listed = new Map();
+  for (const credential of trusteeCredentials) {
+    if (!listed.has(credential.uuid)) listed.set(credential.uuid, credential);
+  }
+  const senders = partialSecrets.map((entry) => {
+    const sender = listed.get(entry.fromTrusteeUUID);
+    if (!sender) {
+      throw new Error(`Information missing for trustee with uuid: ${entry.fromTrusteeUUID}`);
+    }
+    if (entry.toTrusteeUUID !== ownUuid) {
+      throw new Error(`Partial secret from trustee with uuid: ${sender.uuid} is addressed to ${entry.toTrusteeUUID}`);
+    }
+    return sender;
+  });
+  const heardFrom = new Set(senders.map((sender) => sender.uuid));
+  const silent = trusteeCredentials.find((credential) => !heardFrom.has(credential.uuid));
+  if (silent) {
+    throw new Error(`Missing partial secret from trustee with uuid: ${silent.uuid}`);
+  }
+  return senders;
+}
+
+async function decryptPartialSecrets(crypto, ownPrivateKey, partialSecrets) {
+  checkOneShareEach(partialSecrets);
+  const decrypted = [];
+  for (const entry of partialSecrets) {
+    await givePageItsTurn();
+    decrypted.push({
+      toTrusteeUUID: entry.toTrusteeUUID,
+      fromTrusteeUUID: entry.fromTrusteeUUID,
+      partialSecret: crypto.decryptText(entry.cryptogram, ownPrivateKey),
+    });
+  }
+  return decrypted;
 }
 
 // The sender's public coefficients in ascending degree, which must be exactly 1..count.
@@ -94,10 +132,10 @@ function senderCoefficients(credential, count) {
   return coefficients.map((coefficient) => coefficient.coefficient);
 }
 
-// Throws on the first share that does not belong to a complete, valid set: one share from
+// Rejects on the first share that does not belong to a complete, valid set: one share from
 // each listed trustee, each addressed to this trustee and each consistent with its sender's
 // public key and coefficients.
-function validatePartialSecrets(crypto, decryptedPartialSecrets, trusteeCredentials, ownUuid, ownCoefficientPairs) {
+async function validatePartialSecrets(crypto, decryptedPartialSecrets, trusteeCredentials, ownUuid, ownCoefficientPairs) {
   checkTrusteeIds(trusteeCredentials, ownUuid, crypto);
   const ownId = uuidToHex(ownUuid);
   if (!Array.isArray(ownCoefficientPairs)) {
@@ -106,26 +144,27 @@ function validatePartialSecrets(crypto, decryptedPartialSecrets, trusteeCredenti
   if (decryptedPartialSecrets.length === 0) {
     throw new Error('There are no partial secrets to validate');
   }
-  checkOneShareEach(decryptedPartialSecrets);
-  const senders = new Set();
-  for (const entry of decryptedPartialSecrets) {
-    const sender = trusteeCredentials.find((credential) => credential.uuid === entry.fromTrusteeUUID);
-    if (!sender) {
-      throw new Error(`Information missing for trustee with uuid: ${entry.fromTrusteeUUID}`);
-    }
-    if (entry.toTrusteeUUID !== ownUuid) {
-      throw new Error(`Partial secret from trustee with uuid: ${sender.uuid} is addressed to ${entry.toTrusteeUUID}`);
-    }
-    senders.add(sender.uuid);
+  const senders = checkSenders(decryptedPartialSecrets, trusteeCredentials, ownUuid);
+  for (const [index, entry] of decryptedPartialSecrets.entries()) {
+    const sender = senders[index];
     const coefficients = senderCoefficients(sender, ownCoefficientPairs.length);
-    if (!crypto.isValidPartialDecryptionKeyShare(entry.partialSecret, ownId, sender.publicKey, coefficients)) {
+    if (!(await crypto.isValidPartialDecryptionKeyShare(entry.partialSecret, ownId, sender.publicKey, coefficients))) {
       throw new Error(`Invalid partial secret from trustee with uuid: ${sender.uuid}`);
     }
   }
-  const silent = trusteeCredentials.find((credential) => !senders.has(credential.uuid));
-  if (silent) {
-    throw new Error(`Missing partial secret from trustee with uuid: ${silent.uuid}`);
+}
+
+// The election key, the sum of the trustees' public keys. Reading a point text costs a square
+// root, so the keys are summed in groups with the page's turns between them.
+const KEYS_PER_TURN = 16;
+
+async function combinePublicKeys(crypto, publicKeys) {
+  const sums = [];
+  for (let start = 0; start < publicKeys.length; start += KEYS_PER_TURN) {
+    await givePageItsTurn();
+    sums.push(crypto.aggregatePublicKeys(publicKeys.slice(start, start + KEYS_PER_TURN)));
   }
+  return crypto.aggregatePublicKeys(sums);
 }
 
 export class ThresholdCeremony {
@@ -133,5 +172,7 @@ export class ThresholdCeremony {
   static generatePartialSecrets = generatePartialSecrets;
   static decryptPartialSecrets = decryptPartialSecrets;
   static validatePartialSecrets = validatePartialSecrets;
+  static checkSenders = checkSenders;
+  static combinePublicKeys = combinePublicKeys;
   static uuidToHex = uuidToHex;
 }

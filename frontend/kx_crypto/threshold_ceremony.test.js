@@ -18,12 +18,12 @@ const credentialOf = (uuid, keys, pairs) => ({
 });
 
 // Trustee A computes with kx_crypto; trustees B and C are the independent reference.
-function keyCeremony(name, threshold = 2) {
+async function keyCeremony(name, threshold = 2) {
   const reference = REFERENCE_CURVES[name];
   const crypto = new KXCrypto(name);
   const uuid = randomUUID();
   const keys = crypto.generateKeyPair();
-  const pairs = ceremony.generatePolynomial(crypto, threshold);
+  const pairs = await ceremony.generatePolynomial(crypto, threshold);
   const others = [new ReferenceTrustee(randomUUID(), threshold, reference), new ReferenceTrustee(randomUUID(), threshold, reference)];
   const own = credentialOf(uuid, keys, pairs);
   const credentials = [others[0].credential, own, others[1].credential];
@@ -31,19 +31,19 @@ function keyCeremony(name, threshold = 2) {
   return { reference, crypto, uuid, keys, pairs, others, own, credentials, toOwn };
 }
 
-function receivedByOwn(fixture) {
+async function receivedByOwn(fixture) {
   const { crypto, uuid, keys, pairs, credentials, toOwn } = fixture;
-  const fromOwn = ceremony.generatePartialSecrets(crypto, uuid, pairs, keys.privateKey, credentials)
+  const fromOwn = (await ceremony.generatePartialSecrets(crypto, uuid, pairs, keys.privateKey, credentials))
     .find((entry) => entry.toTrusteeUUID === uuid);
   return ceremony.decryptPartialSecrets(crypto, keys.privateKey, [toOwn[0], fromOwn, toOwn[1]]);
 }
 
 function validate(fixture, decrypted, credentials = fixture.credentials, pairs = fixture.pairs) {
-  return () => ceremony.validatePartialSecrets(fixture.crypto, decrypted, credentials, fixture.uuid, pairs);
+  return ceremony.validatePartialSecrets(fixture.crypto, decrypted, credentials, fixture.uuid, pairs);
 }
 
-describe.each(CURVE_NAMES)('a key ceremony of three trustees with threshold 2 on %s', (name) => {
-  const fixture = keyCeremony(name);
+describe.each(CURVE_NAMES)('a key ceremony of three trustees with threshold 2 on %s', async (name) => {
+  const fixture = await keyCeremony(name);
   const { reference, crypto, uuid, keys, pairs, others, own, credentials } = fixture;
 
   it('makes a polynomial of one coefficient pair whose public half is its secret times G', () => {
@@ -52,8 +52,8 @@ describe.each(CURVE_NAMES)('a key ceremony of three trustees with threshold 2 on
     expect(pairs[0].public).toBe(pointText(multiply(reference.G, BigInt(`0x${pairs[0].secret}`), reference)));
   });
 
-  it('sends each listed trustee an encrypted share that the trustee decrypts and verifies independently', () => {
-    const partialSecrets = ceremony.generatePartialSecrets(crypto, uuid, pairs, keys.privateKey, credentials);
+  it('sends each listed trustee an encrypted share that the trustee decrypts and verifies independently', async () => {
+    const partialSecrets = await ceremony.generatePartialSecrets(crypto, uuid, pairs, keys.privateKey, credentials);
     expect(partialSecrets.map((entry) => [entry.fromTrusteeUUID, entry.toTrusteeUUID]))
       .toEqual(credentials.map((credential) => [uuid, credential.uuid]));
     for (const other of others) {
@@ -61,9 +61,9 @@ describe.each(CURVE_NAMES)('a key ceremony of three trustees with threshold 2 on
     }
   });
 
-  it('validates the shares received, and every pair of shares recombines to the election key', () => {
-    const decrypted = receivedByOwn(fixture);
-    expect(validate(fixture, decrypted)).not.toThrow();
+  it('validates the shares received, and every pair of shares recombines to the election key', async () => {
+    const decrypted = await receivedByOwn(fixture);
+    await expect(validate(fixture, decrypted)).resolves.toBeUndefined();
     const ownShare = BigInt(`0x${crypto.computeDecryptionKeyShare(decrypted.map((entry) => entry.partialSecret))}`);
 
     for (const other of others) {
@@ -74,6 +74,7 @@ describe.each(CURVE_NAMES)('a key ceremony of three trustees with threshold 2 on
     }
     const electionKey = credentials.reduce((sum, c) => sum.add(parsePoint(c.publicKey, reference)), reference.ZERO);
     expect(crypto.aggregatePublicKeys(credentials.map((credential) => credential.publicKey))).toBe(pointText(electionKey));
+    expect(await ceremony.combinePublicKeys(crypto, credentials.map((credential) => credential.publicKey))).toBe(pointText(electionKey));
 
     const shares = [[uuid, ownShare], ...others.map((other) => [other.uuid, other.secretShare])];
     for (let i = 0; i < shares.length; i++) {
@@ -90,16 +91,16 @@ describe.each(CURVE_NAMES)('a key ceremony of three trustees with threshold 2 on
     }
   });
 
-  it('fails to decrypt a share encrypted to another trustee', () => {
+  it('fails to decrypt a share encrypted to another trustee', async () => {
     const toOther = others[1].partialSecretsFor([others[0].credential])[0];
-    expect(() => ceremony.decryptPartialSecrets(crypto, keys.privateKey, [toOther])).toThrow(/^gcm: tag doesn't match$/);
+    await expect(ceremony.decryptPartialSecrets(crypto, keys.privateKey, [toOther])).rejects.toThrow(/^gcm: tag doesn't match$/);
   });
 
-  it('refuses a share one more than the right one', () => {
-    const decrypted = receivedByOwn(fixture);
+  it('refuses a share one more than the right one', async () => {
+    const decrypted = await receivedByOwn(fixture);
     const share = BigInt(`0x${decrypted[0].partialSecret}`);
     decrypted[0] = { ...decrypted[0], partialSecret: scalarText(mod(share + 1n, reference.n), reference) };
-    expect(validate(fixture, decrypted)).toThrow(`Invalid partial secret from trustee with uuid: ${others[0].uuid}`);
+    await expect(validate(fixture, decrypted)).rejects.toThrow(`Invalid partial secret from trustee with uuid: ${others[0].uuid}`);
   });
 
   it.each([
@@ -110,19 +111,19 @@ describe.each(CURVE_NAMES)('a key ceremony of three trustees with threshold 2 on
     ['a uuid whose number is n', () => hexOf(reference.n, 2 * reference.width)],
     ['a uuid naming the same number as another', () => credentials[0].uuid.toUpperCase()],
     ['a uuid naming the own number', () => `0${uuid}`],
-  ])('refuses a credential with %s', (_, makeUuid) => {
+  ])('refuses a credential with %s', async (_, makeUuid) => {
     const bad = makeUuid();
     const listed = [credentials[0], credentials[1], { ...credentials[2], uuid: bad }];
     const error = `invalid trustee id: ${bad}`;
-    expect(() => ceremony.generatePartialSecrets(crypto, uuid, pairs, keys.privateKey, listed)).toThrow(error);
-    expect(validate(fixture, receivedByOwn(fixture), listed)).toThrow(error);
+    await expect(ceremony.generatePartialSecrets(crypto, uuid, pairs, keys.privateKey, listed)).rejects.toThrow(error);
+    await expect(validate(fixture, await receivedByOwn(fixture), listed)).rejects.toThrow(error);
   });
 });
 
-describe('the checks of a validation', () => {
-  const fixture = keyCeremony('secp256k1');
+describe('the checks of a validation', async () => {
+  const fixture = await keyCeremony('secp256k1');
   const { crypto, uuid, others, credentials } = fixture;
-  const decrypted = receivedByOwn(fixture);
+  const decrypted = await receivedByOwn(fixture);
   const withCoefficients = (coefficients) => [{ ...credentials[0], coefficients }, credentials[1], credentials[2]];
 
   it.each([
@@ -140,70 +141,65 @@ describe('the checks of a validation', () => {
       `Unexpected coefficient degrees from trustee with uuid: ${others[0].uuid}`],
     ['a sender without a coefficient list', decrypted, withCoefficients(undefined),
       `Unexpected coefficient degrees from trustee with uuid: ${others[0].uuid}`],
-  ])('refuses %s', (_, shares, listed, message) => {
-    expect(validate(fixture, shares, listed)).toThrow(message);
+  ])('refuses %s', async (_, shares, listed, message) => {
+    await expect(validate(fixture, shares, listed)).rejects.toThrow(message);
   });
 
-  it('needs the own coefficient pairs to know the degrees to expect', () => {
-    expect(() => ceremony.validatePartialSecrets(crypto, decrypted, credentials, uuid))
-      .toThrow('own coefficient pairs must be a list');
+  it('needs the own coefficient pairs to know the degrees to expect', async () => {
+    await expect(ceremony.validatePartialSecrets(crypto, decrypted, credentials, uuid))
+      .rejects.toThrow('own coefficient pairs must be a list');
   });
 
-  it('refuses an own uuid that names no trustee id', () => {
-    expect(() => ceremony.validatePartialSecrets(crypto, decrypted, credentials, 'own', fixture.pairs))
-      .toThrow('invalid trustee id: own');
+  it('refuses an own uuid that names no trustee id', async () => {
+    await expect(ceremony.validatePartialSecrets(crypto, decrypted, credentials, 'own', fixture.pairs))
+      .rejects.toThrow('invalid trustee id: own');
   });
 
-  it('refuses a uuid that is not a text with an Error', () => {
+  it('refuses a uuid that is not a text with an Error', async () => {
     const listed = [{ ...credentials[0], uuid: 5 }, credentials[1]];
-    expect(() => ceremony.generatePartialSecrets(crypto, uuid, fixture.pairs, fixture.keys.privateKey, listed))
-      .toThrow(new Error('trustee uuid must be a text'));
+    await expect(ceremony.generatePartialSecrets(crypto, uuid, fixture.pairs, fixture.keys.privateKey, listed))
+      .rejects.toThrow(new Error('trustee uuid must be a text'));
     expect(() => ceremony.uuidToHex(undefined)).toThrow(new Error('trustee uuid must be a text'));
   });
 });
 
 describe('polynomials and shares of higher thresholds', () => {
-  it('validates coefficients that arrive as degrees 2 then 1, and sorts the own list before use', () => {
-    const fixture = keyCeremony('secp256r1', 3);
+  it('validates coefficients that arrive as degrees 2 then 1, and sorts the own list before use', async () => {
+    const fixture = await keyCeremony('secp256r1', 3);
     const { crypto, uuid, keys, pairs, others, own, credentials } = fixture;
     expect(pairs.map((pair) => pair.degree)).toEqual([1, 2]);
     const reversed = [pairs[1], pairs[0]];
-    const toOther = ceremony.generatePartialSecrets(crypto, uuid, reversed, keys.privateKey, [others[0].credential])[0];
+    const [toOther] = await ceremony.generatePartialSecrets(crypto, uuid, reversed, keys.privateKey, [others[0].credential]);
     others[0].receive(toOther, own);
     const listed = credentials.map((credential) => ({ ...credential, coefficients: [...credential.coefficients].reverse() }));
-    expect(validate(fixture, receivedByOwn(fixture), listed, reversed)).not.toThrow();
+    await expect(validate(fixture, await receivedByOwn(fixture), listed, reversed)).resolves.toBeUndefined();
   });
 
-  it('gives the id 1 the sum of the private key and all coefficients', () => {
+  it('gives the id 1 the sum of the private key and all coefficients', async () => {
     const crypto = new KXCrypto('secp384r1');
     const reference = REFERENCE_CURVES.secp384r1;
     const keys = crypto.generateKeyPair();
-    const pairs = ceremony.generatePolynomial(crypto, 3);
+    const pairs = await ceremony.generatePolynomial(crypto, 3);
     const share = crypto.computePartialDecryptionKeyShare('00000000000000000000000000000001', keys.privateKey, pairs.map((pair) => pair.secret));
     const expected = [keys.privateKey, ...pairs.map((pair) => pair.secret)].reduce((sum, text) => sum + BigInt(`0x${text}`), 0n);
     expect(share).toBe(scalarText(mod(expected, reference.n), reference));
   });
 
-  it('makes no coefficients for threshold 1, when every share is the private key', () => {
+  it('makes no coefficients for threshold 1, when every share is the private key', async () => {
     const crypto = new KXCrypto('secp521r1');
     const keys = crypto.generateKeyPair();
-    expect(ceremony.generatePolynomial(crypto, 1)).toEqual([]);
+    expect(await ceremony.generatePolynomial(crypto, 1)).toEqual([]);
     const share = crypto.computePartialDecryptionKeyShare(randomUUID().replaceAll('-', ''), keys.privateKey, []);
     expect(share).toBe(keys.privateKey);
-    expect(crypto.isValidPartialDecryptionKeyShare(share, 'abc', keys.publicKey, [])).toBe(true);
+    expect(await crypto.isValidPartialDecryptionKeyShare(share, 'abc', keys.publicKey, [])).toBe(true);
   });
 
-  it.each([0, -1])('refuses threshold %i with the bare text', (threshold) => {
-    expect(() => ceremony.generatePolynomial(new KXCrypto('secp256k1'), threshold)).toThrow('Threshold must be greater than zero');
-    try {
-      ceremony.generatePolynomial(new KXCrypto('secp256k1'), threshold);
-    } catch (thrown) {
-      expect(thrown).toBe('Threshold must be greater than zero');
-    }
+  it.each([0, -1])('refuses threshold %i with the bare text', async (threshold) => {
+    await expect(ceremony.generatePolynomial(new KXCrypto('secp256k1'), threshold)).rejects.toBe('Threshold must be greater than zero');
   });
 
-  it.each([2.5, '2', Number.NaN])('refuses the threshold %j, which is no integer', (threshold) => {
-    expect(() => ceremony.generatePolynomial(new KXCrypto('secp256k1'), threshold)).toThrow(new Error('Threshold must be an integer'));
+  it.each([2.5, '2', Number.NaN])('refuses the threshold %j, which is no integer', async (threshold) => {
+    await expect(ceremony.generatePolynomial(new KXCrypto('secp256k1'), threshold)).rejects.toThrow(new Error('Threshold must be an integer'));
   });
 });
 
@@ -219,11 +215,11 @@ describe('the facade', () => {
 
   it.each(['', 'xyz', '12xyz', '0', 'fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364141'])(
     'refuses the trustee id %j when computing or checking a share',
-    (id) => {
+    async (id) => {
       const crypto = new KXCrypto('secp256k1');
       const keys = crypto.generateKeyPair();
       expect(() => crypto.computePartialDecryptionKeyShare(id, keys.privateKey, [])).toThrow(`invalid trustee id: ${id}`);
-      expect(() => crypto.isValidPartialDecryptionKeyShare(keys.privateKey, id, keys.publicKey, [])).toThrow(`invalid trustee id: ${id}`);
+      await expect(crypto.isValidPartialDecryptionKeyShare(keys.privateKey, id, keys.publicKey, [])).rejects.toThrow(`invalid trustee id: ${id}`);
     },
   );
 
@@ -234,5 +230,45 @@ describe('the facade', () => {
     expect(crypto.computeDecryptionKeyShare([keys.privateKey])).toBe(keys.privateKey);
     expect(crypto.aggregatePublicKeys([keys.publicKey])).toBe(keys.publicKey);
     expect(() => crypto.aggregatePublicKeys([])).toThrow(new Error('array must not be empty'));
+  });
+});
+
+describe('the page during long computations', () => {
+  const reference = REFERENCE_CURVES.secp256k1;
+
+  // What `start()` resolved with, and how many timer turns the page had until then.
+  async function withTurnsOfThePage(start) {
+    let turns = 0;
+    const timer = setInterval(() => {
+      turns += 1;
+    }, 0);
+    try {
+      return { value: await start(), turns };
+    } finally {
+      clearInterval(timer);
+    }
+  }
+
+  it.each([
+    ['within the check of one share against 40 coefficients', () => {
+      const crypto = new KXCrypto('secp256k1');
+      const sender = new ReferenceTrustee(randomUUID(), 41, reference);
+      const receiver = randomUUID();
+      return crypto.isValidPartialDecryptionKeyShare(
+        scalarText(sender.shareFor(receiver), reference), ceremony.uuidToHex(receiver), sender.publicKey,
+        sender.credential.coefficients.map((entry) => entry.coefficient),
+      );
+    }, true],
+    ['between the partial secrets for 20 trustees', async () => {
+      const crypto = new KXCrypto('secp256k1');
+      const keys = crypto.generateKeyPair();
+      const listed = Array.from({ length: 20 }, () => new ReferenceTrustee(randomUUID(), 2, reference).credential);
+      return (await ceremony.generatePartialSecrets(crypto, listed[0].uuid, [], keys.privateKey, listed)).length;
+    }, 20],
+  ])('has its turns %s', async (_, start, expected) => {
+    const { value, turns } = await withTurnsOfThePage(start);
+    expect(value).toBe(expected);
+    // More than the one turn a computation may give at its start.
+    expect(turns).toBeGreaterThan(2);
   });
 });

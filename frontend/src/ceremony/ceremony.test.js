@@ -214,10 +214,10 @@ describe('the key ceremony of three trustees, two of them independent code', { t
       written: (file) => expect(file.trusteeCredentials.map((entry) => entry.uuid)).toEqual([OWN_UUID, ...OTHER_UUIDS]),
     }],
     ['submit_validation_result', {
-      prepare: () => {
-        const credentials = ownAndOtherCredentials();
+      prepare: async () => {
+        const credentials = await ownAndOtherCredentials();
         user.setTrusteeCredentials(credentials);
-        user.generatePartialSecrets();
+        await user.generatePartialSecrets();
         return [
           user.partialSecrets.find((entry) => entry.toTrusteeUUID === OWN_UUID),
           ...others.map((other) => other.partialSecretsFor([credentials[0]])[0]),
@@ -230,8 +230,8 @@ describe('the key ceremony of three trustees, two of them independent code', { t
   ];
 
   // This trustee with a polynomial of threshold 2, and two independent trustees beside it.
-  function ownAndOtherCredentials() {
-    user.generatePolynomial(2);
+  async function ownAndOtherCredentials() {
+    await user.generatePolynomial(2);
     others = OTHER_UUIDS.map((uuid) => new ReferenceTrustee(uuid, 2, curve));
     return [
       { uuid: OWN_UUID, publicKey: user.publicKey, coefficients: user.publicCoefficients },
@@ -257,7 +257,7 @@ describe('the key ceremony of three trustees, two of them independent code', { t
   ).toHaveLength(count));
 
   async function prepared({ prepare }) {
-    const input = prepare?.();
+    const input = await prepare?.();
     await user.flush();
     return input;
   }
@@ -396,9 +396,26 @@ describe('the key ceremony of three trustees, two of them independent code', { t
     expect(JSON.parse(native.callsOf(WRITE).at(-1).contents).coefficients).toEqual(user.coefficientPairs);
   });
 
+  it('applies a step that comes while another computes only once that one has changed the store', async () => {
+    const credentials = await prepared({ prepare: ownAndOtherCredentials });
+    // Long enough to take several turns of the page.
+    const listed = [...credentials, ...Array.from({ length: 20 }, (_, number) => ({
+      ...credentials[1], uuid: `f0000000-0000-4000-8000-${number.toString(16).padStart(12, '0')}`,
+    }))];
+    const partialSecretsAtPolynomial = [];
+    user.$onAction(({ name }) => {
+      if (name === 'generatePolynomial') partialSecretsAtPolynomial.push(user.partialSecrets.length);
+    });
+
+    await Promise.all([startGeneratePartialSecrets(listed), startGeneratePolynomial(3)]);
+
+    expect(partialSecretsAtPolynomial).toEqual([listed.length]);
+    expect(JSON.parse(native.callsOf(WRITE).at(-1).contents)).toEqual(JSON.parse(user.userPrivateData));
+  });
+
   it('sends nothing when the trustee channel is gone at the end of the pause', async () => {
     const step = startGeneratePolynomial(2);
-    expect(user.coefficientPairs).toHaveLength(1);
+    await until(() => expect(user.coefficientPairs).toHaveLength(1));
     const connection = useConnectionStore();
     const channel = connection.subscription;
     connection.subscription = null;

@@ -1,7 +1,7 @@
-// The answers to the orchestrator's key-ceremony messages. Each step computes at once (the new
-// values land in the user store and with it in the key file), waits a random pause, and then
-// sends what the store holds at that moment, once the key file holds it too, if the trustee
-// channel is still there.
+// The answers to the orchestrator's key-ceremony messages. Each step computes first, giving the
+// page its turns meanwhile (the new values land in the user store and with it in the key file),
+// waits a random pause, and then sends what the store holds at that moment, once the key file
+// holds it too, if the trustee channel is still there.
 import { useConnectionStore } from '../stores/connection.js';
 import { useErrorStore } from '../stores/error.js';
 import { useUserStore } from '../stores/user.js';
@@ -43,6 +43,7 @@ async function runStep(compute, answer) {
   if (!user.isCurrentSession(session)) return;
   // A repeated step may have changed the store during the pause, and the answer reads it now.
   try {
+    await user.ceremonyChangesSettled();
     await user.flush();
   } catch {
     return;
@@ -61,11 +62,7 @@ export function startGeneratePolynomial(threshold) {
 
 export function startGeneratePartialSecrets(trusteeCredentials) {
   return runStep(
-    () => {
-      const user = useUserStore();
-      user.setTrusteeCredentials(trusteeCredentials);
-      user.generatePartialSecrets();
-    },
+    () => useUserStore().generatePartialSecrets(trusteeCredentials),
     (channel) => channel.submitPartialSecrets(useUserStore().partialSecrets),
   );
 }

@@ -130,11 +130,11 @@ describe('secrets', () => {
       orchestratorId: 3, uuid: '00000000-0000-0000-0000-000000000003', name: 'Ada', email: '',
       cableToken: 'CANARY-CABLE-TOKEN-7f3a', orchestratorAuthority: 'https://o.test/e2e/register',
     });
-    user.generatePolynomial(3);
+    await user.generatePolynomial(3);
     user.secretShare = '5ec7e75a3e0000000000000000000000000000000000000000000000000000c4';
     // Failing paths log too: a validation that fails, a key file that cannot be written.
     user.setTrusteeCredentials([{ uuid: user.uuid, publicKey: user.publicKey, coefficients: user.publicCoefficients }]);
-    user.validateAndHandlePartialSecrets([{ fromTrusteeUUID: user.uuid, toTrusteeUUID: user.uuid, cryptogram: '{}' }]);
+    await user.validateAndHandlePartialSecrets([{ fromTrusteeUUID: user.uuid, toTrusteeUUID: user.uuid, cryptogram: '{}' }]);
     native.handle('plugin:fs|write_text_file', () => { throw { code: 'general_error', details: 'read-only' }; });
     user.setConnectionFilePath('/k.trustee-key');
     await user.persistDataInFile();

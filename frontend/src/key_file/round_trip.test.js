@@ -37,11 +37,11 @@ function asState(answer) {
   return { ...rest, coefficientPairs: coefficients };
 }
 
-function ceremonyState(curveName) {
+async function ceremonyState(curveName) {
   const crypto = new KXCrypto(curveName);
   const own = crypto.generateKeyPair();
   const other = crypto.generateKeyPair();
-  const otherPolynomial = ThresholdCeremony.generatePolynomial(crypto, 3);
+  const otherPolynomial = await ThresholdCeremony.generatePolynomial(crypto, 3);
   return {
     orchestratorId: 4294967295,
     uuid: '0f8e4c1a-7a8b-4c52-9b1e-2d7f0c3e5a61',
@@ -50,7 +50,7 @@ function ceremonyState(curveName) {
     privateKey: own.privateKey,
     publicKey: own.publicKey,
     signature: crypto.sign('', own.privateKey),
-    coefficientPairs: ThresholdCeremony.generatePolynomial(crypto, 4),
+    coefficientPairs: await ThresholdCeremony.generatePolynomial(crypto, 4),
     trusteeCredentials: [{
       uuid: '5b1f0e2d-3c4a-4b6e-8f90-1a2b3c4d5e6f',
       publicKey: other.publicKey,
@@ -65,16 +65,16 @@ function ceremonyState(curveName) {
 }
 
 describe('a key file written by the front end and read by the native side', () => {
-  it.each(KEY_FILE_CURVE_NAMES)('gives back every value of a ceremony on %s', (curveName) => {
-    const state = ceremonyState(curveName);
+  it.each(KEY_FILE_CURVE_NAMES)('gives back every value of a ceremony on %s', async (curveName) => {
+    const state = await ceremonyState(curveName);
     const answer = readBack(state, `ceremony-${curveName}`);
     expect(Object.keys(answer)).toEqual(NATIVE_ORDER);
     expect(asState(answer)).toEqual(state);
   });
 
-  it('gives back negative degrees, empty lists, empty texts and nulls as written', () => {
+  it('gives back negative degrees, empty lists, empty texts and nulls as written', async () => {
     const state = {
-      ...ceremonyState('secp256k1'),
+      ...(await ceremonyState('secp256k1')),
       coefficientPairs: [{ degree: -2147483648, secret: '', public: '' }],
       trusteeCredentials: [],
       secretShare: '',

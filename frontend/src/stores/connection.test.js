@@ -291,7 +291,7 @@ describe('the connection store', { timeout: 30000 }, () => {
         await connection.subscribeToTrusteeChannel();
         await until(() => expect(logged(3)).toContain('TrusteeChannel connected'));
         await orchestrator.clearLog();
-        user.generatePolynomial(2);
+        await user.generatePolynomial(2);
         const other = new ReferenceTrustee(OTHER_UUID, 2, REFERENCE_CURVES.secp256k1);
         user.setTrusteeCredentials([{ uuid: user.uuid, publicKey: user.publicKey, coefficients: user.publicCoefficients }, other.credential]);
         credentials = (change = {}) => [
@@ -373,6 +373,62 @@ describe('the connection store', { timeout: 30000 }, () => {
         expect(useErrorStore().errors).toHaveLength(1);
         expect(ceremonyState()).toBe(before);
         expect(native.callsOf(WRITE)).toHaveLength(writes);
+      });
+
+      // Long enough that computing the steps in one piece holds the page past the client's stale
+      // threshold, short enough for a test; bench/ceremony_page_hold.js measures the bound.
+      const LONG_LIST = 80;
+
+      it('answers a mix request while the steps compute for many trustees, on the connection it started with, and sends each answer once', async () => {
+        vi.spyOn(Math, 'random').mockReturnValue(0);
+        vi.spyOn(console, 'debug').mockImplementation(() => {});
+        vi.spyOn(console, 'table').mockImplementation(() => {});
+        const storeAtMix = [];
+        native.handle('mix', () => {
+          storeAtMix.push({ partialSecrets: user.partialSecrets.length, secretShare: user.secretShare });
+          return null;
+        });
+        native.handle(WRITE, () => null);
+        user.electionPublicKey = user.publicKey;
+        user.setConnectionFilePath('/keys/own.trustee-key');
+        await user.flush();
+        const own = { uuid: user.uuid, publicKey: user.publicKey, coefficients: user.publicCoefficients };
+        const senders = Array.from({ length: LONG_LIST - 1 }, (_, number) => new ReferenceTrustee(
+          `f0000000-0000-4000-8000-${number.toString(16).padStart(12, '0')}`, 2, REFERENCE_CURVES.secp256k1,
+        ));
+        const listed = [own, ...senders.map((sender) => sender.credential)];
+        const mix = (id) => ({ type: 'mix', package: { id, token: 'board-token', cryptogramsUrl: `https://boards.example/${id}` } });
+        const answerOnWire = async (action) => vi.waitFor(async () => {
+          const found = (await orchestrator.actions()).find(({ data }) => data.action === action);
+          expect(found).toBeDefined();
+          return found.data;
+        }, { timeout: 20000, interval: 20 });
+        const answersOnTheFirstConnection = async () => {
+          expect((await orchestrator.log()).connections).toEqual([]);
+          return answersSoFar();
+        };
+
+        await send(partial(listed.map(({ uuid, ...rest }) => ({ id: uuid, ...rest }))));
+        await send(mix(4));
+        const { partialSecrets } = await answerOnWire('submit_partial_secrets');
+        expect(await answersOnTheFirstConnection()).toEqual([
+          { id: 4, action: 'confirm_start_mixing' }, { partialSecrets, action: 'submit_partial_secrets' },
+        ]);
+        expect(partialSecrets).toHaveLength(LONG_LIST);
+
+        const toOwn = partialSecrets.find((entry) => entry.toTrusteeId === user.uuid);
+        await send(validate([toOwn, ...senders.map((sender) => {
+          const [entry] = sender.partialSecretsFor([own]);
+          return { fromTrusteeId: entry.fromTrusteeUUID, toTrusteeId: entry.toTrusteeUUID, cryptogram: entry.cryptogram };
+        })]));
+        await send(mix(5));
+        await answerOnWire('submit_validation_result');
+        expect(await answersOnTheFirstConnection()).toEqual([
+          { id: 5, action: 'confirm_start_mixing' }, { validationResult: true, action: 'submit_validation_result' },
+        ]);
+        // Each mix request was taken while its step was still computing.
+        expect(storeAtMix).toEqual([{ partialSecrets: 0, secretShare: null }, { partialSecrets: LONG_LIST, secretShare: null }]);
+        expect(user.secretShare).toMatch(/^[0-9a-f]{64}$/);
       });
 
       it('still answers valid ceremony messages after malformed ones', async () => {

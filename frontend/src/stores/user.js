@@ -12,7 +12,8 @@ import { useErrorStore } from './error.js';
 const CRYPTO_NOT_INITIALIZED = 'Crypto has not been initialized.';
 
 // The most trustees a ceremony may have: the threshold, the credentials listed and the shares
-// received. Beyond it a step takes the page's only thread for far too long.
+// received. The steps give the page its turns while they compute, but beyond it one would
+// compute for hours.
 export const MAX_TRUSTEES = 1000;
 
 const isFilledText = (value) => typeof value === 'string' && value !== '';
@@ -45,7 +46,9 @@ export const useUserStore = defineStore('user', () => {
   const name = ref('');
   const email = ref('');
   const coefficientPairs = ref([]);
-  const trusteeCredentials = ref([]);
+  // Always replaced whole. A list at the bound holds up to 16 MiB of texts, which the key file's
+  // text reads at every change: through deep reactivity that read took a large part of a second.
+  const trusteeCredentials = shallowRef([]);
   const partialSecrets = ref([]);
   const secretShare = ref(null);
   const electionPublicKey = ref(null);
@@ -138,7 +141,9 @@ export const useUserStore = defineStore('user', () => {
 
   // The orchestrator chooses whose shares this trustee computes and checks. A list without
   // this trustee's own key and coefficients would let it substitute a key of its own, and
-  // coefficients of another degree would break the threshold.
+  // coefficients of another degree would break the threshold. A list that the key file could not
+  // hold is refused before its partial secrets are computed: the write would fail after minutes
+  // of computing, and again at every re-send.
   function checkTrusteeCredentials(credentials) {
     if (!Array.isArray(credentials)) throw new Error('The trustee credentials must be a list');
     if (credentials.length > MAX_TRUSTEES) throw new Error(`The trustee credentials must not exceed ${MAX_TRUSTEES}`);
@@ -155,6 +160,7 @@ export const useUserStore = defineStore('user', () => {
     if (own[0].publicKey !== publicKey.value || !sameCoefficients(own[0].coefficients, publicCoefficients.value)) {
       throw new Error("The trustee credentials do not hold this trustee's own public key and coefficients");
     }
+    serializeKeyFile({ ...keyFileState(), trusteeCredentials: credentials });
   }
 
   function setTrusteeCredentials(credentials) {
@@ -162,6 +168,8 @@ export const useUserStore = defineStore('user', () => {
     trusteeCredentials.value = credentials;
   }
 
+  // Resolves once the polynomial is made and held: up to 999 key pairs, which take seconds, so
+  // the page gets its turns meanwhile.
   function generatePolynomial(threshold) {
     const facade = requireCrypto();
     // The ceremony refuses thresholds below 1 and those that are no integer. Only a number is
@@ -169,40 +177,73 @@ export const useUserStore = defineStore('user', () => {
     if (typeof threshold === 'number' && threshold > MAX_TRUSTEES) {
       throw new Error(`The threshold must not exceed ${MAX_TRUSTEES}`);
     }
-    coefficientPairs.value = ThresholdCeremony.generatePolynomial(facade, threshold);
+    return computePolynomial(facade, threshold);
+  }
+
+  async function computePolynomial(facade, threshold) {
+    const owner = currentSession();
+    const pairs = await ThresholdCeremony.generatePolynomial(facade, threshold);
+    if (!isCurrentSession(owner)) return;
+    coefficientPairs.value = pairs;
     logInfo('Generated polynomial');
   }
 
-  function generatePartialSecrets() {
+  // Resolves once the partial secrets for `credentials` (checked first; by default the list held)
+  // are computed, and the store holds both. The computation gives the page its turns, so it works
+  // on what the store held at its start and changes the store only at its end, all at once.
+  function generatePartialSecrets(credentials) {
     const facade = requireCrypto();
-    partialSecrets.value = ThresholdCeremony.generatePartialSecrets(
-      facade, uuid.value, coefficientPairs.value, privateKey.value, trusteeCredentials.value,
-    );
+    if (credentials !== undefined) checkTrusteeCredentials(credentials);
+    return computePartialSecrets(facade, credentials ?? trusteeCredentials.value);
   }
 
-  // True when every received share checks out; the store then holds this trustee's share of
-  // the election key. A share that cannot be decrypted or checked makes it false.
+  async function computePartialSecrets(facade, listed) {
+    const owner = currentSession();
+    const computed = await ThresholdCeremony.generatePartialSecrets(
+      facade, uuid.value, coefficientPairs.value, privateKey.value, listed,
+    );
+    if (!isCurrentSession(owner)) return;
+    trusteeCredentials.value = listed;
+    partialSecrets.value = computed;
+  }
+
+  // Resolves with true when every received share checks out; the store then holds this
+  // trustee's share of the election key. A share that cannot be decrypted or checked gives false.
   function validateAndHandlePartialSecrets(receivedPartialSecrets) {
     const facade = requireCrypto();
-    const threshold = coefficientPairs.value.length + 1;
+    return validateAndKeepShare(facade, receivedPartialSecrets, {
+      session: currentSession(),
+      uuid: uuid.value,
+      privateKey: privateKey.value,
+      coefficientPairs: coefficientPairs.value,
+      credentials: trusteeCredentials.value,
+    });
+  }
+
+  // `own`: what the store held when the validation began. What needs no decryption is checked
+  // first, so that a list from senders not listed costs no decryption at all.
+  async function validateAndKeepShare(facade, receivedPartialSecrets, own) {
+    const threshold = own.coefficientPairs.length + 1;
     let decrypted;
     try {
       if (receivedPartialSecrets.length > MAX_TRUSTEES) {
         throw new Error(`The partial secrets must not exceed ${MAX_TRUSTEES}`);
       }
-      if (threshold > trusteeCredentials.value.length) {
-        throw new Error(`The threshold ${threshold} exceeds the ${trusteeCredentials.value.length} trustees listed`);
+      if (threshold > own.credentials.length) {
+        throw new Error(`The threshold ${threshold} exceeds the ${own.credentials.length} trustees listed`);
       }
-      decrypted = ThresholdCeremony.decryptPartialSecrets(facade, privateKey.value, receivedPartialSecrets);
-      ThresholdCeremony.validatePartialSecrets(
-        facade, decrypted, trusteeCredentials.value, uuid.value, coefficientPairs.value,
-      );
+      ThresholdCeremony.checkSenders(receivedPartialSecrets, own.credentials, own.uuid);
+      decrypted = await ThresholdCeremony.decryptPartialSecrets(facade, own.privateKey, receivedPartialSecrets);
+      await ThresholdCeremony.validatePartialSecrets(facade, decrypted, own.credentials, own.uuid, own.coefficientPairs);
     } catch (error) {
       logError(String(error));
       return false;
     }
-    secretShare.value = facade.computeDecryptionKeyShare(decrypted.map((entry) => entry.partialSecret));
-    electionPublicKey.value = facade.aggregatePublicKeys(trusteeCredentials.value.map((entry) => entry.publicKey));
+    const share = facade.computeDecryptionKeyShare(decrypted.map((entry) => entry.partialSecret));
+    const electionKey = await ThresholdCeremony.combinePublicKeys(facade, own.credentials.map((entry) => entry.publicKey));
+    if (!isCurrentSession(own.session)) return false;
+    secretShare.value = share;
+    electionPublicKey.value = electionKey;
     trusteeCredentials.value = [];
     return true;
   }
@@ -250,7 +291,9 @@ export const useUserStore = defineStore('user', () => {
     if (path === '') return owner.lastWrite.catch(() => {});
     let write;
     try {
-      const text = serializeKeyFile(keyFileState());
+      // The text is made once per change: for a list at the bound that takes a fifth of a second.
+      // Should the state be one the file cannot hold, the serialiser says why.
+      const text = userPrivateData.value ?? serializeKeyFile(keyFileState());
       owner.latestText = text;
       owner.path = path;
       write = writeInTurn(path, text);
@@ -298,6 +341,14 @@ export const useUserStore = defineStore('user', () => {
 
   function flush() {
     return flushSession(session);
+  }
+
+  // Resolves once no ceremony change of the session now is computing or waiting for its write:
+  // a change that waited behind another computes across turns of the page, and an answer read
+  // before it ends would miss what it changes.
+  async function ceremonyChangesSettled() {
+    const owner = session;
+    while (owner.unsavedChange) await owner.unsavedChange;
   }
 
   watch(userPrivateData, () => {
@@ -429,6 +480,7 @@ export const useUserStore = defineStore('user', () => {
     validateAndHandlePartialSecrets,
     persistDataInFile,
     flush,
+    ceremonyChangesSettled,
     currentSession,
     isCurrentSession,
     applyCeremonyChange,

@@ -31,14 +31,14 @@ async function settle() {
 const lastFile = () => JSON.parse(written.at(-1).contents);
 
 // A trustee with its own key pair and a polynomial, as after registration and the first step.
-function trustee(identity, threshold = 2) {
+async function trustee(identity, threshold = 2) {
   const pinia = createPinia();
   setActivePinia(pinia);
   const store = useUserStore();
   store.setCrypto('secp256k1');
   store.generateKeyPair();
   store.setCurrentUser({ orchestratorId: 1, name: identity.slice(0, 4), email: '', ...{ uuid: identity } });
-  store.generatePolynomial(threshold);
+  await store.generatePolynomial(threshold);
   return { pinia, store };
 }
 
@@ -202,42 +202,55 @@ describe('user store: the key ceremony', () => {
     },
   );
 
-  // The polynomial's first key pair is asked for only once the threshold has passed every check;
-  // the 999 pairs of a threshold of 1000 would take seconds, so that first one ends the step.
-  const BEGUN = 'The polynomial was begun';
+  // A refusal thrown at once and one that the computation's promise gives are alike to a step.
+  const refusalOf = (action) => (async () => action())();
+
   it.each([
     [0, 'Threshold must be greater than zero'], [1.5, 'Threshold must be an integer'],
-    ['2', 'Threshold must be an integer'], [1001, 'The threshold must not exceed 1000'], [1000, BEGUN],
-  ])('the threshold %j: %s', (threshold, message) => {
+    ['2', 'Threshold must be an integer'], [1001, 'The threshold must not exceed 1000'],
+  ])('refuses the threshold %j: %s', async (threshold, message) => {
     const user = useUserStore();
     user.setCrypto('secp256k1');
-    vi.spyOn(user.crypto, 'generateKeyPair').mockImplementationOnce(() => {
-      throw new Error(BEGUN);
-    });
-    expect(() => user.generatePolynomial(threshold)).toThrow(message);
+    await expect(refusalOf(() => user.generatePolynomial(threshold))).rejects.toThrow(message);
     expect(user.coefficientPairs).toEqual([]);
   });
 
-  it.each(oddValues)('refuses a threshold that is %s as no integer', (_, make) => {
+  it.each(oddValues)('refuses a threshold that is %s as no integer', async (_, make) => {
     const user = useUserStore();
     user.setCrypto('secp256k1');
-    expect(() => user.generatePolynomial(make())).toThrow(new Error('Threshold must be an integer'));
+    await expect(refusalOf(() => user.generatePolynomial(make()))).rejects.toThrow(new Error('Threshold must be an integer'));
+  });
+
+  it('makes the 999 coefficient pairs of a threshold of exactly 1000, and the page has its turns meanwhile', async () => {
+    const user = useUserStore();
+    user.setCrypto('secp256k1');
+    let turns = 0;
+    const timer = setInterval(() => {
+      turns += 1;
+    }, 0);
+    await user.generatePolynomial(1000);
+    clearInterval(timer);
+    expect(user.coefficientPairs.map((pair) => pair.degree)).toEqual(Array.from({ length: 999 }, (_, index) => index + 1));
+    // More than the one turn a computation may give at its start.
+    expect(turns).toBeGreaterThan(2);
   });
 
   it('three trustees with threshold 2 agree on the election key, and each keeps its own share', async () => {
-    const trustees = ['00000000-0000-0000-0000-000000000001', '00000000-0000-0000-0000-000000000002',
-      '00000000-0000-0000-0000-000000000003'].map((id) => trustee(id));
+    const trustees = await Promise.all(['00000000-0000-0000-0000-000000000001', '00000000-0000-0000-0000-000000000002',
+      '00000000-0000-0000-0000-000000000003'].map((id) => trustee(id)));
     const credentials = trustees.map(credentialOf);
-    const sent = trustees.map(({ pinia, store }) => {
+    const sent = [];
+    for (const { pinia, store } of trustees) {
       setActivePinia(pinia);
       store.setTrusteeCredentials(credentials);
-      store.generatePartialSecrets();
-      return store.partialSecrets;
-    });
-    const results = trustees.map(({ pinia, store }) => {
+      await store.generatePartialSecrets();
+      sent.push(store.partialSecrets);
+    }
+    const results = [];
+    for (const { pinia, store } of trustees) {
       setActivePinia(pinia);
-      return store.validateAndHandlePartialSecrets(sent.map((list) => list.find((s) => s.toTrusteeUUID === store.uuid)));
-    });
+      results.push(await store.validateAndHandlePartialSecrets(sent.map((list) => list.find((s) => s.toTrusteeUUID === store.uuid))));
+    }
     expect(results).toEqual([true, true, true]);
     const keys = new Set(trustees.map(({ store }) => store.electionPublicKey));
     expect(keys.size).toBe(1);
@@ -245,24 +258,42 @@ describe('user store: the key ceremony', () => {
     expect(trustees.every(({ store }) => store.trusteeCredentials.length === 0)).toBe(true);
   });
 
+  it('refuses credentials whose key file would pass 16 MiB before computing anything, as for 1000 trustees at threshold 200', async () => {
+    const { store } = await trustee(numberedUuid(0));
+    // Only the texts' form matters here: nothing is computed.
+    store.coefficientPairs = Array.from({ length: 199 }, (_, index) => ({
+      degree: index + 1, secret: store.privateKey, public: store.publicKey,
+    }));
+    const listed = Array.from({ length: 1000 }, (_, number) => ({
+      uuid: numberedUuid(number), publicKey: store.publicKey, coefficients: store.publicCoefficients,
+    }));
+    const encrypt = vi.spyOn(store.crypto, 'encryptText');
+    const tooLarge = 'Cannot write the key file: it would be larger than 16 MiB, and a larger key file cannot be opened again';
+
+    expect(() => store.setTrusteeCredentials(listed)).toThrow(tooLarge);
+    expect(() => store.generatePartialSecrets(listed)).toThrow(tooLarge);
+    expect(encrypt).not.toHaveBeenCalled();
+    expect([store.trusteeCredentials, store.partialSecrets]).toEqual([[], []]);
+  });
+
   describe('with the shares of two other trustees', () => {
     let own;
     let others;
     let credentials;
-    beforeEach(() => {
+    beforeEach(async () => {
       const ids = ['00000000-0000-0000-0000-00000000000a', '00000000-0000-0000-0000-00000000000b',
         '00000000-0000-0000-0000-00000000000c'];
-      const all = ids.map((id) => trustee(id));
+      const all = await Promise.all(ids.map((id) => trustee(id)));
       [own, ...others] = all;
       credentials = all.map(credentialOf);
       for (const { pinia, store } of others) {
         setActivePinia(pinia);
         store.setTrusteeCredentials(credentials);
-        store.generatePartialSecrets();
+        await store.generatePartialSecrets();
       }
       setActivePinia(own.pinia);
       own.store.setTrusteeCredentials(credentials);
-      own.store.generatePartialSecrets();
+      await own.store.generatePartialSecrets();
     });
 
     const sharesFor = (uuid) => [own, ...others].map(({ store }) => store.partialSecrets.find((s) => s.toTrusteeUUID === uuid));
@@ -278,10 +309,10 @@ describe('user store: the key ceremony', () => {
       }],
       ['a missing share', (shares) => { shares.pop(); }],
       ['a sender not among the credentials', (shares) => { shares[2] = { ...shares[2], fromTrusteeUUID: 'ffff' }; }],
-    ])('answers false for %s and changes nothing', (_, spoil) => {
+    ])('answers false for %s and changes nothing', async (_, spoil) => {
       const shares = sharesFor(own.store.uuid);
       spoil(shares);
-      expect(own.store.validateAndHandlePartialSecrets(shares)).toBe(false);
+      expect(await own.store.validateAndHandlePartialSecrets(shares)).toBe(false);
       expect(own.store.secretShare).toBeNull();
       expect(own.store.trusteeCredentials).toHaveLength(3);
     });
@@ -292,6 +323,11 @@ describe('user store: the key ceremony', () => {
       ['more than 1000 shares', (shares) => Array.from({ length: 1001 }, (_, number) => ({
         ...shares[1], fromTrusteeUUID: numberedUuid(number),
       })), () => 'Error: The partial secrets must not exceed 1000'],
+      ['1000 shares from senders not among the credentials', (shares) => Array.from({ length: 1000 }, (_, number) => ({
+        ...shares[1], fromTrusteeUUID: numberedUuid(number),
+      })), () => `Error: Information missing for trustee with uuid: ${numberedUuid(0)}`],
+      ['no share from one listed trustee', (shares) => shares.slice(0, 2),
+        () => `Error: Missing partial secret from trustee with uuid: ${others[1].store.uuid}`],
       ['a share sent twice ahead of one that cannot be decrypted', (shares) => [
         shares[1], shares[1], { ...shares[2], cryptogram: 'not a cryptogram' },
       ], () => `Error: More than one partial secret from trustee with uuid: ${others[0].store.uuid}`],
@@ -301,19 +337,19 @@ describe('user store: the key ceremony', () => {
       })), () => `Error: More than one partial secret from trustee with uuid: ${numberedUuid(0)}`],
     ])('answers false for %s, decrypting no share', async (_, spoil, line) => {
       const decrypt = vi.spyOn(own.store.crypto, 'decryptText');
-      expect(own.store.validateAndHandlePartialSecrets(spoil(sharesFor(own.store.uuid)))).toBe(false);
+      expect(await own.store.validateAndHandlePartialSecrets(spoil(sharesFor(own.store.uuid)))).toBe(false);
       expect(decrypt).not.toHaveBeenCalled();
       await native.settle();
       expect(errorLines()).toEqual([line()]);
       expect(own.store.trusteeCredentials).toHaveLength(3);
     });
 
-    it('answers false when the threshold exceeds the number of trustees', () => {
-      const lone = trustee('00000000-0000-0000-0000-00000000000d', 4);
+    it('answers false when the threshold exceeds the number of trustees', async () => {
+      const lone = await trustee('00000000-0000-0000-0000-00000000000d', 4);
       expect(lone.store.publicCoefficients).toHaveLength(3);
       lone.store.setTrusteeCredentials([credentialOf(lone)]);
-      lone.store.generatePartialSecrets();
-      expect(lone.store.validateAndHandlePartialSecrets(lone.store.partialSecrets)).toBe(false);
+      await lone.store.generatePartialSecrets();
+      expect(await lone.store.validateAndHandlePartialSecrets(lone.store.partialSecrets)).toBe(false);
     });
 
     const substitute = (list, changes) => list.map((entry) => (entry.uuid === own.store.uuid ? { ...entry, ...changes } : entry));
@@ -332,6 +368,18 @@ describe('user store: the key ceremony', () => {
       own.store.trusteeCredentials = [];
       expect(() => own.store.setTrusteeCredentials(make())).toThrow();
       expect(own.store.trusteeCredentials).toEqual([]);
+    });
+
+    it.each([
+      ['the polynomial', () => own.store.generatePolynomial(3)],
+      ['the partial secrets', () => own.store.generatePartialSecrets(credentials)],
+      ['the validation', () => own.store.validateAndHandlePartialSecrets(sharesFor(own.store.uuid))],
+    ])('%s, computed on while a reset starts the next trustee session, change nothing of it', async (_, start) => {
+      const computing = start();
+      own.store.resetStore();
+      await computing;
+      const { coefficientPairs, trusteeCredentials, partialSecrets, secretShare, electionPublicKey } = own.store;
+      expect([coefficientPairs, trusteeCredentials, partialSecrets, secretShare, electionPublicKey]).toEqual([[], [], [], '', '']);
     });
 
     it('takes credentials listing exactly 1000 trustees', () => {
@@ -390,7 +438,7 @@ describe('user store: one trustee session after another', () => {
     const first = user.applyCeremonyChange(async () => {
       order.push('first starts');
       await new Promise((resolve) => setTimeout(resolve, 10));
-      user.generatePolynomial(2);
+      await user.generatePolynomial(2);
       order.push('first ends');
     });
     const second = user.applyCeremonyChange(() => order.push('second'));
@@ -408,7 +456,7 @@ describe('user store: one trustee session after another', () => {
     const change = user.applyCeremonyChange(async () => {
       await new Promise((resolve) => { resume = resolve; });
       if (!user.isCurrentSession(session)) throw new Error('the session has ended');
-      user.generatePolynomial(2);
+      await user.generatePolynomial(2);
     });
     user.resetStore();
     user.setConnectionFilePath(OTHER_PATH);
