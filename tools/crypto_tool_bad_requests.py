@@ -13,6 +13,7 @@ CASES = [
     ("an ill-formed UTF-8 byte in a string", "keygen", b'{"curve":"\xff"}', "ill-formed UTF-8"),
     ("an ill-formed UTF-8 byte outside a string", "keygen", b"\xff", "syntax error"),
     ("a sequence cut short at the end", "keygen", b'{"curve":"\xc3', "syntax error"),
+    ("a request that a NUL byte and more follow", "keygen", b'{"curve":"secp256k1"}\x00{', "NUL byte"),
     ("a subcommand name that is not UTF-8", b"key\xffgen", b'{"curve":"secp256k1"}', "unknown subcommand: key\ufffdgen"),
 ]
 

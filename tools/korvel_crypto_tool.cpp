@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
   if (it == table.end()) return fail(std::string("unknown subcommand: ") + argv[1]);
   try {
     const std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    // The JSON reader takes a NUL byte for the end of the text and would run what comes before it.
+    if (input.find('\0') != std::string::npos) return fail("the request holds a NUL byte");
     const auto request = nlohmann::json::parse(input);
     const std::string curve = request.at("curve").get<std::string>();
     ordered_json answer;
