@@ -566,5 +566,22 @@ describe('the key ceremony of three trustees, two of them independent code', { t
 
       await expectNextTrusteeUntouched(await switchTrustee('reconnects with another key file'));
     });
+
+    it('a step still computing at the switch writes nothing and answers nothing once it ends', async () => {
+      await prepared({});
+      const ownWrites = fileTexts(OWN_PATH).length;
+      let computed = false;
+      // Some 200 key pairs: long enough to span the switch, which runs in the page's turns.
+      const step = startGeneratePolynomial(200).then(() => {
+        computed = true;
+      });
+
+      const next = await switchTrustee('reconnects with another key file');
+      expect(computed).toBe(false);
+      await step;
+
+      expect(fileTexts(OWN_PATH)).toHaveLength(ownWrites);
+      await expectNextTrusteeUntouched(next);
+    });
   });
 });
