@@ -331,6 +331,21 @@ describe('a computation over many entries', () => {
     expect(turns.count).toBeGreaterThan(2);
   });
 
+  // A page has no setImmediate: its turns are messages of its own, and no timer either.
+  it('has its turns without any timer where there is no setImmediate', async () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'setInterval', 'setImmediate'] });
+    const held = globalThis.setImmediate;
+    delete globalThis.setImmediate;
+    try {
+      const { crypto, made } = slowCrypto('secp256k1');
+      const pairs = await ceremony.generatePolynomial(crypto, 21);
+      expect(pairs).toHaveLength(20);
+      expect(made.pairs).toBe(20);
+    } finally {
+      globalThis.setImmediate = held;
+    }
+  });
+
   it.each([
     ['the polynomial', ({ crypto }, options) => ceremony.generatePolynomial(crypto, 301, options)],
     ['the partial secrets', ({ crypto, keys }, options) => ceremony.generatePartialSecrets(crypto, listed[0].uuid, [], keys.privateKey, listed, options)],
