@@ -55,6 +55,9 @@ export const useUserStore = defineStore('user', () => {
   const orchestratorAuthority = ref(null);
   const cableToken = ref(null);
   const curveName = ref(undefined);
+  // How far this trustee's own computation of a ceremony step is: null while none runs, else
+  // { step: 'polynomial' | 'partialSecrets' | 'validation', done, total }.
+  const stepProgress = ref(null);
   // The facade holds curve tables: reactivity inside it would only cost time.
   const crypto = shallowRef(null);
 
@@ -446,6 +449,7 @@ export const useUserStore = defineStore('user', () => {
     cableToken.value = null;
     curveName.value = undefined;
     crypto.value = null;
+    stepProgress.value = null;
   }
 
   return {
@@ -466,6 +470,7 @@ export const useUserStore = defineStore('user', () => {
     cableToken,
     curveName,
     crypto,
+    stepProgress,
     userPrivateData,
     publicCoefficients,
     setCrypto,
