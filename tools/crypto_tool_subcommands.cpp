@@ -20,6 +20,16 @@ T value_or_fail(Result<T> r) {
   return std::move(r).value();
 }
 
+// A JSON integer from 0 to 2^64 - 1. The reader's own conversion would round a fraction, take
+// true as 1 and wrap a negative or an out-of-range number, so every other value is refused.
+std::uint64_t read_count(const json& request, const char* name) {
+  const json& value = request.at(name);
+  if (value.is_number_unsigned()) return value.get<std::uint64_t>();
+  if (value.is_number_integer() && value.get<std::int64_t>() == 0) return 0;  // written "-0"
+  throw ToolError(std::string(name) + ": expected an integer from 0 to 18446744073709551615, got " +
+                  value.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
 template <class C>
 void keygen(const json&, ordered_json& answer) {
   const auto pair = crypto::random_exponent_pair<C>();
@@ -42,7 +52,7 @@ void hash_to_scalar(const json& request, ordered_json& answer) {
 
 template <class C>
 void generators(const json& request, ordered_json& answer) {
-  const auto count = request.at("count").get<std::uint64_t>();
+  const auto count = read_count(request, "count");
   const auto key = crypto::commitment_key_new<C>(count, "");
   auto& points = answer["points"] = ordered_json::array();
   for (const auto& g : key.generators) points.push_back(crypto::point_to_hex(g));

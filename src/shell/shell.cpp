@@ -9,12 +9,12 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "crypto/support/secret.hpp"
 #include "src/log/log.hpp"
 #include "src/app/startup.hpp"
 #include "src/shell/asset_scheme.hpp"
 #include "src/shell/file_dialogs.hpp"
 #include "src/shell/gtk_bridge_channel.hpp"
+#include "src/shell/page_message.hpp"
 
 namespace korvel::shell {
 namespace {
@@ -60,14 +60,14 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result
   if (!is_application_uri(webkit_web_view_get_uri(window->view))) return;
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!jsc_value_is_string(value)) return;
-  // The message's bytes with their length: a NUL byte in it is part of the text, not its end.
-  GBytes* bytes = jsc_value_to_string_as_bytes(value);
-  if (bytes == nullptr) return;
-  gsize size = 0;
-  auto* text = static_cast<char*>(g_bytes_unref_to_data(bytes, &size));
-  auto call = app::parse_page_call(std::string_view(text, size), window->app->context.main_window().label);
-  crypto::secure_wipe(text, size);
-  g_free(text);
+  auto text = take_page_message(value);
+  if (!text) {
+    log::warn(log_target, "a bridge message that does not convert whole to UTF-8 was ignored");
+    return;
+  }
+  auto call = app::parse_page_call(std::string_view(text->data(), text->size()),
+                                   window->app->context.main_window().label);
+  text.reset();  // wiped before the call runs: the call holds what it needs
   if (!call) {
     log::warn(log_target, "a bridge message without a call id was ignored");
     return;

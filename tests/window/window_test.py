@@ -158,6 +158,9 @@ def check_log_first_line(log_file, started):
         check("the log line's time is the time of writing in UTC", abs((stamp - started).total_seconds()) < 120,
               f"{stamp} vs {started}")
     check("debug records are not written", not any("debug line" in line for line in lines))
+    check("a message that does not convert whole is logged as ignored",
+          any(line.endswith("[app_lib::shell][WARN] a bridge message that does not convert whole to UTF-8 was ignored")
+              for line in lines), lines)
 
 
 def probe_window(args, config, out):
@@ -200,6 +203,9 @@ def probe_window(args, config, out):
                   and not bridge["badArguments"]["ok"], bridge.get("badArguments"))
             check("a call that a NUL byte follows in its message is not run",
                   bridge.get("callBeforeNul") == {"answered": False, "next": True}, bridge.get("callBeforeNul"))
+            check("a call that a lone surrogate follows in its message is not run",
+                  bridge.get("callBeforeLoneSurrogate") == {"answered": False, "next": True},
+                  bridge.get("callBeforeLoneSurrogate"))
             check("the test page loads and reaches other addresses under the policy with no violation",
                   bridge.get("violationsBeforeEval") == [],
                   bridge.get("violationsBeforeEval"))

@@ -35,7 +35,8 @@ async function probe() {
   report.logged = await settle(invoke('plugin:log|log', { level: 3, message: 'window probe page loaded' }));
   await invoke('plugin:log|log', { level: 2, message: 'a debug line that the log drops' });
   // The refused message is logged: this comes after the line the log file must start with.
-  report.callBeforeNul = await probeCallBeforeNul(arrivals);
+  report.callBeforeNul = await probeRefusedMessage(arrivals, 4000000001, '\u0000{}');
+  report.callBeforeLoneSurrogate = await probeRefusedMessage(arrivals, 4000000003, '\ud800');
 
   // The policy lets the page reach an orchestrator at any address, over HTTP and WebSocket
   // (a closed loopback port: only the policy's verdict matters here).
@@ -58,17 +59,18 @@ async function probe() {
   location.href = '/index.html';
 }
 
-// A message is read to its last byte: a call that a NUL byte and more text follow is refused,
-// not run. The messages are handled and answered in order, so once the second call's answer is
-// in, any answer to the first would be in too.
-async function probeCallBeforeNul(arrivals) {
+// A message is read whole or not at all: a call that a NUL byte and more text follow, or a lone
+// surrogate (where the string's conversion to UTF-8 stops), is refused, not run. The messages
+// are handled and answered in order, so once the next call's answer (id + 1) is in, any answer
+// to the first would be in too.
+async function probeRefusedMessage(arrivals, id, after) {
   const post = (text) => window.webkit.messageHandlers.korvel.postMessage(text);
-  post('{"id":4000000001,"cmd":"plugin:app|version"}\u0000{}');
-  post('{"id":4000000002,"cmd":"plugin:app|version"}');
-  for (let wait = 0; wait < 50 && !arrivals.includes('reply:4000000002'); wait += 1) {
+  post(`{"id":${id},"cmd":"plugin:app|version"}${after}`);
+  post(`{"id":${id + 1},"cmd":"plugin:app|version"}`);
+  for (let wait = 0; wait < 50 && !arrivals.includes(`reply:${id + 1}`); wait += 1) {
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
-  return { answered: arrivals.includes('reply:4000000001'), next: arrivals.includes('reply:4000000002') };
+  return { answered: arrivals.includes(`reply:${id}`), next: arrivals.includes(`reply:${id + 1}`) };
 }
 
 // The save dialog as the key-file flow opens it; the test driver answers the dialogs.

@@ -1,0 +1,19 @@
+#pragma once
+// The text of a message that the page posts to the bridge's script message handler. The
+// message carries the page's calls whole, their keys among them (a mix's signing key, a
+// decryption key), so the text is the shell's own to wipe and no buffer it passed through is
+// given back to the heap unwiped.
+#include <optional>
+
+#include <jsc/jsc.h>
+
+#include "crypto/support/secret.hpp"
+
+namespace korvel::shell {
+
+// The string `message` as UTF-8, its length its own (a NUL byte in it is text, not its end).
+// Nothing when it does not convert whole: JavaScriptCore's conversion stops at a lone
+// surrogate, and the text before one may itself be a whole call.
+std::optional<crypto::SecretVector<char>> take_page_message(JSCValue* message);
+
+}  // namespace korvel::shell
