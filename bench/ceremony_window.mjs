@@ -1,0 +1,441 @@
+// A key-ceremony step in the real window, once with the window shown and once minimised: the
+// application (korvel-app, its embedded front end and native back end) on an Xvfb display of
+// its own under openbox, driven through WebKitGTK's WebDriver as the window test drives it,
+// against the test orchestrator on loopback. The other trustees are the tests' reference
+// trustees. A benchmark: it prints figures and judges nothing.
+//
+//   node bench/ceremony_window.mjs [--app build/bin/korvel-app] [--curve secp256r1]
+//     [--credentials 200] [--threshold 2] [--steps generate,validate]
+//     [--modes shown,minimised] [--runs 1] [--out DIR]
+//   node bench/ceremony_window.mjs --probe [--yields 200]     (how the page's turns are given)
+//
+// What is timed: from the orchestrator's message written to the socket to the key file holding
+// the step's result, read by polling the file every 10 ms: for "generate", the N credentials
+// listed (they reach the file when the partial secrets are computed); for "validate", this
+// trustee's new share of the election key with the credentials emptied (after the N shares are
+// decrypted and checked and the election key is combined). The step's random pause of 1 to 5 s
+// before its answer is not in it; the answer's arrival is printed beside it.
+//
+// "minimised": `xdotool windowminimize`, then WM_STATE must say Iconic and the page must see
+// document.visibilityState 'hidden' (both printed) before the message goes out; the window is
+// shown again afterwards. While a step computes, the bench asks the page for its visibility
+// through WebDriver every 500 ms (an answer waits for the page's next turn, so the longest
+// wait tells how long the page was held), and it compares the orchestrator's log before and
+// after: the cable connections made and the channels subscribed (a dropped channel reconnects
+// and subscribes again).
+//
+// --probe times, in the page itself, `--yields` turns given by setTimeout(0), by a message
+// round trip through a MessageChannel of the page's own, and by a round trip to a Worker,
+// each shown and minimised, and the same for 50 slices of 30 ms of work each followed by a turn.
+import { execFile, spawn } from 'node:child_process';
+import { randomUUID } from 'node:crypto';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { parseArgs, promisify } from 'node:util';
+
+import { startTestOrchestrator } from '../tests/test_orchestrator/server.js';
+import { CURVES, ReferenceTrustee } from '../tests/e2e/trustees.js';
+import { Driver, sleep, until } from '../tests/e2e/webdriver.js';
+import { answerFileDialog, screenshot, waitForWindow } from '../tests/e2e/x_display.js';
+
+const run = promisify(execFile);
+const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+const CONTEXT = JSON.parse(readFileSync(join(ROOT, 'config/app_context.json'), 'utf8'));
+const WINDOW_TITLE = CONTEXT.app.windows[0].title;
+
+const { values: options } = parseArgs({
+  options: {
+    app: { type: 'string', default: process.env.KORVEL_APP ?? join(ROOT, 'build/bin/korvel-app') },
+    curve: { type: 'string', default: 'secp256r1' },
+    credentials: { type: 'string', default: '200' },
+    threshold: { type: 'string', default: '2' },
+    steps: { type: 'string', default: 'generate,validate' },
+    modes: { type: 'string', default: 'shown,minimised' },
+    runs: { type: 'string', default: '1' },
+    out: { type: 'string', default: join(tmpdir(), 'korvel-ceremony-window') },
+    probe: { type: 'boolean', default: false },
+    yields: { type: 'string', default: '200' },
+  },
+});
+const curve = CURVES[options.curve];
+if (!curve) throw new Error(`--curve: one of ${Object.keys(CURVES).join(', ')}`);
+const count = Number(options.credentials);
+const threshold = Number(options.threshold);
+const steps = options.steps.split(',');
+const modes = options.modes.split(',');
+if (!(count >= 1 && threshold >= 1 && threshold <= count)) throw new Error('need 1 <= --threshold <= --credentials');
+if (!existsSync(options.app)) throw new Error(`no application at ${options.app} (--app)`);
+mkdirSync(options.out, { recursive: true });
+
+const OWN = { uuid: randomUUID(), orchestratorId: 41, cableToken: 'cable-token-of-the-bench' };
+const seconds = (ms) => `${(ms / 1000).toFixed(2)} s`;
+
+// ---- the display: Xvfb of its own, and openbox to minimise windows
+
+const started = [];
+
+function startProcess(command, args, spawnOptions) {
+  const child = spawn(command, args, spawnOptions);
+  started.push(child);
+  return child;
+}
+
+async function startDisplay(home) {
+  const xvfb = startProcess('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+    { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
+  const number = await new Promise((resolveNumber, reject) => {
+    let text = '';
+    xvfb.stdio[3].on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) resolveNumber(text.trim());
+    });
+    xvfb.once('exit', (code) => reject(new Error(`Xvfb exited with ${code}`)));
+  });
+  process.env.DISPLAY = `:${number}`;
+  startProcess('openbox', ['--sm-disable'], {
+    env: { ...process.env, HOME: home, XDG_CONFIG_HOME: join(home, 'config') }, stdio: 'ignore',
+  });
+  await until('openbox to manage the display', async () => {
+    const { stdout } = await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']);
+    return /window id # 0x/.test(stdout);
+  });
+}
+
+async function stopStarted() {
+  for (const child of started.reverse()) {
+    if (child.exitCode !== null || child.signalCode !== null) continue;
+    const ended = new Promise((resolveEnd) => child.once('exit', resolveEnd));
+    child.kill('SIGTERM');
+    await Promise.race([ended, sleep(3000)]);
+  }
+}
+
+async function wmState(id) {
+  const { stdout } = await run('xprop', ['-id', id, 'WM_STATE']);
+  return stdout.match(/window state: (\w+)/)?.[1] ?? stdout.trim();
+}
+
+// ---- the run
+
+let orchestrator;
+let driver;
+let session;
+let home;
+let keyFile;
+let windowId;
+
+const visibility = () => session.execute('return document.visibilityState;');
+
+// Minimised or shown as asked, and seen so by the window manager and by the page.
+async function setMode(mode) {
+  if (mode === 'minimised') {
+    await run('xdotool', ['windowminimize', '--sync', windowId]);
+  } else {
+    await run('xdotool', ['windowactivate', '--sync', windowId]);
+  }
+  const want = mode === 'minimised' ? { wm: 'Iconic', page: 'hidden' } : { wm: 'Normal', page: 'visible' };
+  const seen = await until(`the window ${mode}`, async () => {
+    const state = { wm: await wmState(windowId), page: await visibility() };
+    return state.wm === want.wm && state.page === want.page ? state : null;
+  }, { limitMs: 20000, intervalMs: 200 });
+  console.log(`  window ${mode}: WM_STATE ${seen.wm}, document.visibilityState '${seen.page}'`);
+}
+
+async function startApplication() {
+  home = mkdtempSync(join(tmpdir(), 'korvel-bench-home-'));
+  for (const folder of ['keys', 'config', 'data', 'cache']) mkdirSync(join(home, folder));
+  mkdirSync(join(home, 'runtime'), { mode: 0o700 });
+  keyFile = join(home, 'keys', 'bench.trustee-key');
+  await startDisplay(home);
+  const env = {
+    PATH: process.env.PATH,
+    DISPLAY: process.env.DISPLAY,
+    HOME: home,
+    XDG_DATA_HOME: join(home, 'data'),
+    XDG_CONFIG_HOME: join(home, 'config'),
+    XDG_CACHE_HOME: join(home, 'cache'),
+    XDG_RUNTIME_DIR: join(home, 'runtime'),
+    LC_ALL: 'C.UTF-8',
+    NO_AT_BRIDGE: '1',
+    GTK_A11Y: 'none',
+    no_proxy: '*',
+    NO_PROXY: '*',
+  };
+  orchestrator = await startTestOrchestrator();
+  await orchestrator.addTrustee(OWN);
+  await orchestrator.setFullState(OWN.cableToken, {
+    orchestrator: { id: OWN.orchestratorId, workflowState: 'sign_up' },
+    trustees: [{ uuid: OWN.uuid, name: 'Trustee 1', connected: true }],
+    election: { id: 7, title: { en: 'Bench election' } },
+    votingRounds: [],
+    votingRoundReports: [],
+    contests: [],
+  });
+  driver = await Driver.start({ executable: process.env.KORVEL_WEBKIT_WEBDRIVER ?? 'WebKitWebDriver', env });
+  session = await driver.newSession(options.app);
+  await session.command('POST', '/timeouts', { script: 55000 });
+  await session.waitFor('#app .ViewRoot', { limitMs: 30000 });
+  windowId = await waitForWindow(WINDOW_TITLE);
+}
+
+const readKeyFile = () => {
+  try {
+    return JSON.parse(readFileSync(keyFile, 'utf8'));
+  } catch {
+    return null;
+  }
+};
+
+async function actionsNamed(name) {
+  return (await orchestrator.actions()).map((entry) => entry.data).filter((data) => data.action === name);
+}
+
+// The next action `name` after the `seen` ones already there.
+const nextAction = (name, seen, limitMs = 120000) => until(`the action ${name}`,
+  async () => (await actionsNamed(name))[seen], { limitMs, intervalMs: 50 });
+
+const trusteeChannel = (message) => orchestrator.transmit('TrusteeChannel', OWN.cableToken, message);
+const setWorkflowState = (workflowState) => orchestrator.transmit('CeremonyChannel', OWN.cableToken, {
+  type: 'update_item', path: { type: 'orchestrator', id: OWN.orchestratorId }, changes: { workflowState },
+});
+
+async function register() {
+  await session.click('.ViewRoot a.btn-light');
+  const invitation = Buffer.from(JSON.stringify({
+    token: 'registration-token-of-the-bench', orchestratorAuthority: orchestrator.url, curveName: options.curve,
+  })).toString('base64');
+  await session.type('#election_lump', invitation);
+  await orchestrator.queueRegistrationAnswer({
+    status: 201,
+    json: { e2e_orchestrator_id: OWN.orchestratorId, uuid: OWN.uuid, name: 'Trustee 1', email: 't1@example.org', cableToken: OWN.cableToken },
+  });
+  for (let attempt = 1; ; attempt++) {
+    await session.click('#actions_bar .KXAsyncButton');
+    try {
+      await waitForWindow('Save trustee-key file', { limitMs: 8000 });
+      break;
+    } catch (error) {
+      if (attempt === 4) throw error;
+    }
+  }
+  await answerFileDialog('Save trustee-key file', keyFile, { saving: true });
+  await until('the key file', () => readKeyFile()?.orchestratorId === OWN.orchestratorId);
+  await until('both channels subscribed', async () => {
+    const channels = await subscribedChannels();
+    return channels.includes('TrusteeChannel') && channels.includes('CeremonyChannel');
+  });
+  await session.waitFor('.StatusCard');
+}
+
+async function subscribedChannels() {
+  const { frames } = await orchestrator.log();
+  return frames.map((frame) => JSON.parse(frame.data)).filter((frame) => frame.command === 'subscribe')
+    .map((frame) => JSON.parse(frame.identifier).channel);
+}
+
+// How the channel fared: connections made and subscriptions sent so far.
+async function channelCounts() {
+  const { connections } = await orchestrator.log();
+  return { connections: connections.length, subscriptions: (await subscribedChannels()).length };
+}
+
+// Asks the page every 500 ms until stopped; the longest wait for its answer, and what it saw.
+function pageWatch() {
+  let stopped = false;
+  let longest = 0;
+  let asked = 0;
+  const states = new Set();
+  const loop = (async () => {
+    while (!stopped) {
+      const sent = performance.now();
+      states.add(await visibility());
+      longest = Math.max(longest, performance.now() - sent);
+      asked += 1;
+      await sleep(500);
+    }
+  })();
+  return async () => {
+    stopped = true;
+    await loop;
+    return { longest, asked, states: [...states].join('/') };
+  };
+}
+
+// Sends `message` and resolves with the milliseconds until `done(keyFile)` holds.
+async function timeStep(message, done, shot) {
+  const before = await channelCounts();
+  const stopWatch = pageWatch();
+  const sent = performance.now();
+  await trusteeChannel(message);
+  // The screen while the step computes (once its first second is over), to see what was measured.
+  const shown = sleep(1000).then(() => screenshot(shot)).catch(() => {});
+  for (;;) {
+    const file = readKeyFile();
+    if (file && done(file)) break;
+    if (performance.now() - sent > 1800000) throw new Error('the step took more than 30 minutes');
+    await sleep(10);
+  }
+  const ms = performance.now() - sent;
+  await shown;
+  const watched = await stopWatch();
+  const after = await channelCounts();
+  return { ms, sent, watched, channel: { connections: after.connections - before.connections, subscriptions: after.subscriptions - before.subscriptions } };
+}
+
+function describeLiveness({ watched, channel }) {
+  return `page answered WebDriver ${watched.asked} times, longest wait ${watched.longest.toFixed(0)} ms (saw ${watched.states}); `
+    + `${channel.connections} new cable connections, ${channel.subscriptions} new subscriptions`;
+}
+
+let ownCredential;
+
+async function ceremonyStart() {
+  await setWorkflowState('public_coefficients');
+  const seen = (await actionsNamed('submit_coefficients')).length;
+  await trusteeChannel({ type: 'generate_polynomial', threshold });
+  const { publicCoefficients } = await nextAction('submit_coefficients', seen);
+  ownCredential = { uuid: OWN.uuid, publicKey: readKeyFile().publicKey, coefficients: publicCoefficients };
+}
+
+// One run of the steps in one mode; fresh other trustees each time, so that every run changes
+// the key file.
+async function runMode(mode) {
+  const others = Array.from({ length: count - 1 }, () => new ReferenceTrustee(randomUUID(), threshold, curve));
+  const credentials = [ownCredential, ...others.map((other) => other.credential)];
+  const sharesForOwn = others.map((other) => other.partialSecretsFor([ownCredential])[0]);
+  const figures = {};
+  await setMode(mode);
+
+  await setWorkflowState('partial_secrets');
+  let seen = (await actionsNamed('submit_partial_secrets')).length;
+  const generated = await timeStep({
+    type: 'generate_partial_secrets',
+    trusteeCredentials: credentials.map(({ uuid, publicKey, coefficients }) => ({ id: uuid, publicKey, coefficients })),
+  }, (file) => file.trusteeCredentials?.length === count && file.trusteeCredentials.at(-1).uuid === credentials.at(-1).uuid,
+  join(options.out, `generate-${mode}.png`));
+  const { partialSecrets } = await nextAction('submit_partial_secrets', seen);
+  const answeredAfter = performance.now() - generated.sent;
+  if (steps.includes('generate')) {
+    figures.generate = generated.ms;
+    console.log(`  generate_partial_secrets, ${count} credentials: ${seconds(generated.ms)} `
+      + `(answer ${partialSecrets.length} partial secrets after ${seconds(answeredAfter)}); ${describeLiveness(generated)}`);
+  }
+
+  if (steps.includes('validate')) {
+    await setWorkflowState('validations');
+    const shareBefore = readKeyFile().secretShare;
+    const ownShares = [
+      partialSecrets.find((entry) => entry.toTrusteeId === OWN.uuid),
+      ...sharesForOwn.map(({ fromTrusteeUUID, toTrusteeUUID, cryptogram }) => ({ fromTrusteeId: fromTrusteeUUID, toTrusteeId: toTrusteeUUID, cryptogram })),
+    ];
+    seen = (await actionsNamed('submit_validation_result')).length;
+    const validated = await timeStep({ type: 'validate_partial_secrets', partialSecrets: ownShares },
+      (file) => file.trusteeCredentials?.length === 0 && file.secretShare && file.secretShare !== shareBefore,
+      join(options.out, `validate-${mode}.png`));
+    const { validationResult } = await nextAction('submit_validation_result', seen);
+    figures.validate = validated.ms;
+    console.log(`  validate_partial_secrets, ${count} shares: ${seconds(validated.ms)} `
+      + `(answer ${validationResult} after ${seconds(performance.now() - validated.sent)}); ${describeLiveness(validated)}`);
+  }
+  return figures;
+}
+
+// ---- the probe of the page's turns
+
+const PROBE = `
+  const [method, yields, sliceMs, slices, limitMs] = arguments;
+  const done = arguments[arguments.length - 1];
+  const channel = new MessageChannel();
+  let worker = null;
+  const turn = {
+    timeout: () => new Promise((resolve) => setTimeout(resolve, 0)),
+    messageChannel: () => new Promise((resolve) => {
+      channel.port1.onmessage = () => resolve();
+      channel.port2.postMessage(0);
+    }),
+    worker: () => new Promise((resolve) => {
+      worker.onmessage = () => resolve();
+      worker.postMessage(0);
+    }),
+  }[method];
+  (async () => {
+    if (method === 'worker') {
+      worker = new Worker(URL.createObjectURL(new Blob(['onmessage = (event) => postMessage(event.data);'], { type: 'text/javascript' })));
+      await turn();
+    }
+    const visibility = document.visibilityState;
+    let start = performance.now();
+    let given = 0;
+    while (given < yields && performance.now() - start < limitMs) {
+      await turn();
+      given += 1;
+    }
+    const yieldMs = performance.now() - start;
+    start = performance.now();
+    let worked = 0;
+    while (worked < slices && performance.now() - start < limitMs) {
+      const sliceEnd = performance.now() + sliceMs;
+      while (performance.now() < sliceEnd) { /* the computation's slice */ }
+      await turn();
+      worked += 1;
+    }
+    const sliceTotalMs = performance.now() - start;
+    worker?.terminate();
+    return { visibility, given, yieldMs, worked, sliceTotalMs };
+  })().then(done, (error) => done({ error: String(error) }));
+`;
+
+async function probe() {
+  const yields = Number(options.yields);
+  const rows = [];
+  for (const mode of modes) {
+    await setMode(mode);
+    for (const method of ['timeout', 'messageChannel', 'worker']) {
+      const result = await session.command('POST', '/execute/async', { script: PROBE, args: [method, yields, 30, 50, 20000] });
+      if (result.error) {
+        console.log(`  ${mode} ${method}: ${result.error}`);
+        continue;
+      }
+      const perYield = result.yieldMs / result.given;
+      const sliceOverhead = result.sliceTotalMs / result.worked - 30;
+      rows.push(`| ${mode} (${result.visibility}) | ${method} | ${result.given} in ${result.yieldMs.toFixed(0)} ms: ${perYield.toFixed(3)} ms each `
+        + `| ${result.worked} x 30 ms in ${result.sliceTotalMs.toFixed(0)} ms: ${sliceOverhead.toFixed(1)} ms per turn |`);
+      console.log(`  ${rows.at(-1)}`);
+    }
+  }
+  console.log('\n| window (page) | turn by | turns alone | 30 ms slices, each followed by a turn |\n|---|---|---|---|');
+  for (const row of rows) console.log(row);
+}
+
+try {
+  console.log(`${options.app}; ${options.curve}, ${count} credentials, threshold ${threshold}`);
+  await startApplication();
+  if (options.probe) {
+    await probe();
+  } else {
+    await register();
+    await ceremonyStart();
+    const results = Object.fromEntries(modes.map((mode) => [mode, []]));
+    for (let round = 0; round < Number(options.runs); round++) {
+      for (const mode of modes) {
+        console.log(`${mode}, run ${round + 1}:`);
+        results[mode].push(await runMode(mode));
+      }
+    }
+    const median = (list) => [...list].sort((a, b) => a - b)[Math.floor((list.length - 1) / 2)];
+    console.log(`\n${options.curve}, ${count} credentials, threshold ${threshold} (median of ${options.runs}):`);
+    for (const step of steps) {
+      const byMode = Object.fromEntries(modes.map((mode) => [mode, median(results[mode].map((figures) => figures[step]))]));
+      const ratio = byMode.minimised !== undefined && byMode.shown ? ` ratio minimised/shown ${(byMode.minimised / byMode.shown).toFixed(2)}` : '';
+      console.log(`  ${step}: ${modes.map((mode) => `${mode} ${seconds(byMode[mode])}`).join(', ')}${ratio}`);
+    }
+  }
+} finally {
+  await session?.end().catch(() => {});
+  await driver?.stop();
+  await orchestrator?.close();
+  await stopStarted();
+  if (home) rmSync(home, { recursive: true, force: true, maxRetries: 5 });
+}
