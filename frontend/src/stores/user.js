@@ -11,6 +11,9 @@ import { createTrusteeSessions } from './trustee_session.js';
 
 const CRYPTO_NOT_INITIALIZED = 'Crypto has not been initialized.';
 
+// What a computation of a trustee session that ended meanwhile gives.
+const ENDED = Symbol('the trustee session has ended');
+
 // The most trustees a ceremony may have: the threshold, the credentials listed and the shares
 // received. The steps give the page its turns while they compute, but beyond it one would
 // compute for hours.
@@ -57,6 +60,9 @@ export const useUserStore = defineStore('user', () => {
   const curveName = ref(undefined);
   // The facade holds curve tables: reactivity inside it would only cost time.
   const crypto = shallowRef(null);
+  // How far this trustee's own computation of a ceremony step is: null while none runs, else
+  // { step: 'polynomial' | 'partialSecrets' | 'validation', done, total }.
+  const stepProgress = ref(null);
 
   function keyFileState() {
     return {
@@ -168,62 +174,82 @@ export const useUserStore = defineStore('user', () => {
     trusteeCredentials.value = credentials;
   }
 
+  // Runs a computation of the trustee session now, which gives the page its turns, with the
+  // session's signal (a reset stops it at its next turn) and its progress shown as `step`'s. Gives
+  // ENDED when the session ended meanwhile: the result then belongs to no one.
+  async function computeInSession(step, compute) {
+    const owner = currentSession();
+    const onProgress = (done, total) => {
+      if (!owner.ended) stepProgress.value = { step, done, total };
+    };
+    try {
+      const result = await compute({ signal: owner.signal, onProgress });
+      return owner.ended ? ENDED : result;
+    } catch (error) {
+      if (owner.ended) return ENDED;
+      throw error;
+    } finally {
+      if (!owner.ended) stepProgress.value = null;
+    }
+  }
+
   // Resolves once the polynomial is made and held: up to 999 key pairs, which take seconds, so
   // the page gets its turns meanwhile.
-  function generatePolynomial(threshold) {
+  async function generatePolynomial(threshold) {
     const facade = requireCrypto();
     // The ceremony refuses thresholds below 1 and those that are no integer. Only a number is
     // compared: a list from the orchestrator would be written out first.
     if (typeof threshold === 'number' && threshold > MAX_TRUSTEES) {
       throw new Error(`The threshold must not exceed ${MAX_TRUSTEES}`);
     }
-    return computePolynomial(facade, threshold);
-  }
-
-  async function computePolynomial(facade, threshold) {
-    const owner = currentSession();
-    const pairs = await ThresholdCeremony.generatePolynomial(facade, threshold);
-    if (!isCurrentSession(owner)) return;
+    const pairs = await computeInSession('polynomial', (options) => ThresholdCeremony.generatePolynomial(facade, threshold, options));
+    if (pairs === ENDED) return;
     coefficientPairs.value = pairs;
     logInfo('Generated polynomial');
   }
 
-  // Resolves once the partial secrets for `credentials` (checked first; by default the list held)
-  // are computed, and the store holds both. The computation gives the page its turns, so it works
-  // on what the store held at its start and changes the store only at its end, all at once.
-  function generatePartialSecrets(credentials) {
+  // Resolves with the partial secrets for `credentials` (checked first; by default the list held)
+  // once they are computed and the store holds both. The computation gives the page its turns, so
+  // it works on what the store held at its start and changes the store only at its end, all at once.
+  async function generatePartialSecrets(credentials) {
     const facade = requireCrypto();
     if (credentials !== undefined) checkTrusteeCredentials(credentials);
-    return computePartialSecrets(facade, credentials ?? trusteeCredentials.value);
-  }
-
-  async function computePartialSecrets(facade, listed) {
-    const owner = currentSession();
-    const computed = await ThresholdCeremony.generatePartialSecrets(
-      facade, uuid.value, coefficientPairs.value, privateKey.value, listed,
-    );
-    if (!isCurrentSession(owner)) return;
+    const listed = credentials ?? trusteeCredentials.value;
+    const computed = await computeInSession('partialSecrets', (options) => ThresholdCeremony.generatePartialSecrets(
+      facade, uuid.value, coefficientPairs.value, privateKey.value, listed, options,
+    ));
+    if (computed === ENDED) return undefined;
     trusteeCredentials.value = listed;
     partialSecrets.value = computed;
+    return computed;
   }
 
   // Resolves with true when every received share checks out; the store then holds this
   // trustee's share of the election key. A share that cannot be decrypted or checked gives false.
-  function validateAndHandlePartialSecrets(receivedPartialSecrets) {
+  async function validateAndHandlePartialSecrets(receivedPartialSecrets) {
     const facade = requireCrypto();
-    return validateAndKeepShare(facade, receivedPartialSecrets, {
-      session: currentSession(),
-      uuid: uuid.value,
-      privateKey: privateKey.value,
-      coefficientPairs: coefficientPairs.value,
-      credentials: trusteeCredentials.value,
-    });
+    const own = {
+      uuid: uuid.value, privateKey: privateKey.value, coefficientPairs: coefficientPairs.value, credentials: trusteeCredentials.value,
+    };
+    const kept = await computeInSession('validation', (options) => checkAndCombine(facade, receivedPartialSecrets, own, options));
+    if (kept === ENDED || kept === null) return false;
+    secretShare.value = kept.share;
+    electionPublicKey.value = kept.electionKey;
+    trusteeCredentials.value = [];
+    return true;
   }
 
-  // `own`: what the store held when the validation began. What needs no decryption is checked
-  // first, so that a list from senders not listed costs no decryption at all.
-  async function validateAndKeepShare(facade, receivedPartialSecrets, own) {
+  // This trustee's share and the election key from the shares received, or null when they do not
+  // check out. `own`: what the store held when the validation began. What needs no decryption is
+  // checked first, so that a list from senders not listed costs no decryption at all. A share
+  // counts as done once it is decrypted and checked.
+  async function checkAndCombine(facade, receivedPartialSecrets, own, { signal, onProgress }) {
     const threshold = own.coefficientPairs.length + 1;
+    const progress = { decrypted: 0, checked: 0 };
+    const countAs = (stage) => (done, total) => {
+      progress[stage] = done;
+      onProgress(Math.floor((progress.decrypted + progress.checked) / 2), total);
+    };
     let decrypted;
     try {
       if (receivedPartialSecrets.length > MAX_TRUSTEES) {
@@ -233,19 +259,21 @@ export const useUserStore = defineStore('user', () => {
         throw new Error(`The threshold ${threshold} exceeds the ${own.credentials.length} trustees listed`);
       }
       ThresholdCeremony.checkSenders(receivedPartialSecrets, own.credentials, own.uuid);
-      decrypted = await ThresholdCeremony.decryptPartialSecrets(facade, own.privateKey, receivedPartialSecrets);
-      await ThresholdCeremony.validatePartialSecrets(facade, decrypted, own.credentials, own.uuid, own.coefficientPairs);
+      decrypted = await ThresholdCeremony.decryptPartialSecrets(
+        facade, own.privateKey, receivedPartialSecrets, { signal, onProgress: countAs('decrypted') },
+      );
+      await ThresholdCeremony.validatePartialSecrets(
+        facade, decrypted, own.credentials, own.uuid, own.coefficientPairs, { signal, onProgress: countAs('checked') },
+      );
     } catch (error) {
+      // A computation stopped by the end of its session found nothing wrong with the shares.
+      if (signal.aborted) throw error;
       logError(String(error));
-      return false;
+      return null;
     }
     const share = facade.computeDecryptionKeyShare(decrypted.map((entry) => entry.partialSecret));
-    const electionKey = await ThresholdCeremony.combinePublicKeys(facade, own.credentials.map((entry) => entry.publicKey));
-    if (!isCurrentSession(own.session)) return false;
-    secretShare.value = share;
-    electionPublicKey.value = electionKey;
-    trusteeCredentials.value = [];
-    return true;
+    const electionKey = await ThresholdCeremony.combinePublicKeys(facade, own.credentials.map((entry) => entry.publicKey), { signal });
+    return { share, electionKey };
   }
 
   function reportWriteFailure(error) {
@@ -330,6 +358,7 @@ export const useUserStore = defineStore('user', () => {
     cableToken.value = null;
     curveName.value = undefined;
     crypto.value = null;
+    stepProgress.value = null;
   }
 
   return {
@@ -350,6 +379,7 @@ export const useUserStore = defineStore('user', () => {
     cableToken,
     curveName,
     crypto,
+    stepProgress,
     userPrivateData,
     publicCoefficients,
     setCrypto,

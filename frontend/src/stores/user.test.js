@@ -195,15 +195,24 @@ describe('user store: loading a record', () => {
 });
 
 describe('user store: the key ceremony', () => {
-  it.each(['generateKeyPair', 'generatePolynomial', 'generatePartialSecrets', 'validateAndHandlePartialSecrets'])(
-    '%s without a facade throws the bare text', (action) => {
+  it('generateKeyPair without a facade throws the bare text', () => {
+    expect(() => useUserStore().generateKeyPair()).toThrow('Crypto has not been initialized.');
+  });
+
+  // Whatever refuses a ceremony action, the caller sees it one way: the promise rejects.
+  const refusalOf = (action) => {
+    let refusal;
+    expect(() => { refusal = action(); }).not.toThrow();
+    expect(refusal).toBeInstanceOf(Promise);
+    return refusal;
+  };
+
+  it.each(['generatePolynomial', 'generatePartialSecrets', 'validateAndHandlePartialSecrets'])(
+    '%s without a facade rejects with the bare text', async (action) => {
       const user = useUserStore();
-      expect(() => user[action](2)).toThrow('Crypto has not been initialized.');
+      await expect(refusalOf(() => user[action]([]))).rejects.toBe('Crypto has not been initialized.');
     },
   );
-
-  // A refusal thrown at once and one that the computation's promise gives are alike to a step.
-  const refusalOf = (action) => (async () => action())();
 
   it.each([
     [0, 'Threshold must be greater than zero'], [1.5, 'Threshold must be an integer'],
@@ -271,7 +280,7 @@ describe('user store: the key ceremony', () => {
     const tooLarge = 'Cannot write the key file: it would be larger than 16 MiB, and a larger key file cannot be opened again';
 
     expect(() => store.setTrusteeCredentials(listed)).toThrow(tooLarge);
-    expect(() => store.generatePartialSecrets(listed)).toThrow(tooLarge);
+    await expect(refusalOf(() => store.generatePartialSecrets(listed))).rejects.toThrow(tooLarge);
     expect(encrypt).not.toHaveBeenCalled();
     expect([store.trusteeCredentials, store.partialSecrets]).toEqual([[], []]);
   });
@@ -364,10 +373,12 @@ describe('user store: the key ceremony', () => {
       ['listing more than 1000 trustees', () => [
         ...credentials, ...Array.from({ length: 998 }, (_, number) => ({ ...credentials[1], uuid: numberedUuid(number) })),
       ]],
-    ])('refuses credentials %s', (_, make) => {
+    ])('refuses credentials %s, also as the list to compute the partial secrets for', async (_, make) => {
       own.store.trusteeCredentials = [];
+      own.store.partialSecrets = [];
       expect(() => own.store.setTrusteeCredentials(make())).toThrow();
-      expect(own.store.trusteeCredentials).toEqual([]);
+      await expect(refusalOf(() => own.store.generatePartialSecrets(make()))).rejects.toThrow();
+      expect([own.store.trusteeCredentials, own.store.partialSecrets]).toEqual([[], []]);
     });
 
     it.each([
