@@ -121,8 +121,8 @@ const CASES = {
     const sender = new ReferenceTrustee(numberedUuid(1), 172, reference);
     const coefficients = sender.credential.coefficients.map((entry) => entry.coefficient);
     const share = scalarText(sender.shareFor(numberedUuid(0)), reference);
-    await measure('one share against 171 coefficients', async () => `valid ${await crypto.isValidPartialDecryptionKeyShare(
-      share, ThresholdCeremony.uuidToHex(numberedUuid(0)), sender.publicKey, coefficients,
+    await measure('one share against 171 coefficients', async () => `valid ${await ThresholdCeremony.checkPartialSecretShare(
+      crypto, share, ThresholdCeremony.uuidToHex(numberedUuid(0)), sender.publicKey, coefficients,
     )}`);
   },
 

@@ -47,8 +47,20 @@ std::atomic<std::size_t> recorded{0}, freed{0};
 // is still counted.
 const tbb::global_control no_pool_threads(tbb::global_control::max_allowed_parallelism, 1);
 
-// What is running where a block is freed.
-enum class Watched : int { none, generator_products, table_products, sums_of_pairs, secret_sum, single, exit, count };
+// What is running where a block is freed. Each of the three constant-time sums is a kind of its
+// own, so that a test can require that it saw each one's lists, not only those of another.
+enum class Watched : int {
+  none,
+  generator_products,
+  table_products,
+  sums_of_pairs,
+  secret_sum,
+  secret_sum_with_table,
+  bounded_secret_sum,
+  single,
+  exit,
+  count
+};
 constexpr std::size_t kWatchedKinds = static_cast<std::size_t>(Watched::count);
 
 thread_local Watched watched_running = Watched::none;
@@ -214,8 +226,8 @@ class WatchedFastBackend {
       KORVEL_WATCH(fixed_base_mul_batch, table_products);
       KORVEL_WATCH(point_add_batch, sums_of_pairs);
       KORVEL_WATCH(multi_scalar_mul_secret, secret_sum);
-      KORVEL_WATCH(secret_sum_with_table, secret_sum);
-      KORVEL_WATCH(bounded_secret_sum, secret_sum);
+      KORVEL_WATCH(secret_sum_with_table, secret_sum_with_table);
+      KORVEL_WATCH(bounded_secret_sum, bounded_secret_sum);
       KORVEL_WATCH(point_mul, single);
       KORVEL_WATCH(generator_mul, single);
       KORVEL_WATCH(fixed_base_mul, single);
@@ -293,6 +305,33 @@ struct Mix {
     }
   }
 };
+
+// A watched operation that hands a list to another thread, which frees it unwiped: the watch
+// looks at the tested thread's frees only and misses it, and no other check knows the list's
+// form (limbs of no value the tests recognise), so the count of frees elsewhere alone catches
+// it. A thread started for nothing frees its own start-up block there; the list is one more.
+TEST(ReleasedListsGuard, CountsAListFreedUnwipedOnAnotherThread) {
+  const std::vector<std::uint64_t> limbs(12, 0xA5C3'5A3C'0F1E'E1F0u);
+  const std::string limb_bytes(reinterpret_cast<const char*>(limbs.data()), limbs.size() * sizeof limbs[0]);
+  take_unwiped();
+  released_during([] {
+    on_a_thread_of_its_own([] {
+      const WatchedRun run(Watched::single);
+      std::thread([] {}).join();
+    });
+  });
+  const std::size_t a_thread_alone = freed_elsewhere.load();
+  const std::string released = released_during([&] {
+    on_a_thread_of_its_own([&] {
+      const WatchedRun run(Watched::single);
+      std::vector<std::uint64_t> list(limbs);
+      std::thread([list = std::move(list)]() mutable { std::vector<std::uint64_t>().swap(list); }).join();
+    });
+  });
+  EXPECT_NE(released.find(limb_bytes), std::string::npos) << "the list was freed unwiped";
+  EXPECT_EQ(unwiped.load(), 0u) << "the watch saw a free of another thread " << take_unwiped();
+  EXPECT_EQ(freed_elsewhere.load(), a_thread_alone + 1) << "the list freed on the other thread";
+}
 
 template <class C>
 class ReleasedListsTest : public ::testing::Test {};
@@ -390,7 +429,9 @@ TYPED_TEST(ReleasedListsTest, AMixFreesItsSecretsWiped) {
     EXPECT_GT(seen(Watched::generator_products), 0u) << "the lists of the K = k·G";
     EXPECT_GT(seen(Watched::table_products), 0u) << "the lists of the k·Y";
     EXPECT_GT(seen(Watched::sums_of_pairs), 0u) << "the lists of the batch sums";
-    EXPECT_GT(seen(Watched::secret_sum), 0u) << "the lists of the constant-time sums";
+    EXPECT_GT(seen(Watched::secret_sum), 0u) << "the lists of the constant-time sums (E_d)";
+    EXPECT_GT(seen(Watched::secret_sum_with_table), 0u) << "the lists of the sums over the key's multiples";
+    EXPECT_GT(seen(Watched::bounded_secret_sum), 0u) << "the lists of the bounded sum (the images' commitment)";
     EXPECT_GT(seen(Watched::exit), 0u) << "the pool thread's scratch lists";
     EXPECT_EQ(unwiped.load(), 0u) << "the fast backend freed unwiped " << take_unwiped();
 

@@ -7,7 +7,6 @@ import * as aesCiphertext from './ciphertext.js';
 import { Curve } from './curve.js';
 import { Encoder } from './encoder.js';
 import { pbkdf2 } from './key_derivation.js';
-import { givePageItsTurn } from './page_turns.js';
 import { discreteLogarithmScheme } from './proof.js';
 import * as schnorrSignature from './signature.js';
 import { signatureScheme } from './signature.js';
@@ -76,17 +75,11 @@ export class KXCrypto {
     return scalarToHex(computePartialSecretShare(id, privateKey, coefficients, this.curve), this.curve);
   }
 
-  // Resolves with whether the share is right. The check of one share against many coefficients
-  // takes seconds, so the page gets its turns within it.
-  async isValidPartialDecryptionKeyShare(partialShare, thisTrusteeId, otherTrusteePublicKey, otherTrusteePublicCoefficients) {
+  isValidPartialDecryptionKeyShare(partialShare, thisTrusteeId, otherTrusteePublicKey, otherTrusteePublicCoefficients) {
     const share = hexToScalar(partialShare, this.curve);
     const id = readTrusteeId(thisTrusteeId, this.curve);
     const publicKey = hexToPoint(otherTrusteePublicKey, this.curve);
-    const coefficients = [];
-    for (const text of otherTrusteePublicCoefficients) {
-      await givePageItsTurn();
-      coefficients.push(hexToPoint(text, this.curve));
-    }
+    const coefficients = otherTrusteePublicCoefficients.map((text) => hexToPoint(text, this.curve));
     return isValidPartialSecretShare(share, id, publicKey, coefficients, this.curve);
   }
 

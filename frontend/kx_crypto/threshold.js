@@ -1,6 +1,5 @@
 // The share arithmetic of the key ceremony. Trustee j's polynomial is
 // f_j(z) = x_j + Σ a_(j,d)·z^d mod n; the share for the trustee with id i is f_j(i).
-import { givePageItsTurn } from './page_turns.js';
 import sjcl from './sjcl.js';
 import {
   addPoints, addScalars, invertScalar, isZeroScalar, multiplyAndSumScalarsAndPoints, multiplyPoint,
@@ -8,7 +7,7 @@ import {
 } from './utils.js';
 
 // id^1, id^2, ..., id^count, each reduced modulo n.
-function powersOf(id, count, curve) {
+export function powersOf(id, count, curve) {
   const powers = [];
   let power = reduceScalar(id, curve);
   for (let degree = 1; degree <= count; degree++) {
@@ -31,17 +30,8 @@ function publicShareOf(id, publicKey, publicCoefficients, curve) {
   return multiplyAndSumScalarsAndPoints([1, ...powers], [publicKey, ...publicCoefficients]);
 }
 
-// Against many coefficients one check takes seconds: the page gets its turns between the
-// multiplications.
-export async function isValidPartialSecretShare(share, id, publicKey, publicCoefficients, curve) {
-  const powers = powersOf(id, publicCoefficients.length, curve);
-  let publicShare = publicKey.toJac();
-  for (let i = 0; i < publicCoefficients.length; i++) {
-    await givePageItsTurn();
-    publicShare = publicShare.add(multiplyPoint(powers[i], publicCoefficients[i]));
-  }
-  await givePageItsTurn();
-  return pointEquals(publicShare.toAffine(), multiplyPoint(share, curve.G));
+export function isValidPartialSecretShare(share, id, publicKey, publicCoefficients, curve) {
+  return pointEquals(publicShareOf(id, publicKey, publicCoefficients, curve), multiplyPoint(share, curve.G));
 }
 
 export function computePublicShare(id, publicKeys, publicCoefficientLists, curve) {

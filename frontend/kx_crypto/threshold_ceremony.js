@@ -1,8 +1,11 @@
 // The three computations of the key ceremony over a KXCrypto facade: the secret polynomial,
 // the encrypted shares for the listed trustees, and the check of the shares received. Those
-// over a list run for seconds with a long one, and give the page its turns between entries.
+// over a list run for seconds, minutes at the bound, so they give the page its turns, stop at
+// the next turn once their `signal` is aborted, and tell `onProgress(done, total)` how far
+// they are: once with 0 at the start, then after each entry.
 import { givePageItsTurn } from './page_turns.js';
-import { readTrusteeId } from './threshold.js';
+import { isValidPartialSecretShare, powersOf, readTrusteeId } from './threshold.js';
+import { hexToPoint, hexToScalar, multiplyPoint, pointEquals } from './utils.js';
 
 function uuidToHex(uuid) {
   if (typeof uuid !== 'string') {
@@ -34,7 +37,17 @@ function byDegree(first, second) {
   return first.degree - second.degree;
 }
 
-async function generatePolynomial(crypto, threshold) {
+// Calls `each(index)` for 0 to total - 1, the page's turns and the progress between them.
+async function inTurns(total, each, { signal, onProgress } = {}) {
+  onProgress?.(0, total);
+  for (let index = 0; index < total; index++) {
+    await givePageItsTurn(signal);
+    await each(index);
+    onProgress?.(index + 1, total);
+  }
+}
+
+async function generatePolynomial(crypto, threshold, options) {
   // Only a number is compared: any other value would be converted first, and a list nested
   // deeply enough overflows the stack on the way.
   if (typeof threshold === 'number' && threshold <= 0) {
@@ -44,27 +57,26 @@ async function generatePolynomial(crypto, threshold) {
     throw new Error('Threshold must be an integer');
   }
   const pairs = [];
-  for (let degree = 1; degree < threshold; degree++) {
-    await givePageItsTurn();
+  await inTurns(threshold - 1, (index) => {
     const { privateKey, publicKey } = crypto.generateKeyPair();
-    pairs.push({ degree, secret: privateKey, public: publicKey });
-  }
+    pairs.push({ degree: index + 1, secret: privateKey, public: publicKey });
+  }, options);
   return pairs;
 }
 
-async function generatePartialSecrets(crypto, ownUuid, ownCoefficientPairs, ownPrivateKey, trusteeCredentials) {
+async function generatePartialSecrets(crypto, ownUuid, ownCoefficientPairs, ownPrivateKey, trusteeCredentials, options) {
   checkTrusteeIds(trusteeCredentials, ownUuid, crypto);
   const secrets = [...ownCoefficientPairs].sort(byDegree).map((pair) => pair.secret);
   const partialSecrets = [];
-  for (const credential of trusteeCredentials) {
-    await givePageItsTurn();
+  await inTurns(trusteeCredentials.length, (index) => {
+    const credential = trusteeCredentials[index];
     const share = crypto.computePartialDecryptionKeyShare(uuidToHex(credential.uuid), ownPrivateKey, secrets);
     partialSecrets.push({
       fromTrusteeUUID: ownUuid,
       toTrusteeUUID: credential.uuid,
       cryptogram: crypto.encryptText(share, credential.publicKey),
     });
-  }
+  }, options);
   return partialSecrets;
 }
 
@@ -107,17 +119,17 @@ function checkSenders(partialSecrets, trusteeCredentials, ownUuid) {
   return senders;
 }
 
-async function decryptPartialSecrets(crypto, ownPrivateKey, partialSecrets) {
+async function decryptPartialSecrets(crypto, ownPrivateKey, partialSecrets, options) {
   checkOneShareEach(partialSecrets);
   const decrypted = [];
-  for (const entry of partialSecrets) {
-    await givePageItsTurn();
+  await inTurns(partialSecrets.length, (index) => {
+    const entry = partialSecrets[index];
     decrypted.push({
       toTrusteeUUID: entry.toTrusteeUUID,
       fromTrusteeUUID: entry.fromTrusteeUUID,
       partialSecret: crypto.decryptText(entry.cryptogram, ownPrivateKey),
     });
-  }
+  }, options);
   return decrypted;
 }
 
@@ -135,7 +147,7 @@ function senderCoefficients(credential, count) {
 // Rejects on the first share that does not belong to a complete, valid set: one share from
 // each listed trustee, each addressed to this trustee and each consistent with its sender's
 // public key and coefficients.
-async function validatePartialSecrets(crypto, decryptedPartialSecrets, trusteeCredentials, ownUuid, ownCoefficientPairs) {
+async function validatePartialSecrets(crypto, decryptedPartialSecrets, trusteeCredentials, ownUuid, ownCoefficientPairs, options = {}) {
   checkTrusteeIds(trusteeCredentials, ownUuid, crypto);
   const ownId = uuidToHex(ownUuid);
   if (!Array.isArray(ownCoefficientPairs)) {
@@ -145,23 +157,50 @@ async function validatePartialSecrets(crypto, decryptedPartialSecrets, trusteeCr
     throw new Error('There are no partial secrets to validate');
   }
   const senders = checkSenders(decryptedPartialSecrets, trusteeCredentials, ownUuid);
-  for (const [index, entry] of decryptedPartialSecrets.entries()) {
+  await inTurns(decryptedPartialSecrets.length, async (index) => {
     const sender = senders[index];
     const coefficients = senderCoefficients(sender, ownCoefficientPairs.length);
-    if (!(await crypto.isValidPartialDecryptionKeyShare(entry.partialSecret, ownId, sender.publicKey, coefficients))) {
+    const valid = await checkPartialSecretShare(
+      crypto, decryptedPartialSecrets[index].partialSecret, ownId, sender.publicKey, coefficients, options,
+    );
+    if (!valid) {
       throw new Error(`Invalid partial secret from trustee with uuid: ${sender.uuid}`);
     }
+  }, options);
+}
+
+// The facade's share check (the same texts, the same errors), for one share against many
+// coefficients, which takes seconds: reading a point text costs a square root and each
+// coefficient a multiplication, so the page gets its turns between them.
+async function checkPartialSecretShare(crypto, partialShare, ownTrusteeId, senderPublicKey, senderPublicCoefficients, { signal } = {}) {
+  const { curve } = crypto;
+  const share = hexToScalar(partialShare, curve);
+  const id = readTrusteeId(ownTrusteeId, curve);
+  const publicKey = hexToPoint(senderPublicKey, curve);
+  const coefficients = [];
+  for (const text of senderPublicCoefficients) {
+    await givePageItsTurn(signal);
+    coefficients.push(hexToPoint(text, curve));
   }
+  if (coefficients.length === 0) return isValidPartialSecretShare(share, id, publicKey, coefficients, curve);
+  const powers = powersOf(id, coefficients.length, curve);
+  let publicShare = publicKey.toJac();
+  for (const [i, coefficient] of coefficients.entries()) {
+    await givePageItsTurn(signal);
+    publicShare = publicShare.add(multiplyPoint(powers[i], coefficient));
+  }
+  await givePageItsTurn(signal);
+  return pointEquals(publicShare.toAffine(), multiplyPoint(share, curve.G));
 }
 
 // The election key, the sum of the trustees' public keys. Reading a point text costs a square
 // root, so the keys are summed in groups with the page's turns between them.
 const KEYS_PER_TURN = 16;
 
-async function combinePublicKeys(crypto, publicKeys) {
+async function combinePublicKeys(crypto, publicKeys, { signal } = {}) {
   const sums = [];
   for (let start = 0; start < publicKeys.length; start += KEYS_PER_TURN) {
-    await givePageItsTurn();
+    await givePageItsTurn(signal);
     sums.push(crypto.aggregatePublicKeys(publicKeys.slice(start, start + KEYS_PER_TURN)));
   }
   return crypto.aggregatePublicKeys(sums);
@@ -172,6 +211,7 @@ export class ThresholdCeremony {
   static generatePartialSecrets = generatePartialSecrets;
   static decryptPartialSecrets = decryptPartialSecrets;
   static validatePartialSecrets = validatePartialSecrets;
+  static checkPartialSecretShare = checkPartialSecretShare;
   static checkSenders = checkSenders;
   static combinePublicKeys = combinePublicKeys;
   static uuidToHex = uuidToHex;

@@ -1,5 +1,5 @@
 import { randomUUID } from 'node:crypto';
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { KXCrypto } from './kx_crypto.js';
 import sjcl from './sjcl.js';
 import { computeLambda } from './threshold.js';
@@ -191,7 +191,7 @@ describe('polynomials and shares of higher thresholds', () => {
     expect(await ceremony.generatePolynomial(crypto, 1)).toEqual([]);
     const share = crypto.computePartialDecryptionKeyShare(randomUUID().replaceAll('-', ''), keys.privateKey, []);
     expect(share).toBe(keys.privateKey);
-    expect(await crypto.isValidPartialDecryptionKeyShare(share, 'abc', keys.publicKey, [])).toBe(true);
+    expect(crypto.isValidPartialDecryptionKeyShare(share, 'abc', keys.publicKey, [])).toBe(true);
   });
 
   it.each([0, -1])('refuses threshold %i with the bare text', async (threshold) => {
@@ -219,9 +219,27 @@ describe('the facade', () => {
       const crypto = new KXCrypto('secp256k1');
       const keys = crypto.generateKeyPair();
       expect(() => crypto.computePartialDecryptionKeyShare(id, keys.privateKey, [])).toThrow(`invalid trustee id: ${id}`);
-      await expect(crypto.isValidPartialDecryptionKeyShare(keys.privateKey, id, keys.publicKey, [])).rejects.toThrow(`invalid trustee id: ${id}`);
+      expect(() => crypto.isValidPartialDecryptionKeyShare(keys.privateKey, id, keys.publicKey, [])).toThrow(`invalid trustee id: ${id}`);
+      await expect(ceremony.checkPartialSecretShare(crypto, keys.privateKey, id, keys.publicKey, [])).rejects.toThrow(`invalid trustee id: ${id}`);
     },
   );
+
+  // A caller that writes `if (!crypto.isValidPartialDecryptionKeyShare(...))` must be right.
+  it('answers a share check at once with true or false, and throws on a share text it cannot read', async () => {
+    const reference = REFERENCE_CURVES.secp256r1;
+    const crypto = new KXCrypto('secp256r1');
+    const sender = new ReferenceTrustee(randomUUID(), 4, reference);
+    const receiver = randomUUID();
+    const coefficients = sender.credential.coefficients.map((entry) => entry.coefficient);
+    const right = scalarText(sender.shareFor(receiver), reference);
+    const wrong = scalarText(mod(sender.shareFor(receiver) + 1n, reference.n), reference);
+    const check = (share) => crypto.isValidPartialDecryptionKeyShare(share, ceremony.uuidToHex(receiver), sender.publicKey, coefficients);
+    expect([check(right), check(wrong)]).toEqual([true, false]);
+    expect(() => check('not a scalar')).toThrow();
+    const inTurns = (share) => ceremony.checkPartialSecretShare(crypto, share, ceremony.uuidToHex(receiver), sender.publicKey, coefficients);
+    expect([await inTurns(right), await inTurns(wrong)]).toEqual([true, false]);
+    await expect(inTurns('not a scalar')).rejects.toThrow();
+  });
 
   it('sums no shares to zero and one share to itself; aggregates one key to itself', () => {
     const crypto = new KXCrypto('secp256k1');
@@ -254,8 +272,8 @@ describe('the page during long computations', () => {
       const crypto = new KXCrypto('secp256k1');
       const sender = new ReferenceTrustee(randomUUID(), 41, reference);
       const receiver = randomUUID();
-      return crypto.isValidPartialDecryptionKeyShare(
-        scalarText(sender.shareFor(receiver), reference), ceremony.uuidToHex(receiver), sender.publicKey,
+      return ceremony.checkPartialSecretShare(
+        crypto, scalarText(sender.shareFor(receiver), reference), ceremony.uuidToHex(receiver), sender.publicKey,
         sender.credential.coefficients.map((entry) => entry.coefficient),
       );
     }, true],
@@ -270,5 +288,112 @@ describe('the page during long computations', () => {
     expect(value).toBe(expected);
     // More than the one turn a computation may give at its start.
     expect(turns).toBeGreaterThan(2);
+  });
+});
+
+// The computations of a key ceremony as a trustee session sees them: while the window is
+// minimised the page's timers run once a second, a session that ends must stop them, and the
+// view shows how far they are.
+describe('a computation over many entries', () => {
+  const reference = REFERENCE_CURVES.secp256k1;
+  const listed = Array.from({ length: 12 }, () => new ReferenceTrustee(randomUUID(), 2, reference).credential);
+
+  // A facade whose key pairs each take a while, so that the turns between them are due.
+  function slowCrypto(name, msPerPair = 8) {
+    const crypto = new KXCrypto(name);
+    const made = { pairs: 0 };
+    const generateKeyPair = crypto.generateKeyPair.bind(crypto);
+    crypto.generateKeyPair = () => {
+      made.pairs += 1;
+      const until = performance.now() + msPerPair;
+      while (performance.now() < until);
+      return generateKeyPair();
+    };
+    return { crypto, made };
+  }
+
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  // Timers held as a minimised window holds them: a turn that waited for one would never come.
+  it('has its turns without the timers of the page', async () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'setInterval'] });
+    const { crypto, made } = slowCrypto('secp256k1');
+    const turns = { count: 0 };
+    const countTurns = () => {
+      turns.count += 1;
+      if (made.pairs < 40) setImmediate(countTurns);
+    };
+    setImmediate(countTurns);
+    const pairs = await ceremony.generatePolynomial(crypto, 41);
+    expect(pairs).toHaveLength(40);
+    expect(turns.count).toBeGreaterThan(2);
+  });
+
+  // A page has no setImmediate: its turns are messages of its own, and no timer either.
+  it('has its turns without any timer where there is no setImmediate', async () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'setInterval', 'setImmediate'] });
+    const held = globalThis.setImmediate;
+    delete globalThis.setImmediate;
+    try {
+      const { crypto, made } = slowCrypto('secp256k1');
+      const pairs = await ceremony.generatePolynomial(crypto, 21);
+      expect(pairs).toHaveLength(20);
+      expect(made.pairs).toBe(20);
+    } finally {
+      globalThis.setImmediate = held;
+    }
+  });
+
+  it.each([
+    ['the polynomial', ({ crypto }, options) => ceremony.generatePolynomial(crypto, 301, options)],
+    ['the partial secrets', ({ crypto, keys }, options) => ceremony.generatePartialSecrets(crypto, listed[0].uuid, [], keys.privateKey, listed, options)],
+  ])('stops %s at the next turn once its signal is aborted', async (_, start) => {
+    const { crypto, made } = slowCrypto('secp256k1');
+    const keys = new KXCrypto('secp256k1').generateKeyPair();
+    const encrypted = { count: 0 };
+    const encryptText = crypto.encryptText.bind(crypto);
+    crypto.encryptText = (...args) => {
+      encrypted.count += 1;
+      const until = performance.now() + 8;
+      while (performance.now() < until);
+      return encryptText(...args);
+    };
+    const controller = new AbortController();
+    let done = 0;
+    const running = start({ crypto, keys }, { signal: controller.signal, onProgress: (count) => { done = count; } });
+    await vi.waitUntil(() => done >= 5, { interval: 1, timeout: 30_000 });
+    controller.abort();
+    const atAbort = made.pairs + encrypted.count;
+    await expect(running).rejects.toMatchObject({ name: 'AbortError' });
+    expect(made.pairs + encrypted.count - atAbort).toBeLessThanOrEqual(1);
+  });
+
+  it('stops within the check of one share once its signal is aborted', async () => {
+    const crypto = new KXCrypto('secp521r1');
+    const sender = new ReferenceTrustee(randomUUID(), 60, REFERENCE_CURVES.secp521r1);
+    const receiver = randomUUID();
+    const controller = new AbortController();
+    const check = ceremony.checkPartialSecretShare(
+      crypto, scalarText(sender.shareFor(receiver), REFERENCE_CURVES.secp521r1), ceremony.uuidToHex(receiver),
+      sender.publicKey, sender.credential.coefficients.map((entry) => entry.coefficient), { signal: controller.signal },
+    );
+    await new Promise((resolve) => { setTimeout(resolve, 50); });
+    controller.abort();
+    const abortedAt = performance.now();
+    await expect(check).rejects.toMatchObject({ name: 'AbortError' });
+    // One turn's slice at most, however many coefficients are left.
+    expect(performance.now() - abortedAt).toBeLessThan(1000);
+  });
+
+  it('tells how far it is: none done at its start, then each entry', async () => {
+    const crypto = new KXCrypto('secp256k1');
+    const keys = crypto.generateKeyPair();
+    const seen = [];
+    const onProgress = (done, total) => seen.push([done, total]);
+    await ceremony.generatePolynomial(crypto, 4, { onProgress });
+    await ceremony.generatePartialSecrets(crypto, listed[0].uuid, [], keys.privateKey, listed.slice(0, 2), { onProgress });
+    expect(seen).toEqual([[0, 3], [1, 3], [2, 3], [3, 3], [0, 2], [1, 2], [2, 2]]);
   });
 });

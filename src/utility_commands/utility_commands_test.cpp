@@ -7,7 +7,9 @@
 #include <map>
 #include <random>
 #include <set>
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -263,6 +265,54 @@ TEST_F(UtilityCommands, ZipLogsLeavesNoTemporaryFileWhenTheArchiveCannotTakeItsN
   EXPECT_EQ(names_in(logs), (std::set<std::string>{"KorvelApp.log", "logs.zip"}));
   EXPECT_EQ(read_file(logs / "logs.zip" / "inside"), "x");
 }
+
+// The archive is written under a hidden temporary name beside "logs.zip". An export that was
+// killed leaves its temporary, which no export holds any more; an export running in another
+// process holds its own (an advisory lock) while it writes it. No archive packs either; the next
+// export removes the first and leaves the second to its export.
+TEST_F(UtilityCommands, ZipLogsPacksNoTemporaryArchiveAndRemovesOnlyThoseNoExportHolds) {
+  std::filesystem::create_directories(logs);
+  write_file(logs / "KorvelApp.log", "line\n");
+  const std::string killed[] = {".logs.zip.Ab12Cd", ".logs.zip.zzzzzz", ".logs.zip.000000"};
+  for (const auto& name : killed) write_file(logs / name, "PK\x03\x04 partial archive of a killed export");
+  const std::string running = ".logs.zip.Run9x7";
+  write_file(logs / running, "PK\x03\x04 partial archive of a running export");
+  const int held = ::open((logs / running).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  // Not temporaries: packed like any other file, and kept.
+  const std::map<std::string, std::string> others{
+      {"KorvelApp.log", "line\n"},     {".logs.zip.bak", "short suffix"}, {".logs.zip.Ab12Cd7", "long suffix"},
+      {"logs.zip.Ab12Cd", "no dot"},   {".logs.zip.Ab-2Cd", "not a letter or digit"},
+  };
+  for (const auto& [name, bytes] : others) write_file(logs / name, bytes);
+  // Named like one but no regular file: neither packed nor removed, and what it leads to stays.
+  write_file(dir / "elsewhere", "kept");
+  std::filesystem::create_symlink(dir / "elsewhere", logs / ".logs.zip.Lnk123");
+  std::filesystem::create_directories(logs / ".logs.zip.Dir123");
+
+  auto answer = call("zip_logs", nullptr);
+  ASSERT_TRUE(answer.ok) << answer.value;
+  const Json report = inspect(logs / "logs.zip");
+  EXPECT_TRUE(report["test"].is_null());
+  std::map<std::string, std::string> packed;
+  for (const auto& entry : report["entries"]) packed[entry["name"]] = entry["data"];
+  EXPECT_EQ(packed, others);
+
+  std::set<std::string> expected_names{"logs.zip", running, ".logs.zip.Lnk123", ".logs.zip.Dir123"};
+  for (const auto& [name, bytes] : others) expected_names.insert(name);
+  EXPECT_EQ(names_in(logs), expected_names);
+  EXPECT_EQ(read_file(logs / running), "PK\x03\x04 partial archive of a running export");
+  EXPECT_EQ(read_file(dir / "elsewhere"), "kept");
+
+  // Once its export holds it no more (the system drops a killed process's locks), the next
+  // export removes it too.
+  ::close(held);
+  ASSERT_TRUE(call("zip_logs", nullptr).ok);
+  expected_names.erase(running);
+  EXPECT_EQ(names_in(logs), expected_names);
+}
+
 // Each entry is read, started and written in its turn, so a full disk or an unreadable file
 // stops the archive at that step, with that step's text; what was written stays.
 TEST_F(UtilityCommands, ZipLogsFailsAtTheStepThatFailed) {

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <glib.h>
@@ -97,6 +99,42 @@ ReadOutcome read_regular_file(int directory_fd, const char* name) {
   return outcome;
 }
 
+// An archive is written under a temporary name, "." and the archive's name and "." and the six
+// letters or digits that mkostemp picks. Its export holds an advisory lock (flock) on it from
+// before its first byte until it has been renamed or removed, so a temporary that no export
+// holds is one that an export killed part-way left. No temporary is packed, whoever writes it.
+bool is_temporary_archive_name(std::string_view name) {
+  const std::string prefix = "." + std::string(log_archive_file_name) + ".";
+  if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+}
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Removes the temporaries that no export holds, as far as it can: one that a running export
+// holds is left to it, and anything that is not a regular file is left unopened. The name is
+// checked once more under the lock, so the file removed is the one found unheld.
+void remove_abandoned_temporaries(const std::filesystem::path& directory) {
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) return;
+  std::unique_ptr<DIR, int (*)(DIR*)> closer(listing, ::closedir);
+  const int directory_fd = ::dirfd(listing);
+  while (const dirent* entry = ::readdir(listing)) {
+    if (!is_temporary_archive_name(entry->d_name)) continue;
+    struct stat named {}, held {};
+    if (::fstatat(directory_fd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) continue;
+    const int fd = ::openat(directory_fd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+        ::fstatat(directory_fd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && same_file(held, named)) {
+      ::unlinkat(directory_fd, entry->d_name, 0);
+    }
+    ::close(fd);
+  }
+}
+
 // The time of packing in the archive's MS-DOS date (upper half) and time fields, taken in UTC.
 uLong dos_time_now() {
   const std::time_t now = std::time(nullptr);
@@ -132,22 +170,47 @@ ChainedError writer_error(int status, int error_number) {
 // that zip_logs created itself.
 voidpf ZCALLBACK hand_over_file(voidpf opaque, const void*, int) { return opaque; }
 
+// Creates a temporary archive and takes its lock: the descriptor, or -1 with errno set. A file
+// that lost its name before the lock was taken (an export that cleared the folder meanwhile took
+// it for abandoned) is given up for a fresh one. Where the file system has no such locks, the file
+// goes unlocked: no export can lock it either, so none removes it.
+int create_locked_temporary(std::string& temporary, const std::string& pattern) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = pattern;
+    // mkostemp creates the file exclusively (O_CREAT | O_EXCL), owner-only.
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    int locked;
+    do locked = ::flock(fd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && ::lstat(temporary.c_str(), &named) == 0 && same_file(held, named)) return fd;
+    ::close(fd);
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 // The archive is written into a file of its own, created under a fresh name beside "logs.zip",
 // and renamed over that name at the end: a file that was there under the name (a link, symbolic
-// or hard, to some other file) is replaced and never opened for writing.
+// or hard, to some other file) is replaced and never opened for writing. The file is locked until
+// it has its final name, so no other export takes it for abandoned.
 class Archive {
  public:
   static Result<std::unique_ptr<Archive>> create(const std::filesystem::path& directory) {
     const std::filesystem::path path = directory / log_archive_file_name;
-    // mkostemp creates the file exclusively (O_CREAT | O_EXCL), owner-only.
-    std::string temporary = (directory / ("." + std::string(log_archive_file_name) + ".XXXXXX")).string();
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return os_error(errno).context("Failed to create zip file");
-    std::FILE* file = ::fchmod(fd, 0600) == 0 ? ::fdopen(fd, "wb") : nullptr;
+    std::string temporary;
+    const int lock = create_locked_temporary(
+        temporary, (directory / ("." + std::string(log_archive_file_name) + ".XXXXXX")).string());
+    if (lock < 0) return os_error(errno).context("Failed to create zip file");
+    // The writer gets a descriptor of its own on the same open file, so the lock outlasts its close.
+    const int fd = ::fchmod(lock, 0600) == 0 ? ::fcntl(lock, F_DUPFD_CLOEXEC, 0) : -1;
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (file == nullptr) {
       const int error = errno;
-      ::close(fd);
+      if (fd >= 0) ::close(fd);
       ::unlink(temporary.c_str());
+      ::close(lock);
       return os_error(error).context("Failed to create zip file");
     }
     zlib_filefunc64_def functions;
@@ -158,9 +221,10 @@ class Archive {
     zipFile writer = zipOpen2_64(temporary.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
     if (writer == nullptr) {
       ::unlink(temporary.c_str());
+      ::close(lock);
       return ChainedError("out of memory").context("Failed to create zip file");
     }
-    return std::unique_ptr<Archive>(new Archive(writer, std::move(temporary), path.string()));
+    return std::unique_ptr<Archive>(new Archive(writer, std::move(temporary), path.string(), lock));
   }
 
   Archive(const Archive&) = delete;
@@ -178,8 +242,6 @@ class Archive {
   }
 
   const std::string& path() const { return path_; }
-  // The name the archive is written under, which the listing must not pack.
-  std::string temporary_name() const { return std::filesystem::path(temporary_).filename().string(); }
 
   // One Deflate entry, started and then written whole with its local header's sizes and checksum,
   // before the next file is read.
@@ -220,21 +282,23 @@ class Archive {
   static constexpr std::size_t entry_size_limit = 0xFFFFFFFFu;
   static constexpr std::size_t write_step = 1u << 20;
 
-  Archive(zipFile writer, std::string temporary, std::string path)
-      : writer_(writer), temporary_(std::move(temporary)), path_(std::move(path)) {}
+  Archive(zipFile writer, std::string temporary, std::string path, int lock)
+      : writer_(writer), temporary_(std::move(temporary)), path_(std::move(path)), lock_(lock) {}
 
-  // Renames the written file over "logs.zip"; a file that cannot take the name is removed. The
-  // system's error, or 0.
+  // Renames the written file over "logs.zip"; a file that cannot take the name is removed. Then
+  // the lock goes. The system's error, or 0.
   int put_in_place() {
     const int error = ::rename(temporary_.c_str(), path_.c_str()) == 0 ? 0 : errno;
     if (error != 0) ::unlink(temporary_.c_str());
     temporary_.clear();
+    ::close(std::exchange(lock_, -1));
     return error;
   }
 
   zipFile writer_;
   std::string temporary_;
   std::string path_;
+  int lock_;
 };
 
 }  // namespace
@@ -245,9 +309,9 @@ Result<std::string> zip_logs(const PathResolver& paths) {
   struct stat st {};
   if (::stat(directory->c_str(), &st) != 0) return ChainedError("Logs directory does not exist");
 
+  remove_abandoned_temporaries(*directory);
   auto archive = Archive::create(*directory);
   if (!archive.ok()) return archive.error();
-  const std::string being_written = (*archive)->temporary_name();
 
   DIR* listing = ::opendir(directory->c_str());
   if (listing == nullptr) return os_error(errno).context("Failed to read logs directory");
@@ -262,7 +326,7 @@ Result<std::string> zip_logs(const PathResolver& paths) {
     }
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (name == log_archive_file_name || name == being_written) continue;
+    if (name == log_archive_file_name || is_temporary_archive_name(name)) continue;
     ReadOutcome file = read_regular_file(directory_fd, entry->d_name);
     if (!file.regular) continue;  // directories, links and special files stay out
     const std::string full_path = (*directory / name).string();

@@ -140,6 +140,60 @@ async function assertSidebarFits(page, locale) {
   assert.deepEqual(layout.loneDots, [], `in-progress dots off their circle (${locale})`);
 }
 
+// Sets the user store's report of the trustee's own step computation in the page. A real
+// step's count moves on while the page is shot, and ends when it will; this holds it still.
+function setStepProgress(page, progress) {
+  return page.evaluate((value) => {
+    document.querySelector('#app').__vue_app__.config.globalProperties.$pinia._s.get('user').stepProgress = value;
+  }, progress);
+}
+
+// Asserts that the one step progress shown reads "412 of 1,000" in the language's words and
+// numbers, lies whole inside its card and the window, its text unclipped beside a bar of some
+// width, apart from the card's spinner, in the page as it stands.
+async function assertStepProgressFits(page, locale) {
+  await page.locator('.StepProgress').evaluate((progress) => progress.scrollIntoView({ block: 'center' }));
+  const layout = await page.evaluate((code) => {
+    const box = (element) => element.getBoundingClientRect();
+    const progresses = [...document.querySelectorAll('.StepProgress')];
+    const progress = progresses[0];
+    const card = progress.closest('.StatusCard');
+    const text = progress.querySelector('.StepProgress--text');
+    const bar = progress.querySelector('[role="progressbar"]');
+    const spinner = card.querySelector('[role="status"]');
+    const content = document.querySelector('.ComponentLayout--content');
+    const within = (inner, outer) => inner.left >= outer.left - 0.5 && inner.right <= outer.right + 0.5
+      && inner.top >= outer.top - 0.5 && inner.bottom <= outer.bottom + 0.5;
+    const format = (value) => new Intl.NumberFormat(code).format(value);
+    const range = document.createRange();
+    range.selectNodeContents(text);
+    const lineTops = new Set([...range.getClientRects()].map((rect) => Math.round(rect.top)));
+    return {
+      count: progresses.length,
+      cardIndex: [...document.querySelectorAll('.StatusCard')].indexOf(card),
+      text: text.textContent.trim(),
+      valueText: bar.getAttribute('aria-valuetext'),
+      numbers: [format(412), format(1000)],
+      insideCard: within(box(progress), box(card)),
+      insideContent: within(box(card), box(content)) && within(box(content), { left: 0, top: 0, right: innerWidth, bottom: innerHeight }),
+      textClipped: text.scrollWidth > text.clientWidth + 0.5,
+      textLines: lineTops.size,
+      barWidth: box(bar).width,
+      apart: box(bar).right <= box(text).left && box(progress).right <= box(spinner).left,
+    };
+  }, locale);
+  const where = `${locale}: ${JSON.stringify(layout)}`;
+  assert.equal(layout.count, 1, where);
+  assert.equal(layout.cardIndex, 1, where);
+  assert.equal(layout.valueText, layout.text, where);
+  for (const number of layout.numbers) assert.ok(layout.text.includes(number), where);
+  assert.ok(layout.insideCard && layout.insideContent, `step progress outside its card or the window (${where})`);
+  assert.ok(!layout.textClipped && layout.textLines === 1, `step progress text cut or broken (${where})`);
+  assert.ok(layout.barWidth >= 64 && layout.apart, `step progress bar too narrow or overlapping (${where})`);
+  // "412 of 1,000" in the language's reading order: its first number at its start.
+  assert.equal(await readsRightToLeft(page, '.StepProgress--text'), locale === 'ar', where);
+}
+
 const texts = (page, selector) => page.$$eval(selector, (nodes) => nodes.map((node) => node.textContent.trim()));
 
 async function waitForTexts(page, selector, expected) {
@@ -243,6 +297,16 @@ describe('a walk through the views', () => {
       await page.setViewportSize(SMALLEST_WINDOW);
       await shootInLocales(app, 'compute-keys-smallest', OTHER_LOCALES, (locale) => assertSidebarFits(page, locale));
       await page.setViewportSize(WINDOW.viewport);
+
+      // The trustee's own computation of the partial secrets, shown in that step's card.
+      await setStepProgress(page, { step: 'partialSecrets', done: 412, total: 1000 });
+      await page.waitForSelector('.StepProgress');
+      await shootInLocales(app, 'compute-keys-progress', ['ar', 'de', 'fi'], (locale) => assertStepProgressFits(page, locale));
+      await page.setViewportSize(SMALLEST_WINDOW);
+      await shootInLocales(app, 'compute-keys-progress-smallest', OTHER_LOCALES, (locale) => assertStepProgressFits(page, locale));
+      await page.setViewportSize(WINDOW.viewport);
+      await setStepProgress(page, null);
+      await page.waitForSelector('.StepProgress', { state: 'detached' });
 
       // The success layer stays for a second: the page's clock stands still while it is shot.
       const { now } = await page.evaluate(() => ({ now: Date.now() }));

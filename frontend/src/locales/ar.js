@@ -111,6 +111,7 @@ export default {
       generating_polynomial: 'جار توليد كثيرة الحدود',
       generating_secret: 'جار توليد الحصص السرية الجزئية وإرسالها',
       computing_key: 'جار حساب مفتاح فك التشفير المحلي',
+      progress: '{n} من {total}',
     },
     ceremony_successful: {
       title: 'نجحت المراسم',

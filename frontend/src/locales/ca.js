@@ -111,6 +111,7 @@ export default {
       generating_polynomial: "S'està generant el polinomi",
       generating_secret: "S'estan generant i enviant les parts secretes parcials",
       computing_key: "S'està calculant la clau de desxifratge local",
+      progress: '{n} de {total}',
     },
     ceremony_successful: {
       title: 'Cerimònia completada amb èxit',

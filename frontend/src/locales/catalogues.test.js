@@ -64,6 +64,7 @@ const englishKeys = [
   'threshold_ceremony.generating_polynomial',
   'threshold_ceremony.generating_secret',
   'threshold_ceremony.computing_key',
+  'threshold_ceremony.progress',
   'ceremony_successful.title',
   'ceremony_successful.ceremony_finished',
   'ceremony_successful.backup.title',
@@ -254,6 +255,7 @@ describe('the English catalogue', () => {
   it.each([
     ['toasts.and_more', 'And 3 more tasks running...'],
     ['result.trustees_present', '2/5 Trustees are currently present'],
+    ['threshold_ceremony.progress', '2 of 5'],
     ['js.components.KXDhondtSummary.summary.seat_count.one_seat', '1 seat'],
     ['js.components.KXDhondtSummary.summary.seat_count.n_seats', '2 seats'],
     ['ceremony_successful.backup.location', 'You can find it here: '],

@@ -111,6 +111,7 @@ export default {
       generating_polynomial: 'Yn cynhyrchu polynomial',
       generating_secret: 'Yn cynhyrchu ac anfon cyfrannau cyfrinachol rhannol',
       computing_key: "Yn cyfrifo'r allwedd dadgryptio leol",
+      progress: '{n} o {total}',
     },
     ceremony_successful: {
       title: 'Seremoni lwyddiannus',

@@ -111,6 +111,7 @@ export default {
       generating_polynomial: 'Genererer polynomium',
       generating_secret: 'Genererer og sender hemmelige delandele',
       computing_key: 'Beregner lokal dekrypteringsnøgle',
+      progress: '{n} af {total}',
     },
     ceremony_successful: {
       title: 'Ceremonien lykkedes',

@@ -111,6 +111,7 @@ export default {
       generating_polynomial: 'Polynom wird erzeugt',
       generating_secret: 'Geheime Teilanteile werden erzeugt und versendet',
       computing_key: 'Lokaler Entschlüsselungsschlüssel wird berechnet',
+      progress: '{n} von {total}',
     },
     ceremony_successful: {
       title: 'Zeremonie erfolgreich',

@@ -111,6 +111,7 @@ export default {
       generating_polynomial: 'Generating polynomial',
       generating_secret: 'Generating and sending partial secret shares',
       computing_key: 'Computing local decryption key',
+      progress: '{n} of {total}',
     },
     ceremony_successful: {
       title: 'Ceremony successful',

@@ -111,6 +111,7 @@ export default {
       generating_polynomial: 'Generando el polinomio',
       generating_secret: 'Generando y enviando las partes secretas parciales',
       computing_key: 'Calculando la clave de descifrado local',
+      progress: '{n} de {total}',
     },
     ceremony_successful: {
       title: 'Ceremonia completada con éxito',

@@ -111,6 +111,7 @@ export default {
       generating_polynomial: 'Luodaan polynomia',
       generating_secret: 'Luodaan ja lähetetään salaisia osaosuuksia',
       computing_key: 'Lasketaan paikallista salauksenpurkuavainta',
+      progress: '{n}/{total}',
     },
     ceremony_successful: {
       title: 'Seremonia onnistui',

@@ -111,6 +111,7 @@ export default {
       generating_polynomial: 'Génération du polynôme',
       generating_secret: 'Génération et envoi des parts secrètes partielles',
       computing_key: 'Calcul de la clé de déchiffrement locale',
+      progress: '{n} sur {total}',
     },
     ceremony_successful: {
       title: 'Cérémonie réussie',

@@ -111,6 +111,7 @@ export default {
       generating_polynomial: 'Margliða búin til',
       generating_secret: 'Leynilegir hlutdeildarhlutar búnir til og sendir',
       computing_key: 'Staðbundinn afkóðunarlykill reiknaður',
+      progress: '{n} af {total}',
     },
     ceremony_successful: {
       title: 'Athöfnin tókst',

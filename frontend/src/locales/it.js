@@ -110,6 +110,7 @@ export default {
       generating_polynomial: 'Generazione del polinomio',
       generating_secret: 'Generazione e invio delle quote segrete parziali',
       computing_key: 'Calcolo della chiave di decifratura locale',
+      progress: '{n} di {total}',
     },
     ceremony_successful: {
       title: 'Cerimonia riuscita',

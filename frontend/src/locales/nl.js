@@ -111,6 +111,7 @@ export default {
       generating_polynomial: 'Polynoom genereren',
       generating_secret: 'Geheime deelaandelen genereren en versturen',
       computing_key: 'Lokale ontsleutelingssleutel berekenen',
+      progress: '{n} van {total}',
     },
     ceremony_successful: {
       title: 'Ceremonie geslaagd',

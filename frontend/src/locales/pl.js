@@ -111,6 +111,7 @@ export default {
       generating_polynomial: 'Generowanie wielomianu',
       generating_secret: 'Generowanie i wysyłanie częściowych udziałów sekretu',
       computing_key: 'Obliczanie lokalnego klucza deszyfrującego',
+      progress: '{n} z {total}',
     },
     ceremony_successful: {
       title: 'Ceremonia zakończona pomyślnie',

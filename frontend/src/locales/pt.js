@@ -111,6 +111,7 @@ export default {
       generating_polynomial: 'A gerar o polinómio',
       generating_secret: 'A gerar e enviar as partes secretas parciais',
       computing_key: 'A calcular a chave de desencriptação local',
+      progress: '{n} de {total}',
     },
     ceremony_successful: {
       title: 'Cerimónia bem-sucedida',

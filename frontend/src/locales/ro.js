@@ -111,6 +111,7 @@ export default {
       generating_polynomial: 'Se generează polinomul',
       generating_secret: 'Se generează și se trimit părțile secrete parțiale',
       computing_key: 'Se calculează cheia locală de decriptare',
+      progress: '{n} din {total}',
     },
     ceremony_successful: {
       title: 'Ceremonie reușită',

@@ -111,6 +111,7 @@ export default {
       generating_polynomial: 'Генерация многочлена',
       generating_secret: 'Генерация и отправка частичных долей секрета',
       computing_key: 'Вычисление локального ключа расшифровки',
+      progress: '{n} из {total}',
     },
     ceremony_successful: {
       title: 'Церемония прошла успешно',

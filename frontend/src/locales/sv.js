@@ -111,6 +111,7 @@ export default {
       generating_polynomial: 'Genererar polynom',
       generating_secret: 'Genererar och skickar hemliga delandelar',
       computing_key: 'Beräknar lokal dekrypteringsnyckel',
+      progress: '{n} av {total}',
     },
     ceremony_successful: {
       title: 'Ceremonin lyckades',

@@ -58,11 +58,11 @@ export const useUserStore = defineStore('user', () => {
   const orchestratorAuthority = ref(null);
   const cableToken = ref(null);
   const curveName = ref(undefined);
-  // The facade holds curve tables: reactivity inside it would only cost time.
-  const crypto = shallowRef(null);
   // How far this trustee's own computation of a ceremony step is: null while none runs, else
   // { step: 'polynomial' | 'partialSecrets' | 'validation', done, total }.
   const stepProgress = ref(null);
+  // The facade holds curve tables: reactivity inside it would only cost time.
+  const crypto = shallowRef(null);
 
   function keyFileState() {
     return {

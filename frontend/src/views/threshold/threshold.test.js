@@ -257,6 +257,81 @@ describe('the compute-keys view', () => {
     ]);
     expect(cards.map((card) => (card.classes('alert-success') ? 'success' : 'waiting'))).toEqual(statuses);
   });
+
+  const STEP_TEXTS = ['Generating polynomial', 'Generating and sending partial secret shares', 'Computing local decryption key'];
+
+  async function showComputeKeys(workflowState = 'public_coefficients') {
+    const electionStore = useElectionStore();
+    electionStore.election = ELECTION;
+    electionStore.orchestrator = { workflowState };
+    return showRoute('compute_keys');
+  }
+
+  // Per card: null, or [shown text, the bar's value, maximum, value text and label].
+  const progressShown = () => wrapper.findAll('.StatusCard').map((card) => {
+    const bar = card.find('[role="progressbar"]');
+    if (!bar.exists()) {
+      expect(card.find('.StepProgress').exists()).toBe(false);
+      return null;
+    }
+    return [card.find('.StepProgress--text').text(), ...['aria-valuenow', 'aria-valuemax', 'aria-valuetext', 'aria-label'].map((name) => bar.attributes(name))];
+  });
+
+  it.each([
+    ['polynomial', 0, 'public_coefficients'],
+    ['partialSecrets', 1, 'partial_secrets'],
+    ['validation', 2, 'validations'],
+  ])('shows how far the computation of %s is in its own card, and nothing of it once it ends', async (step, index, workflowState) => {
+    const userStore = useUserStore();
+    await showComputeKeys(workflowState);
+    expect(progressShown()).toEqual([null, null, null]);
+    userStore.stepProgress = { step, done: 412, total: 1000 };
+    await nextTick();
+    const expected = [null, null, null];
+    expected[index] = ['412 of 1,000', '412', '1000', '412 of 1,000', STEP_TEXTS[index]];
+    expect(progressShown()).toEqual(expected);
+    // The text is the bar's own: read once, not twice.
+    expect(wrapper.find('.StepProgress--text').attributes('aria-hidden')).toBe('true');
+    expect(wrapper.find('.StepProgress [aria-live]').exists()).toBe(false);
+    expect(wrapper.findAll('.StatusCard')[index].find('.progress-bar').attributes('style')).toContain('width: 41.2%');
+
+    userStore.stepProgress = { step, done: 1000, total: 1000 };
+    await nextTick();
+    expect(progressShown()[index][0]).toBe('1,000 of 1,000');
+    userStore.stepProgress = null;
+    await nextTick();
+    expect(progressShown()).toEqual([null, null, null]);
+  });
+
+  it.each([
+    ['de', '412 von 1.000'],
+    ['fi', '412/1\u00a0000'],
+    ['fr', `412 sur ${new Intl.NumberFormat('fr').format(1000)}`],
+    ['ar', `412 من ${new Intl.NumberFormat('ar').format(1000)}`],
+  ])('writes the progress and its numbers in %s as %j', async (locale, text) => {
+    i18n.global.locale.value = locale;
+    useUserStore().stepProgress = { step: 'partialSecrets', done: 412, total: 1000 };
+    await showComputeKeys('partial_secrets');
+    expect(progressShown()[1].slice(0, 4)).toEqual([text, '412', '1000', text]);
+  });
+
+  it.each([
+    [{ step: 'polynomial', done: 0, total: 0 }, [null, null, null]],
+    [{ step: 'somethingElse', done: 1, total: 3 }, [null, null, null]],
+    [{ step: 'validation', done: 0, total: 3 }, [null, null, ['0 of 3', '0', '3', '0 of 3', STEP_TEXTS[2]]]],
+  ])('with the progress %j shows %j', async (progress, expected) => {
+    useUserStore().stepProgress = progress;
+    await showComputeKeys();
+    expect(progressShown()).toEqual(expected);
+  });
+
+  it('keeps a ticked card ticked while the trustee computes its step again', async () => {
+    useUserStore().stepProgress = { step: 'polynomial', done: 2, total: 9 };
+    await showComputeKeys('validations');
+    const card = wrapper.findAll('.StatusCard')[0];
+    expect(card.classes('alert-success')).toBe(true);
+    expect(card.find('.StepProgress--text').text()).toBe('2 of 9');
+  });
 });
 
 describe('the ceremony success layer', () => {
