@@ -21,6 +21,15 @@ export const MAX_TRUSTEES = 1000;
 
 const isFilledText = (value) => typeof value === 'string' && value !== '';
 
+// A key-file text as a reset and reopening the file leave it: the share and the election key
+// are then empty texts where the file holds null. The serialiser writes these members once, in
+// the top object, and `,"` only ever stands between members (a quote inside a text is escaped),
+// so nothing else is replaced.
+function asReopened(text) {
+  return text.replace(',"secretShare":null,', ',"secretShare":"",')
+    .replace(',"electionPublicKey":null,', ',"electionPublicKey":"",');
+}
+
 function byDegree(first, second) {
   return first.degree - second.degree;
 }
@@ -320,6 +329,14 @@ export const useUserStore = defineStore('user', () => {
     return sessions.current.applyChange(change);
   }
 
+  // Whether the store holds the key file `text`: the same trustee at the same orchestrator, with
+  // the same keys and the same results of the ceremony, as reopening that file gives them.
+  function holdsKeyFile(text) {
+    const held = userPrivateData.value;
+    if (typeof text !== 'string' || held === null) return false;
+    return held === text || asReopened(held) === asReopened(text);
+  }
+
   watch(userPrivateData, () => {
     sessions.current.writeIfNew();
   });
@@ -398,6 +415,7 @@ export const useUserStore = defineStore('user', () => {
     currentSession,
     isCurrentSession,
     applyCeremonyChange,
+    holdsKeyFile,
     generateSnapshot,
     resetStore,
   };
