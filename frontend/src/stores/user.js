@@ -22,9 +22,9 @@ export const MAX_TRUSTEES = 1000;
 const isFilledText = (value) => typeof value === 'string' && value !== '';
 
 // A key-file text as a reset and reopening the file leave it: the share and the election key
-// are then empty texts where the file holds null. The serialiser writes these members once, in
-// the top object, and `,"` only ever stands between members (a quote inside a text is escaped),
-// so nothing else is replaced.
+// are then empty texts where the file holds null. The serialiser writes these members only in
+// the top object, and the sequence cannot stand inside a text (a quote there is escaped), so
+// nothing else is replaced.
 function asReopened(text) {
   return text.replace(',"secretShare":null,', ',"secretShare":"",')
     .replace(',"electionPublicKey":null,', ',"electionPublicKey":"",');
