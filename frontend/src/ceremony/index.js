@@ -56,7 +56,8 @@ async function runStep(compute, answer) {
   } catch {
     return;
   }
-  // After a reset the store and the channel are another trustee's, unless the checks still hold.
+  // Meanwhile a reset may have given the store and the channel to another trustee, or a change
+  // may have replaced what the step wrote.
   if (!user.isCurrentSession(now) || !answerable()) return;
   const channel = useConnectionStore().subscription;
   if (channel) answer(channel, change.result, sameSession);
