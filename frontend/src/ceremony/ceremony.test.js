@@ -559,6 +559,75 @@ describe('the key ceremony of three trustees, two of them independent code', { t
       expect(fileTexts(OWN_PATH).at(-1)).toEqual(work.ownFile === 'before' ? ownBefore : ownStep);
     });
 
+    // The ceremony's results as the key file holds them: no partial secrets, and a share or key
+    // that is not there yet the same whether it is null or, after a reset, an empty text.
+    const inKeyFile = ({ partialSecrets, secretShare, electionPublicKey, ...results }) => ({
+      ...results, secretShare: secretShare || null, electionPublicKey: electionPublicKey || null,
+    });
+
+    // Who opens a key file during a step's pause, once the step's write is on its way (the file
+    // read is the text that write carries, or the one before it), and whether the step's answer
+    // then goes out.
+    const REOPENED = [
+      ['the same trustee, its own key file as the step wrote it', (written) => reconnectWithKeyFile(OWN_PATH, written), true],
+      ['the same trustee, its own key file read before the step\'s write landed',
+        (written, before) => reconnectWithKeyFile(OWN_PATH, before), false],
+      ['another trustee', () => reconnectWithKeyFile(NEXT_PATH, nextKeyFile()), false],
+    ];
+
+    it.each(STEPS.flatMap(([action, step]) => REOPENED.map(([who, reopen, answered]) => [action, who, step, reopen, answered])))(
+      'answers %s once, or not at all, as the trustee that reopens a key file during the step\'s pause is %s',
+      async (_, __, step, reopen, answered) => {
+        const input = await prepared(step);
+        const before = JSON.parse(user.userPrivateData);
+        const held = holdOwnWrites();
+        const running = step.start(input);
+        await until(() => expect(held).toHaveLength(1));
+        const written = JSON.parse(native.callsOf(WRITE).at(-1).contents);
+        const answer = step.answer();
+        const computed = inKeyFile(ceremonyState());
+
+        await reopen(written, before);
+        await until(() => expect(logged(3).filter((line) => line === 'TrusteeChannel connected')).toHaveLength(2));
+        const reopened = ceremonyState();
+        native.handle(WRITE, () => null);
+        held[0].land();
+        await running;
+
+        expect(await answersSoFar()).toEqual(answered ? [answer] : []);
+        if (answered) {
+          // The trustee that got the answer holds what the step computed, and so does its file.
+          expect(inKeyFile(ceremonyState())).toEqual(computed);
+          step.written(fileTexts(OWN_PATH).at(-1));
+        } else {
+          expect(ceremonyState()).toEqual(reopened);
+        }
+      },
+    );
+
+    it('answers only the later step when the trustee reopens its own key file and the step comes again for another list', async () => {
+      const credentials = await prepared({ prepare: ownAndOtherCredentials });
+      // Long enough to take several turns of the page.
+      const longer = [...credentials, ...Array.from({ length: 30 }, (_, number) => ({
+        ...credentials[1], uuid: `f0000000-0000-4000-8000-${number.toString(16).padStart(12, '0')}`,
+      }))];
+      const held = holdOwnWrites();
+      const first = startGeneratePartialSecrets(credentials);
+      await until(() => expect(held).toHaveLength(1));
+      await reconnectWithKeyFile(OWN_PATH, JSON.parse(native.callsOf(WRITE).at(-1).contents));
+      await pausesEnded(1);
+      native.handle(WRITE, () => null);
+      // The orchestrator sends the step again, for a longer list, as the first one's write lands:
+      // the first step finds the store as it wrote it, and then the later step's change under way.
+      const second = startGeneratePartialSecrets(longer);
+      held[0].land();
+      await Promise.all([first, second]);
+
+      expect(await answersSoFar()).toEqual([{ partialSecrets: toWire(user.partialSecrets), action: 'submit_partial_secrets' }]);
+      expect(user.partialSecrets).toHaveLength(longer.length);
+      expect(fileTexts(OWN_PATH).at(-1).trusteeCredentials).toHaveLength(longer.length);
+    });
+
     it('a write of the trustee before that never settles holds back nothing of the next trustee', async () => {
       const held = holdOwnWrites();
       startGeneratePolynomial(2);

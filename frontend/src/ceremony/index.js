@@ -27,6 +27,12 @@ export function performWithRandomDelay() {
 // A step that cannot compute sends nothing; the trustee sees why. Nor does one whose key-file
 // write failed (the alert shows already): the orchestrator would go on with keys that are lost
 // when the window closes. Its change is undone, and the message, sent again, runs afresh.
+//
+// The answer goes to the trustee the step computed for, and to no other. That trustee may have
+// reopened its own key file during the pause: the step then answers on the new channel if the
+// store holds the key file the step wrote (a file read before that write landed holds none of
+// it), and with what the step made, since the store keeps no partial secrets across a reopening.
+// `answer(channel, made, sameSession)`: `made` is what the step's computation gave.
 async function runStep(compute, answer) {
   const user = useUserStore();
   const session = user.currentSession();
@@ -39,23 +45,28 @@ async function runStep(compute, answer) {
   }
   await performWithRandomDelay();
   if (!(await change.saved)) return;
-  // After a reset the store and the channel are another trustee's: this step answers no more.
-  if (!user.isCurrentSession(session)) return;
+  const sameSession = user.isCurrentSession(session);
+  const answerable = () => sameSession || user.holdsKeyFile(change.text);
+  if (!answerable()) return;
   // A repeated step may have changed the store during the pause, and the answer reads it now.
+  const now = user.currentSession();
   try {
     await user.ceremonyChangesSettled();
     await user.flush();
   } catch {
     return;
   }
-  if (!user.isCurrentSession(session)) return;
+  // Meanwhile a reset may have given the store and the channel to another trustee, or a change
+  // may have replaced what the step wrote.
+  if (!user.isCurrentSession(now) || !answerable()) return;
   const channel = useConnectionStore().subscription;
-  if (channel) answer(channel, change.result);
+  if (channel) answer(channel, change.result, sameSession);
 }
 
 export function startGeneratePolynomial(threshold) {
   return runStep(
     () => useUserStore().generatePolynomial(threshold),
+    // The store holds the polynomial the step wrote, also after a reopening.
     (channel) => channel.submitCoefficients(useUserStore().publicCoefficients),
   );
 }
@@ -63,7 +74,7 @@ export function startGeneratePolynomial(threshold) {
 export function startGeneratePartialSecrets(trusteeCredentials) {
   return runStep(
     () => useUserStore().generatePartialSecrets(trusteeCredentials),
-    (channel) => channel.submitPartialSecrets(useUserStore().partialSecrets),
+    (channel, made, sameSession) => channel.submitPartialSecrets(sameSession ? useUserStore().partialSecrets : made),
   );
 }
 

@@ -2,14 +2,17 @@
 // channel token, and the key ceremony's results. Everything that belongs in the key file is
 // mirrored into it whenever it changes and a key-file path is set.
 import { defineStore } from 'pinia';
-import { computed, markRaw, nextTick, ref, shallowRef, watch } from 'vue';
+import { computed, markRaw, ref, shallowRef, watch } from 'vue';
 import { KXCrypto, ThresholdCeremony } from '../../kx_crypto/index.js';
-import { writeTextFile } from '../bridge/plugins.js';
 import { serializeKeyFile } from '../key_file/serialize_key_file.js';
 import { logError, logInfo } from '../services/log.js';
 import { useErrorStore } from './error.js';
+import { createTrusteeSessions } from './trustee_session.js';
 
 const CRYPTO_NOT_INITIALIZED = 'Crypto has not been initialized.';
+
+// What a computation of a trustee session that ended meanwhile gives.
+const ENDED = Symbol('the trustee session has ended');
 
 // The most trustees a ceremony may have: the threshold, the credentials listed and the shares
 // received. The steps give the page its turns while they compute, but beyond it one would
@@ -17,6 +20,15 @@ const CRYPTO_NOT_INITIALIZED = 'Crypto has not been initialized.';
 export const MAX_TRUSTEES = 1000;
 
 const isFilledText = (value) => typeof value === 'string' && value !== '';
+
+// A key-file text as a reset and reopening the file leave it: the share and the election key
+// are then empty texts where the file holds null. The serialiser writes these members only in
+// the top object, and the sequence cannot stand inside a text (a quote there is escaped), so
+// nothing else is replaced.
+function asReopened(text) {
+  return text.replace(',"secretShare":null,', ',"secretShare":"",')
+    .replace(',"electionPublicKey":null,', ',"electionPublicKey":"",');
+}
 
 function byDegree(first, second) {
   return first.degree - second.degree;
@@ -171,62 +183,82 @@ export const useUserStore = defineStore('user', () => {
     trusteeCredentials.value = credentials;
   }
 
+  // Runs a computation of the trustee session now, which gives the page its turns, with the
+  // session's signal (a reset stops it at its next turn) and its progress shown as `step`'s. Gives
+  // ENDED when the session ended meanwhile: the result then belongs to no one.
+  async function computeInSession(step, compute) {
+    const owner = currentSession();
+    const onProgress = (done, total) => {
+      if (!owner.ended) stepProgress.value = { step, done, total };
+    };
+    try {
+      const result = await compute({ signal: owner.signal, onProgress });
+      return owner.ended ? ENDED : result;
+    } catch (error) {
+      if (owner.ended) return ENDED;
+      throw error;
+    } finally {
+      if (!owner.ended) stepProgress.value = null;
+    }
+  }
+
   // Resolves once the polynomial is made and held: up to 999 key pairs, which take seconds, so
   // the page gets its turns meanwhile.
-  function generatePolynomial(threshold) {
+  async function generatePolynomial(threshold) {
     const facade = requireCrypto();
     // The ceremony refuses thresholds below 1 and those that are no integer. Only a number is
     // compared: a list from the orchestrator would be written out first.
     if (typeof threshold === 'number' && threshold > MAX_TRUSTEES) {
       throw new Error(`The threshold must not exceed ${MAX_TRUSTEES}`);
     }
-    return computePolynomial(facade, threshold);
-  }
-
-  async function computePolynomial(facade, threshold) {
-    const owner = currentSession();
-    const pairs = await ThresholdCeremony.generatePolynomial(facade, threshold);
-    if (!isCurrentSession(owner)) return;
+    const pairs = await computeInSession('polynomial', (options) => ThresholdCeremony.generatePolynomial(facade, threshold, options));
+    if (pairs === ENDED) return;
     coefficientPairs.value = pairs;
     logInfo('Generated polynomial');
   }
 
-  // Resolves once the partial secrets for `credentials` (checked first; by default the list held)
-  // are computed, and the store holds both. The computation gives the page its turns, so it works
-  // on what the store held at its start and changes the store only at its end, all at once.
-  function generatePartialSecrets(credentials) {
+  // Resolves with the partial secrets for `credentials` (checked first; by default the list held)
+  // once they are computed and the store holds both. The computation gives the page its turns, so
+  // it works on what the store held at its start and changes the store only at its end, all at once.
+  async function generatePartialSecrets(credentials) {
     const facade = requireCrypto();
     if (credentials !== undefined) checkTrusteeCredentials(credentials);
-    return computePartialSecrets(facade, credentials ?? trusteeCredentials.value);
-  }
-
-  async function computePartialSecrets(facade, listed) {
-    const owner = currentSession();
-    const computed = await ThresholdCeremony.generatePartialSecrets(
-      facade, uuid.value, coefficientPairs.value, privateKey.value, listed,
-    );
-    if (!isCurrentSession(owner)) return;
+    const listed = credentials ?? trusteeCredentials.value;
+    const computed = await computeInSession('partialSecrets', (options) => ThresholdCeremony.generatePartialSecrets(
+      facade, uuid.value, coefficientPairs.value, privateKey.value, listed, options,
+    ));
+    if (computed === ENDED) return undefined;
     trusteeCredentials.value = listed;
     partialSecrets.value = computed;
+    return computed;
   }
 
   // Resolves with true when every received share checks out; the store then holds this
   // trustee's share of the election key. A share that cannot be decrypted or checked gives false.
-  function validateAndHandlePartialSecrets(receivedPartialSecrets) {
+  async function validateAndHandlePartialSecrets(receivedPartialSecrets) {
     const facade = requireCrypto();
-    return validateAndKeepShare(facade, receivedPartialSecrets, {
-      session: currentSession(),
-      uuid: uuid.value,
-      privateKey: privateKey.value,
-      coefficientPairs: coefficientPairs.value,
-      credentials: trusteeCredentials.value,
-    });
+    const own = {
+      uuid: uuid.value, privateKey: privateKey.value, coefficientPairs: coefficientPairs.value, credentials: trusteeCredentials.value,
+    };
+    const kept = await computeInSession('validation', (options) => checkAndCombine(facade, receivedPartialSecrets, own, options));
+    if (kept === ENDED || kept === null) return false;
+    secretShare.value = kept.share;
+    electionPublicKey.value = kept.electionKey;
+    trusteeCredentials.value = [];
+    return true;
   }
 
-  // `own`: what the store held when the validation began. What needs no decryption is checked
-  // first, so that a list from senders not listed costs no decryption at all.
-  async function validateAndKeepShare(facade, receivedPartialSecrets, own) {
+  // This trustee's share and the election key from the shares received, or null when they do not
+  // check out. `own`: what the store held when the validation began. What needs no decryption is
+  // checked first, so that a list from senders not listed costs no decryption at all. A share
+  // counts as done once it is decrypted and checked.
+  async function checkAndCombine(facade, receivedPartialSecrets, own, { signal, onProgress }) {
     const threshold = own.coefficientPairs.length + 1;
+    const progress = { decrypted: 0, checked: 0 };
+    const countAs = (stage) => (done, total) => {
+      progress[stage] = done;
+      onProgress(Math.floor((progress.decrypted + progress.checked) / 2), total);
+    };
     let decrypted;
     try {
       if (receivedPartialSecrets.length > MAX_TRUSTEES) {
@@ -236,184 +268,78 @@ export const useUserStore = defineStore('user', () => {
         throw new Error(`The threshold ${threshold} exceeds the ${own.credentials.length} trustees listed`);
       }
       ThresholdCeremony.checkSenders(receivedPartialSecrets, own.credentials, own.uuid);
-      decrypted = await ThresholdCeremony.decryptPartialSecrets(facade, own.privateKey, receivedPartialSecrets);
-      await ThresholdCeremony.validatePartialSecrets(facade, decrypted, own.credentials, own.uuid, own.coefficientPairs);
+      decrypted = await ThresholdCeremony.decryptPartialSecrets(
+        facade, own.privateKey, receivedPartialSecrets, { signal, onProgress: countAs('decrypted') },
+      );
+      await ThresholdCeremony.validatePartialSecrets(
+        facade, decrypted, own.credentials, own.uuid, own.coefficientPairs, { signal, onProgress: countAs('checked') },
+      );
     } catch (error) {
+      // A computation stopped by the end of its session found nothing wrong with the shares.
+      if (signal.aborted) throw error;
       logError(String(error));
-      return false;
+      return null;
     }
     const share = facade.computeDecryptionKeyShare(decrypted.map((entry) => entry.partialSecret));
-    const electionKey = await ThresholdCeremony.combinePublicKeys(facade, own.credentials.map((entry) => entry.publicKey));
-    if (!isCurrentSession(own.session)) return false;
-    secretShare.value = share;
-    electionPublicKey.value = electionKey;
-    trusteeCredentials.value = [];
-    return true;
-  }
-
-  // A trustee session runs from one reset of the store to the next. What is under way for it
-  // (its writes, its ceremony change) stays its own: after a reset it ends by itself and never
-  // touches the next trustee's store, file or channel, nor waits for them or makes them wait.
-  // `lastWrite` settles with the session's latest write, `latestText` is the text it carries,
-  // and `path` the file it went to; while it has failed the file lags behind. `unsavedChange` is
-  // the ceremony change whose write has not settled yet.
-  const newSession = () => ({
-    lastWrite: Promise.resolve(), latestText: undefined, path: '', fileBehind: false, unsavedChange: null,
-  });
-  let session = newSession();
-
-  // A token of the session now, for work that spans awaits: `isCurrentSession(token)` is false
-  // once the store was reset, and the work then touches nothing of the store.
-  function currentSession() {
-    return session;
-  }
-
-  function isCurrentSession(token) {
-    return token === session;
-  }
-
-  // The latest write to each file. Writes to one file go out one after another, so a later text
-  // never lands before an earlier one, also when an earlier session made it; writes to another
-  // file never wait for them.
-  const latestWriteTo = new Map();
-
-  function writeInTurn(path, text) {
-    const previous = (latestWriteTo.get(path) ?? Promise.resolve()).catch(() => {});
-    const write = previous.then(() => writeTextFile(path, text));
-    latestWriteTo.set(path, write);
-    return write;
+    const electionKey = await ThresholdCeremony.combinePublicKeys(facade, own.credentials.map((entry) => entry.publicKey), { signal });
+    return { share, electionKey };
   }
 
   function reportWriteFailure(error) {
     return useErrorStore().reportError('application', error);
   }
 
-  function persistDataInFile({ reportFailure = true } = {}) {
-    const owner = session;
-    const path = connectionFilePath.value;
-    if (path === '') return owner.lastWrite.catch(() => {});
-    let write;
-    try {
-      // The text is made once per change: for a list at the bound that takes a fifth of a second.
-      // Should the state be one the file cannot hold, the serialiser says why.
-      const text = userPrivateData.value ?? serializeKeyFile(keyFileState());
-      owner.latestText = text;
-      owner.path = path;
-      write = writeInTurn(path, text);
-    } catch (error) {
-      write = owner.lastWrite.catch(() => {}).then(() => {
-        throw error;
-      });
-    }
-    owner.lastWrite = write;
-    owner.fileBehind = false;
-    return write.catch((error) => {
-      if (write === owner.lastWrite) owner.fileBehind = true;
-      return reportFailure ? reportWriteFailure(error) : undefined;
-    });
-  }
-
-  // A text already on its way to the file is not sent again.
-  function persistIfNew(options) {
-    if (userPrivateData.value !== session.latestText) persistDataInFile(options);
-  }
-
-  // A step may leave the text as it was, and so start no write of its own, while the file lags
-  // behind a write that failed before. Once changes made just before have started theirs, the
-  // file is written again if it still lags behind.
-  async function rewriteIfBehind(owner) {
-    await nextTick();
-    if (isCurrentSession(owner) && owner.fileBehind) persistDataInFile();
-  }
-
-  // Resolves once the file holds the session's text as it is then, also when it changed while an
-  // earlier write was on its way; rejects when one of these writes failed. Without a key file
-  // there is nothing to wait for.
-  async function flushSession(owner) {
-    await nextTick();
-    if (isCurrentSession(owner) && connectionFilePath.value === '') return owner.lastWrite.catch(() => {});
-    let awaited;
-    let result;
-    do {
-      awaited = owner.lastWrite;
-      result = await awaited;
-      await nextTick();
-    } while (awaited !== owner.lastWrite);
-    return result;
-  }
-
-  function flush() {
-    return flushSession(session);
-  }
-
-  // Resolves once no ceremony change of the session now is computing or waiting for its write:
-  // a change that waited behind another computes across turns of the page, and an answer read
-  // before it ends would miss what it changes.
-  async function ceremonyChangesSettled() {
-    const owner = session;
-    while (owner.unsavedChange) await owner.unsavedChange;
-  }
-
-  watch(userPrivateData, () => {
-    persistIfNew();
-  });
-
   // What the ceremony steps change, the partial secrets among it although the file lacks them.
   const ceremonyRefs = { coefficientPairs, trusteeCredentials, partialSecrets, secretShare, electionPublicKey };
 
-  // A failed write leaves the file as it was, which is what the store then holds again. Should
-  // the write have broken the file, this one puts it right; a failure of it was reported already
-  // with the write it follows. The store of a session that has ended belongs to the next
-  // trustee: only the ended session's own file is put right, unless a later write to it follows.
-  function undoCeremonyChange(owner, before, textBefore) {
-    if (!isCurrentSession(owner)) {
-      if (textBefore !== null && owner.path && latestWriteTo.get(owner.path) === owner.lastWrite) {
-        writeInTurn(owner.path, textBefore).catch(() => {});
-      }
-      return;
-    }
-    for (const [member, value] of Object.entries(before)) ceremonyRefs[member].value = value;
-    persistIfNew({ reportFailure: false });
+  const sessions = createTrusteeSessions({
+    keyFilePath: () => connectionFilePath.value,
+    keyFileText: () => userPrivateData.value,
+    serializeKeyFile: () => serializeKeyFile(keyFileState()),
+    ceremonyState: () => Object.fromEntries(Object.entries(ceremonyRefs).map(([member, target]) => [member, target.value])),
+    restoreCeremonyState: (state) => {
+      for (const [member, value] of Object.entries(state)) ceremonyRefs[member].value = value;
+    },
+    reportWriteFailure,
+  });
+
+  // A token of the session now, for work that spans awaits: `isCurrentSession(token)` is false
+  // once the store was reset, and the work then touches nothing of the store.
+  function currentSession() {
+    return sessions.current;
   }
 
-  const endedChange = () => ({ result: undefined, saved: Promise.resolve(false) });
-
-  async function changeAndSave(owner, change) {
-    const before = Object.fromEntries(Object.entries(ceremonyRefs).map(([member, target]) => [member, target.value]));
-    const textBefore = userPrivateData.value;
-    let result;
-    try {
-      result = await change();
-    } catch (error) {
-      if (isCurrentSession(owner)) throw error;
-      return endedChange();
-    }
-    if (!isCurrentSession(owner)) return endedChange();
-    const saved = rewriteIfBehind(owner).then(() => flushSession(owner)).then(() => true, () => {
-      undoCeremonyChange(owner, before, textBefore);
-      return false;
-    });
-    return { result, saved };
+  function isCurrentSession(token) {
+    return token === sessions.current;
   }
 
-  // Runs `change` (a ceremony step's computation, which may return a promise) on the store and
-  // writes what it changed. Resolves with what `change` gave and `saved`, the promise of whether
-  // the key file took it; a change the file did not take is undone, so that the message, when
-  // the orchestrator sends it again, runs afresh. Changes wait for the one before to be saved or
-  // undone, so that none builds on values the file may lose. A change of a session that has
-  // ended runs no further, and its `saved` gives false.
-  async function applyCeremonyChange(change) {
-    const owner = session;
-    while (owner.unsavedChange) await owner.unsavedChange;
-    if (!isCurrentSession(owner)) return endedChange();
-    const applied = changeAndSave(owner, change);
-    const turn = applied.then(({ saved }) => saved, () => {});
-    owner.unsavedChange = turn;
-    turn.then(() => {
-      if (owner.unsavedChange === turn) owner.unsavedChange = null;
-    });
-    return applied;
+  function persistDataInFile(options) {
+    return sessions.current.write(options);
   }
+
+  function flush() {
+    return sessions.current.flush();
+  }
+
+  function ceremonyChangesSettled() {
+    return sessions.current.changesSettled();
+  }
+
+  function applyCeremonyChange(change) {
+    return sessions.current.applyChange(change);
+  }
+
+  // Whether the store holds the key file `text`: the same trustee at the same orchestrator, with
+  // the same keys and the same results of the ceremony, as reopening that file gives them.
+  function holdsKeyFile(text) {
+    const held = userPrivateData.value;
+    if (typeof text !== 'string' || held === null) return false;
+    return held === text || asReopened(held) === asReopened(text);
+  }
+
+  watch(userPrivateData, () => {
+    sessions.current.writeIfNew();
+  });
 
   function generateSnapshot() {
     return {
@@ -431,7 +357,7 @@ export const useUserStore = defineStore('user', () => {
   }
 
   function resetStore() {
-    session = newSession();
+    sessions.begin();
     connectionFilePath.value = '';
     orchestratorId.value = 0;
     privateKey.value = '';
@@ -489,6 +415,7 @@ export const useUserStore = defineStore('user', () => {
     currentSession,
     isCurrentSession,
     applyCeremonyChange,
+    holdsKeyFile,
     generateSnapshot,
     resetStore,
   };

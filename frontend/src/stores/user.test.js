@@ -1,6 +1,8 @@
 // @vitest-environment jsdom
 import { createPinia, setActivePinia } from 'pinia';
-import { nextTick } from 'vue';
+import v8 from 'node:v8';
+import vm from 'node:vm';
+import { nextTick, toRaw, watch } from 'vue';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installNativeStub } from '../bridge/testing/native_stub.js';
 import { oddValues } from '../kit/helpers/testing/odd_values.js';
@@ -195,15 +197,24 @@ describe('user store: loading a record', () => {
 });
 
 describe('user store: the key ceremony', () => {
-  it.each(['generateKeyPair', 'generatePolynomial', 'generatePartialSecrets', 'validateAndHandlePartialSecrets'])(
-    '%s without a facade throws the bare text', (action) => {
+  it('generateKeyPair without a facade throws the bare text', () => {
+    expect(() => useUserStore().generateKeyPair()).toThrow('Crypto has not been initialized.');
+  });
+
+  // Whatever refuses a ceremony action, the caller sees it one way: the promise rejects.
+  const refusalOf = (action) => {
+    let refusal;
+    expect(() => { refusal = action(); }).not.toThrow();
+    expect(refusal).toBeInstanceOf(Promise);
+    return refusal;
+  };
+
+  it.each(['generatePolynomial', 'generatePartialSecrets', 'validateAndHandlePartialSecrets'])(
+    '%s without a facade rejects with the bare text', async (action) => {
       const user = useUserStore();
-      expect(() => user[action](2)).toThrow('Crypto has not been initialized.');
+      await expect(refusalOf(() => user[action]([]))).rejects.toBe('Crypto has not been initialized.');
     },
   );
-
-  // A refusal thrown at once and one that the computation's promise gives are alike to a step.
-  const refusalOf = (action) => (async () => action())();
 
   it.each([
     [0, 'Threshold must be greater than zero'], [1.5, 'Threshold must be an integer'],
@@ -271,7 +282,7 @@ describe('user store: the key ceremony', () => {
     const tooLarge = 'Cannot write the key file: it would be larger than 16 MiB, and a larger key file cannot be opened again';
 
     expect(() => store.setTrusteeCredentials(listed)).toThrow(tooLarge);
-    expect(() => store.generatePartialSecrets(listed)).toThrow(tooLarge);
+    await expect(refusalOf(() => store.generatePartialSecrets(listed))).rejects.toThrow(tooLarge);
     expect(encrypt).not.toHaveBeenCalled();
     expect([store.trusteeCredentials, store.partialSecrets]).toEqual([[], []]);
   });
@@ -364,10 +375,12 @@ describe('user store: the key ceremony', () => {
       ['listing more than 1000 trustees', () => [
         ...credentials, ...Array.from({ length: 998 }, (_, number) => ({ ...credentials[1], uuid: numberedUuid(number) })),
       ]],
-    ])('refuses credentials %s', (_, make) => {
+    ])('refuses credentials %s, also as the list to compute the partial secrets for', async (_, make) => {
       own.store.trusteeCredentials = [];
+      own.store.partialSecrets = [];
       expect(() => own.store.setTrusteeCredentials(make())).toThrow();
-      expect(own.store.trusteeCredentials).toEqual([]);
+      await expect(refusalOf(() => own.store.generatePartialSecrets(make()))).rejects.toThrow();
+      expect([own.store.trusteeCredentials, own.store.partialSecrets]).toEqual([[], []]);
     });
 
     it.each([
@@ -388,6 +401,147 @@ describe('user store: the key ceremony', () => {
       own.store.setTrusteeCredentials(listed);
       expect(own.store.trusteeCredentials).toHaveLength(1000);
     });
+
+    // Every value `stepProgress` takes while `run` computes, and the one it holds at the end.
+    async function progressOf(run) {
+      const seen = [];
+      const stop = watch(() => own.store.stepProgress, (value) => seen.push(value), { flush: 'sync' });
+      const result = await run();
+      stop();
+      return { seen, result, last: own.store.stepProgress };
+    }
+
+    it.each([
+      ['the polynomial', 'polynomial', () => own.store.generatePolynomial(5), 4],
+      ['the partial secrets', 'partialSecrets', () => own.store.generatePartialSecrets(credentials), 3],
+      ['the validation', 'validation', () => own.store.validateAndHandlePartialSecrets(sharesFor(own.store.uuid)), 3],
+    ])('shows how far %s is, from none done to all, and nothing once it ends', async (_, step, run, total) => {
+      const { seen, last } = await progressOf(run);
+      expect(seen.at(-1)).toBeNull();
+      const shown = seen.slice(0, -1);
+      expect(shown[0]).toEqual({ step, done: 0, total });
+      expect(shown.at(-1)).toEqual({ step, done: total, total });
+      expect(shown.every((value, index) => value.step === step && value.total === total
+        && (index === 0 || value.done >= shown[index - 1].done))).toBe(true);
+      expect(last).toBeNull();
+    });
+
+    it.each([
+      ['a validation that fails', () => {
+        const shares = sharesFor(own.store.uuid);
+        shares[1] = { ...shares[1], cryptogram: others[0].store.crypto.encryptText('01', own.store.publicKey) };
+        return own.store.validateAndHandlePartialSecrets(shares);
+      }],
+      ['partial secrets for a key that is no point', () => own.store.generatePartialSecrets(
+        credentials.map((entry, index) => (index === 2 ? { ...entry, publicKey: 'ff' } : entry)),
+      ).catch(() => 'rejected')],
+    ])('shows nothing once %s has ended', async (_, run) => {
+      const { seen, result, last } = await progressOf(run);
+      expect(result === false || result === 'rejected').toBe(true);
+      expect(seen.length).toBeGreaterThan(1);
+      expect([seen.at(-1), last]).toEqual([null, null]);
+    });
+  });
+});
+
+// Counts the calls of one of a facade's methods, and calls `onCall` with the count after each.
+// Holds nothing of the facade itself, so that a test can see whether anything else still does.
+function countCalls(facade, method, onCall = () => {}) {
+  const calls = { count: 0 };
+  const original = facade[method];
+  facade[method] = function counted(...args) {
+    calls.count += 1;
+    const result = original.apply(this, args);
+    onCall(calls.count);
+    return result;
+  };
+  return calls;
+}
+
+v8.setFlagsFromString('--expose-gc');
+const collectGarbage = vm.runInNewContext('gc');
+
+describe('user store: the end of a trustee session ends its computations', () => {
+  const ENTRIES = 300;
+
+  // Each computation of a step over ENTRIES entries, the facade method it calls once an entry,
+  // and what it gives when its session ends meanwhile.
+  const COMPUTATIONS = [
+    ['the polynomial', 'generateKeyPair', undefined, ({ store }) => () => store.generatePolynomial(ENTRIES + 1)],
+    ['the partial secrets', 'encryptText', undefined, ({ store, listed }) => () => store.generatePartialSecrets(listed)],
+    ['the validation', 'decryptText', false, ({ store, listed, shares }) => {
+      store.setTrusteeCredentials(listed);
+      return () => store.validateAndHandlePartialSecrets(shares);
+    }],
+  ];
+
+  // A trustee with ENTRIES trustees listed and a share from each of them: copies of one
+  // other trustee's credential, and the trustee's own share to itself in every entry.
+  async function trusteeAmongMany() {
+    const other = await trustee(numberedUuid(ENTRIES));
+    const own = await trustee(numberedUuid(0));
+    const [fromOwn] = await own.store.generatePartialSecrets([credentialOf(own)]);
+    const listed = [credentialOf(own), ...Array.from({ length: ENTRIES - 1 }, (_, number) => ({
+      ...credentialOf(other), uuid: numberedUuid(number + 1),
+    }))];
+    const shares = listed.map((entry) => ({ ...fromOwn, fromTrusteeUUID: entry.uuid }));
+    return { ...own, listed, shares };
+  }
+
+  it.each(COMPUTATIONS)(
+    '%s, when a reset comes five entries in, stops within a turn or two and then holds nothing of the trustee',
+    async (_, method, endedResult, prepare) => {
+      const own = await trusteeAmongMany();
+      const start = prepare(own);
+      const ended = own.store.currentSession();
+      const held = {
+        facade: new WeakRef(own.store.crypto), coefficientPairs: new WeakRef(toRaw(own.store.coefficientPairs)),
+      };
+      // The reset comes in a turn of the page, as a reconnection's does.
+      let atReset;
+      const calls = countCalls(own.store.crypto, method, (count) => {
+        if (count === 5) {
+          setTimeout(() => {
+            atReset = calls.count;
+            own.store.resetStore();
+          }, 0);
+        }
+      });
+
+      const result = await start();
+      expect(atReset).toBeLessThan(ENTRIES);
+      expect(calls.count - atReset).toBeLessThanOrEqual(2);
+      expect(result).toBe(endedResult);
+      expect(own.store.stepProgress).toBeNull();
+
+      // What the ended computation held, while the ended session is still held as a step in its
+      // pause holds it.
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      collectGarbage();
+      expect([held.facade.deref(), held.coefficientPairs.deref()]).toEqual([undefined, undefined]);
+      expect(ended.ended).toBe(true);
+    },
+  );
+
+  it('the progress shown after a reset is only that of the next trustee\'s computation', async () => {
+    const own = await trusteeAmongMany();
+    const seen = [];
+    let next;
+    countCalls(own.store.crypto, 'generateKeyPair', (count) => {
+      if (count !== 5) return;
+      setTimeout(() => {
+        own.store.resetStore();
+        watch(() => own.store.stepProgress, (value) => seen.push(value), { flush: 'sync' });
+        own.store.setCrypto('secp256k1');
+        next = own.store.generatePolynomial(4);
+      }, 0);
+    });
+
+    await own.store.generatePolynomial(ENTRIES + 1);
+    await vi.waitFor(() => expect(next).toBeDefined());
+    await next;
+    expect(seen).toEqual([0, 1, 2, 3].map((done) => ({ step: 'polynomial', done, total: 3 })).concat(null));
+    expect(own.store.coefficientPairs).toHaveLength(3);
   });
 });
 
