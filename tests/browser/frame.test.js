@@ -2,7 +2,7 @@
 // sidebar, the alerts, and a language switch, without console errors or policy violations.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { launchBrowser, openApp, screenshot, serveFrontend, visibleCatalogueKeys } from './harness.js';
+import { launchBrowser, openApp, screenshot, serveFrontend, visibleCatalogueKeys, waitForStill } from './harness.js';
 
 describe('the application frame', () => {
   let server;
@@ -58,11 +58,7 @@ describe('the application frame', () => {
       await page.click('.AppSidebar--collapse-button');
       await page.waitForSelector('#sidebarLogo img');
       // The sidebar narrows to 5rem after its texts fade; shot once it stands still.
-      await page.waitForFunction(() => {
-        const sidebar = document.querySelector('.AppSidebar--container');
-        return sidebar.getBoundingClientRect().width === 80
-          && document.querySelector('.ComponentLayout--container').getAnimations({ subtree: true }).every((animation) => animation.effect.getTiming().iterations === Infinity);
-      });
+      await page.waitForFunction(() => document.querySelector('.AppSidebar--container').getBoundingClientRect().width === 80);
       await screenshot(page, 'layout-reconnect-collapsed-cy');
       assert.deepEqual(app.problems(), []);
     } finally {
@@ -88,13 +84,19 @@ describe('the application frame', () => {
         await page.dblclick('.AppFooter small');
         const alert = page.locator('#fullscreenToast [role="alert"]');
         await alert.waitFor();
-        await alert.evaluate((element) => Promise.all(element.getAnimations().map((animation) => animation.finished)));
+        // Measured where it comes to rest: while it slides in it stands 2rem past the edge.
+        await waitForStill(page);
         const layout = await alert.evaluate((element) => {
           const box = element.getBoundingClientRect();
+          const { opacity, transform } = getComputedStyle(element);
           const clipped = [...element.querySelectorAll('*')].filter((child) => child.scrollWidth > child.clientWidth + 1);
-          return { inside: box.left >= 0 && box.right <= innerWidth && box.bottom <= innerHeight, clipped: clipped.map((child) => child.className) };
+          return {
+            atRest: opacity === '1' && transform === 'none',
+            inside: box.left >= 0 && box.right <= innerWidth && box.bottom <= innerHeight,
+            clipped: clipped.map((child) => child.className),
+          };
         });
-        assert.deepEqual(layout, { inside: true, clipped: [] });
+        assert.deepEqual(layout, { atRest: true, inside: true, clipped: [] });
         const view = await page.$eval('.ViewRoot', (root) => {
           const box = root.getBoundingClientRect();
           return [box.top, box.bottom - innerHeight, document.scrollingElement.scrollTop];
@@ -116,7 +118,7 @@ describe('the application frame', () => {
       await alert.waitFor();
       assert.match(await alert.textContent(), /An unexpected error occurred/);
       // Shot once it has slid in: halfway it is still see-through.
-      await alert.evaluate((element) => Promise.all(element.getAnimations().map((animation) => animation.finished)));
+      await waitForStill(page);
       assert.equal(await alert.evaluate((element) => getComputedStyle(element).opacity), '1');
       await screenshot(page, 'start-alert-en');
       await alert.locator('.btn-close').click();

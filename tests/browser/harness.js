@@ -101,7 +101,25 @@ export async function openApp(browser, url, handlers = {}, { viewport = { width:
   return { page, native, problems: allProblems, close: () => context.close() };
 }
 
+// Resolves once nothing under `selector` moves or reflows any more: no element in a Vue
+// transition, no transition or finite animation running, no font face still loading. Vue gives
+// an entering or leaving element its "-from" class for two frames before the transition itself
+// starts, so the running animations alone read still in that gap; and a face is fetched only
+// when a text first needs it, which then reflows in it.
+export async function waitForStill(page, selector = 'body') {
+  await page.waitForFunction((css) => {
+    const root = document.querySelector(css);
+    if (!root || document.fonts.status !== 'loaded') return false;
+    const transitionClass = /-(enter|leave)-(from|active|to)$/;
+    const inTransition = [root, ...root.querySelectorAll('[class]')]
+      .some((element) => [...element.classList].some((name) => transitionClass.test(name)));
+    return !inTransition && root.getAnimations({ subtree: true }).every((animation) => animation.effect.getTiming().iterations === Infinity);
+  }, selector);
+}
+
+// Saves the page once it stands still (waitForStill): a shot never catches a view halfway in.
 export async function screenshot(page, name) {
+  await waitForStill(page);
   mkdirSync(screenshotDir, { recursive: true });
   await page.screenshot({ path: path.join(screenshotDir, `${name}.png`) });
 }

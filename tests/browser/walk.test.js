@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { startTestOrchestrator } from '../test_orchestrator/server.js';
-import { launchBrowser, openApp, screenshot, serveFrontend, visibleCatalogueKeys } from './harness.js';
+import { launchBrowser, openApp, screenshot, serveFrontend, visibleCatalogueKeys, waitForStill } from './harness.js';
 import { keyCeremonyState, keyFileRecord, resultCeremonyState, TRUSTEES } from './states.js';
 
 const KEY_FILE = '/home/trustee/Desktop/city-council.trustee-key';
@@ -23,7 +23,7 @@ const fileHandlers = {
 // Checks the page as it stands and saves it as walk-NAME-LOCALE. `app.expected`: the problems
 // that the state itself causes; `app.checked`: the number of problems already looked at.
 async function shoot(app, name, locale = 'en') {
-  await waitForTransitions(app.page, 'body');
+  await waitForStill(app.page);
   assert.deepEqual(await visibleCatalogueKeys(app.page), [], `catalogue keys on ${name} (${locale})`);
   const unexpected = app.problems()
     .slice(app.checked ?? 0)
@@ -50,14 +50,6 @@ async function shootInLocales(app, name, locales = [], check = async () => {}) {
     await shoot(app, name, locale);
   }
   if (locales.length > 0) await switchLocale(app.page, 'en');
-}
-
-// Resolves once nothing under `selector` is in a transition or a finite animation.
-async function waitForTransitions(page, selector) {
-  await page.waitForFunction((css) => {
-    const element = document.querySelector(css);
-    return element && element.getAnimations({ subtree: true }).every((animation) => animation.effect.getTiming().iterations === Infinity);
-  }, selector);
 }
 
 // Scrolls the layout's content so that the collapsible item titled `title` is at the top.
@@ -244,7 +236,6 @@ describe('a walk through the views', () => {
       await shootInLocales(app, 'registration', ['ar', 'de', 'cy']);
       await switchLocale(page, 'ar');
       await page.click('.AppMenu button');
-      await waitForTransitions(page, '.AppMenu');
       await shoot(app, 'registration-menu', 'ar');
       await page.selectOption('#locale-switcher', 'en');
       await page.waitForSelector('.AppMenu--list', { state: 'detached' });
@@ -460,7 +451,6 @@ describe('a walk through the views', () => {
       await page.waitForSelector('#sidebarLogo img');
       // The sidebar narrows to 5rem while its texts fade.
       await page.waitForFunction(() => document.querySelector('.AppSidebar--container').getBoundingClientRect().width === 80);
-      await waitForTransitions(page, '.ComponentLayout--container');
       await shoot(app, 'voting-round-results-collapsed');
     } finally {
       await app.close();
