@@ -35,6 +35,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs, promisify } from 'node:util';
 
+import { applicationEnvironment } from '../tests/e2e/app_environment.js';
 import { startTestOrchestrator } from '../tests/test_orchestrator/server.js';
 import { CURVES, ReferenceTrustee } from '../tests/e2e/trustees.js';
 import { Driver, sleep, until } from '../tests/e2e/webdriver.js';
@@ -149,20 +150,7 @@ async function startApplication() {
   mkdirSync(join(home, 'runtime'), { mode: 0o700 });
   keyFile = join(home, 'keys', 'bench.trustee-key');
   await startDisplay(home);
-  const env = {
-    PATH: process.env.PATH,
-    DISPLAY: process.env.DISPLAY,
-    HOME: home,
-    XDG_DATA_HOME: join(home, 'data'),
-    XDG_CONFIG_HOME: join(home, 'config'),
-    XDG_CACHE_HOME: join(home, 'cache'),
-    XDG_RUNTIME_DIR: join(home, 'runtime'),
-    LC_ALL: 'C.UTF-8',
-    NO_AT_BRIDGE: '1',
-    GTK_A11Y: 'none',
-    no_proxy: '*',
-    NO_PROXY: '*',
-  };
+  const env = applicationEnvironment(home);
   orchestrator = await startTestOrchestrator();
   await orchestrator.addTrustee(OWN);
   await orchestrator.setFullState(OWN.cableToken, {

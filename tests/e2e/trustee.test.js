@@ -17,6 +17,7 @@ import { promisify } from 'node:util';
 import { MixVerifier } from '../conformance/mixing_verifier.js';
 import { CURVES as VERIFIER_CURVES, Verifier } from '../conformance/verifier.js';
 import { startTestOrchestrator } from '../test_orchestrator/server.js';
+import { applicationEnvironment } from './app_environment.js';
 import { FrontDoor } from './front_door.js';
 import {
   CURVES, ReferenceTrustee, lagrangeAtZero, multiply, parsePoint, pointText, publicShareOf, trusteeIdOf,
@@ -321,21 +322,7 @@ describe('a trustee through the real window', { timeout: 600000 }, () => {
     home = mkdtempSync(join(tmpdir(), 'korvel-e2e-home-'));
     for (const folder of ['Desktop', 'keys', 'exports']) mkdirSync(join(home, folder));
     keyFile = join(home, 'keys', 'trustee-41.trustee-key');
-    env = {
-      PATH: process.env.PATH,
-      DISPLAY: process.env.DISPLAY,
-      XAUTHORITY: process.env.XAUTHORITY ?? '',
-      HOME: home,
-      XDG_DATA_HOME: join(home, 'data'),
-      XDG_CONFIG_HOME: join(home, 'config'),
-      XDG_CACHE_HOME: join(home, 'cache'),
-      XDG_RUNTIME_DIR: join(home, 'runtime'),
-      LC_ALL: 'C.UTF-8',
-      NO_AT_BRIDGE: '1',
-      GTK_A11Y: 'none',
-      no_proxy: '*',
-      NO_PROXY: '*',
-    };
+    env = applicationEnvironment(home);
     mkdirSync(env.XDG_RUNTIME_DIR, { mode: 0o700 });
     orchestrator = await startTestOrchestrator();
     frontDoor = new FrontDoor(orchestrator.port);
