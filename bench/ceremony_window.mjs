@@ -146,7 +146,9 @@ async function setMode(mode) {
 
 async function startApplication() {
   home = mkdtempSync(join(tmpdir(), 'korvel-bench-home-'));
-  for (const folder of ['keys', 'config', 'data', 'cache']) mkdirSync(join(home, folder));
+  // The key-file dialog opens on the desktop, as a trustee's does; without one it opens on the
+  // home, and the typed path, which runs through the home, leaves its completion list open.
+  for (const folder of ['Desktop', 'keys', 'config', 'data', 'cache']) mkdirSync(join(home, folder));
   mkdirSync(join(home, 'runtime'), { mode: 0o700 });
   keyFile = join(home, 'keys', 'bench.trustee-key');
   await startDisplay(home);
