@@ -4,7 +4,7 @@
 // the next turn once their `signal` is aborted, and tell `onProgress(done, total)` how far
 // they are: once with 0 at the start, then after each entry.
 import { givePageItsTurn } from './page_turns.js';
-import { isValidPartialSecretShare, powersOf, readTrusteeId } from './threshold.js';
+import { powersOf, readTrusteeId } from './threshold.js';
 import { hexToPoint, hexToScalar, multiplyPoint, pointEquals } from './utils.js';
 
 function uuidToHex(uuid) {
@@ -182,7 +182,6 @@ async function checkPartialSecretShare(crypto, partialShare, ownTrusteeId, sende
     await givePageItsTurn(signal);
     coefficients.push(hexToPoint(text, curve));
   }
-  if (coefficients.length === 0) return isValidPartialSecretShare(share, id, publicKey, coefficients, curve);
   const powers = powersOf(id, coefficients.length, curve);
   let publicShare = publicKey.toJac();
   for (const [i, coefficient] of coefficients.entries()) {
