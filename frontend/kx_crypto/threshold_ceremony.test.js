@@ -192,6 +192,7 @@ describe('polynomials and shares of higher thresholds', () => {
     const share = crypto.computePartialDecryptionKeyShare(randomUUID().replaceAll('-', ''), keys.privateKey, []);
     expect(share).toBe(keys.privateKey);
     expect(crypto.isValidPartialDecryptionKeyShare(share, 'abc', keys.publicKey, [])).toBe(true);
+    expect(await ceremony.checkPartialSecretShare(crypto, share, 'abc', keys.publicKey, [])).toBe(true);
   });
 
   it.each([0, -1])('refuses threshold %i with the bare text', async (threshold) => {
