@@ -40,10 +40,15 @@ class ChannelReply final : public ReplyTarget {
 struct PageCall {
   std::uint64_t id = 0;
   CallRequest request;
+  // The escapes of lone surrogates in the message, each read as U+FFFD.
+  std::size_t lone_surrogates = 0;
 };
 
-// Nothing for text that is no such message (it carries no id to answer); a message with an id
-// but no command name is a call of the empty name, which no command has.
+// Nothing for text that is no such message: not JSON as a whole, or without an id (a JSON
+// integer from 0 to 2^64 - 1) to answer under. A message with an id is a call, however wrong
+// the rest: one without a command name is a call of the empty name, which no command has, and
+// its arguments are judged by the command. A lone surrogate's escape reads as U+FFFD
+// (parse_page_json_text).
 std::optional<PageCall> parse_page_call(std::string_view text, std::string window_label);
 
 // The script that hands messages to the page's bridge: one call of its receiver with the

@@ -56,6 +56,8 @@ class Bridge : public ::testing::Test {
     return recorded.first();
   }
 
+  std::vector<Json> replies_to(std::string_view text);
+
   std::shared_ptr<RecordingChannel> channel = std::make_shared<RecordingChannel>();
   std::shared_ptr<EventHub> events = std::make_shared<EventHub>(channel);
   InlineExecutor inline_executor;
@@ -164,6 +166,59 @@ TEST_F(Bridge, RunsSynchronousCommandsOnTheBlockingExecutorInOrder) {
   EXPECT_EQ(b.first().value, "b");
 }
 
+// A message of the page as the shell handles it: the replies that reach the page's channel.
+std::vector<Json> Bridge::replies_to(std::string_view text) {
+  auto page = std::make_shared<RecordingChannel>();
+  if (auto message = parse_page_call(text, "main")) {
+    router->dispatch(std::move(message->request), Reply(std::make_shared<ChannelReply>(page, message->id)));
+  }
+  return page->messages();
+}
+
+// Every message that is JSON with a readable id is answered once under that id, however wrong
+// the rest of it is; one without an id has nothing to answer under.
+TEST_F(Bridge, AnswersEveryMessageWithAnIdOnceUnderIt) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  const struct {
+    const char* text;
+    std::uint64_t id;
+    bool ok;
+    Json value;
+  } answered[] = {
+      {R"({"id":1,"cmd":"echo","args":{"someText":"x\ud800"}})", 1, true, "x" + fffd},
+      {R"({"id":2,"cmd":"echo","args":5})", 2, false,
+       "invalid args for command `echo`: expected a JSON object, found integer"},
+      {R"({"id":3,"cmd":"echo","args":"someText"})", 3, false,
+       "invalid args for command `echo`: expected a JSON object, found string"},
+      {R"({"id":4,"cmd":"echo","args":{"someText":["\udc00"]}})", 4, false,
+       "invalid args `someText` for command `echo`: invalid type: array, expected a string"},
+      {R"({"id":5,"args":{"someText":"x"}})", 5, false, "Command  not found"},
+      {R"({"id":6,"cmd":7,"args":{"someText":"x"}})", 6, false, "Command  not found"},
+      {R"({"id":7,"cmd":null})", 7, false, "Command  not found"},
+      {R"({"id":8,"cmd":"ech\udc00o","args":{"someText":"x"}})", 8, false, "Command ech" + fffd + "o not found"},
+      {R"({"id":9,"cmd":"plugin:fs|remove\ud800","args":{}})", 9, false,
+       "Command plugin:fs|remove" + fffd + " not allowed by ACL"},
+      {R"({"id":10,"cmd":"twice","args":[1]})", 10, true, "first"},
+      {R"({"cmd":"echo","args":{"someText":"x"},"id":0})", 0, true, "x"},
+      {R"({"id":18446744073709551615,"cmd":"echo","args":{"someText":"x"}})", 18446744073709551615ULL, true, "x"},
+      {R"({"id":-0,"cmd":"echo","args":{"someText":"x"}})", 0, true, "x"},
+  };
+  for (const auto& c : answered) {
+    const auto replies = replies_to(c.text);
+    if (replies.size() != 1) {
+      ADD_FAILURE() << replies.size() << " replies to " << c.text;
+      continue;
+    }
+    EXPECT_EQ(replies[0], reply_message(c.id, c.ok, c.value)) << c.text;
+  }
+  for (const char* ignored : {R"({"id":"1","cmd":"echo"})", R"({"id":-1,"cmd":"echo"})", R"({"id":1.5,"cmd":"echo"})",
+                              R"({"id":1e2,"cmd":"echo"})", R"({"id":18446744073709551616,"cmd":"echo"})",
+                              R"({"id":null,"cmd":"echo"})", R"({"cmd":"echo"})", R"([{"id":1,"cmd":"echo"}])",
+                              R"({"id":1,"cmd":"echo","args":{"someText":"x"})", R"({"id":1,"cmd":"echo"}{"id":2})"}) {
+    EXPECT_TRUE(replies_to(ignored).empty()) << ignored;
+  }
+}
+
 TEST_F(Bridge, ChecksOnlyShellAndPlugInCommandsAgainstTheAccessTable) {
   EXPECT_EQ(call("plugin:fs|remove", {{"path", "/tmp/x"}}).value, "Command plugin:fs|remove not allowed by ACL");
   EXPECT_EQ(call("plugin:fs|read_file", Json::object()).value,
@@ -222,6 +277,50 @@ TEST(PageCalls, AreReadToTheEndOfTheirText) {
   auto escaped = parse_page_call(R"({"id":3,"cmd":"a\u0000b"})", "main");
   ASSERT_TRUE(escaped);
   EXPECT_EQ(escaped->request.command, "a\0b"s);
+}
+
+// The page writes its calls with JSON.stringify, which writes a lone surrogate as its escape. Such
+// an escape is read as U+FFFD, as the page's text reads wherever else it leaves the page (a
+// WebSocket, a fetch body, TextEncoder); a pair's escapes stay the one character.
+TEST(PageCalls, ReadALoneSurrogateEscapeAsTheReplacementCharacter) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  const struct {
+    const char* what;
+    const char* text;  // the JSON string of the argument "t"
+    std::string read;
+    std::size_t lone;
+  } cases[] = {
+      {"a lone high surrogate", R"("\ud800")", fffd, 1},
+      {"a lone low surrogate inside a text", R"("a\udc00b")", "a" + fffd + "b", 1},
+      {"a pair in the wrong order", R"("\udc00\ud800")", fffd + fffd, 2},
+      {"a high surrogate before another escape", R"("\uDBFF\u0041")", fffd + "A", 1},
+      {"a high surrogate before a pair", R"("\ud800\ud83d\ude00")", fffd + "\xF0\x9F\x98\x80", 1},
+      {"a high surrogate before raw text", R"("\ud800x")", fffd + "x", 1},
+      {"a pair", R"("\ud83d\ude00")", "\xF0\x9F\x98\x80", 0},
+      {"a pair in capitals", R"("\uD83D\uDE00")", "\xF0\x9F\x98\x80", 0},
+      {"an escaped backslash before u", R"("\\ud800")", "\\ud800", 0},
+      {"an escaped backslash before a lone surrogate", R"("\\\ud800")", "\\" + fffd, 1},
+      {"an escaped quote before a lone surrogate", R"("\"\udc00")", "\"" + fffd, 1},
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string(R"({"id":5,"cmd":"echo","args":{"t":)") + c.text + "}}";
+    auto call = parse_page_call(text, "main");
+    ASSERT_TRUE(call) << c.what;
+    EXPECT_EQ(call->id, 5u) << c.what;
+    EXPECT_EQ(call->request.args["t"], c.read) << c.what;
+    EXPECT_EQ(call->lone_surrogates, c.lone) << c.what;
+  }
+  // Two strings: the high surrogate ending one is no pair with the low one starting the next.
+  auto split = parse_page_call(R"({"id":6,"cmd":"\udc00","args":{"\ud800":"\udc00"}})", "main");
+  ASSERT_TRUE(split);
+  EXPECT_EQ(split->request.command, fffd);
+  EXPECT_EQ(split->request.args, Json({{fffd, fffd}}));
+  EXPECT_EQ(split->lone_surrogates, 3u);
+  // A text that is no JSON for another reason is still none.
+  for (const char* bad : {R"({"id":7,"cmd":"echo","args":{"t":"\ud800}})", R"({"id":7,"cmd":"echo"}\ud800)",
+                          R"({"id":7,"cmd":"echo","args":{"t":"\ud8"}})"}) {
+    EXPECT_FALSE(parse_page_call(bad, "main")) << bad;
+  }
 }
 
 TEST(PageMessages, AreOneValidScriptWhateverTheText) {
