@@ -1,6 +1,7 @@
 // A test build of the application's window: the shipped shell and front end, plus a test page
-// (/window-probe/index.html, opened first), a watcher script in every page and two commands
-// through which the pages report. The test driver reads the reports on standard output.
+// (/window-probe/index.html, opened first), a watcher script in every page, two commands
+// through which the pages report and one that echoes a text. The test driver reads the reports
+// on standard output.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -33,6 +34,12 @@ void add_probe_commands(korvel::app::CommandTable& table) {
                               [](const CommandContext& context, CommandArguments, Reply reply) {
                                 reply.resolve(nullptr);
                                 (void)context.app.events->emit("window_probe_event", Json{{"n", 1}});
+                              }});
+  // Answers with its text as the native side read it.
+  table.add(CommandDefinition{CommandDescription{"window_probe_echo", false,
+                                                 {{"text", korvel::app::ArgumentType::text}}},
+                              [](const CommandContext&, CommandArguments args, Reply reply) {
+                                reply.resolve(args.text("text"));
                               }});
   table.add(CommandDefinition{CommandDescription{"window_probe_report", false, {{"report", korvel::app::ArgumentType::text}}},
                               [](const CommandContext&, CommandArguments args, Reply reply) {

@@ -143,7 +143,7 @@ def check_log_first_line(log_file, started):
     if not log_file.exists():
         check(name, False, f"{log_file} is missing")
         return
-    lines = log_file.read_text().splitlines()
+    lines = log_file.read_text(encoding="utf-8").splitlines()
     check("the log directory and file are owner-only",
           (log_file.stat().st_mode & 0o777) == 0o600 and (log_file.parent.stat().st_mode & 0o777) == 0o700)
     if not lines:
@@ -161,6 +161,12 @@ def check_log_first_line(log_file, started):
     check("a message that does not convert whole is logged as ignored",
           any(line.endswith("[app_lib::shell][WARN] a bridge message that does not convert whole to UTF-8 was ignored")
               for line in lines), lines)
+    check("a log line with a lone surrogate is kept, with U+FFFD for it",
+          any(re.fullmatch(r"\[[^\]]*\]\[[^\]]*\]\[webview[^\]]*\]\[INFO\] window probe kept a\ufffdb", line)
+              for line in lines), lines)
+    check("the log names the call whose lone surrogates were read as U+FFFD",
+          any(line.endswith("[app_lib::shell][WARN] 2 lone surrogates in a call of `window_probe_echo` were read as "
+                            "U+FFFD") for line in lines), lines)
 
 
 def probe_window(args, config, out):
@@ -169,8 +175,8 @@ def probe_window(args, config, out):
         home = pathlib.Path(home_dir)
         started = datetime.datetime.now(datetime.timezone.utc)
         stderr = open(out / "window_probe.stderr", "w")
-        process = subprocess.Popen([args.probe], stdout=subprocess.PIPE, stderr=stderr, text=True, env=environment(home),
-                                   start_new_session=True)
+        process = subprocess.Popen([args.probe], stdout=subprocess.PIPE, stderr=stderr, text=True, encoding="utf-8",
+                                   env=environment(home), start_new_session=True)
         try:
             (home / "Desktop").mkdir()
             (home / "Desktop" / "existing.trustee-key").write_text("{}")
@@ -206,6 +212,20 @@ def probe_window(args, config, out):
             check("a call that a lone surrogate follows in its message is not run",
                   bridge.get("callBeforeLoneSurrogate") == {"answered": False, "next": True},
                   bridge.get("callBeforeLoneSurrogate"))
+            check("a call with a lone surrogate not written as an escape is not run",
+                  bridge.get("callWithRawLoneSurrogate") == {"answered": False, "next": True},
+                  bridge.get("callWithRawLoneSurrogate"))
+            lone = bridge.get("loneSurrogates", {})
+            check("the page's bridge writes a lone surrogate as its escape", lone.get("escaped") is True, lone)
+            for name, what, value in [
+                    ("loneHigh", "a call with a lone high surrogate is answered once, with U+FFFD for it", "\ufffd"),
+                    ("loneLowInText", "a call with a lone low surrogate inside a text is answered once", None),
+                    ("reversedPair", "a call with a reversed pair is answered once, with U+FFFD for each", "x\ufffd\ufffdy"),
+                    ("pair", "a call with a surrogate pair is answered once, with its one character", "\U0001F600"),
+                    ("plain", "the plain call after them is answered once", config["version"])]:
+                check(what, lone.get(name) == [{"ok": True, "value": value}], lone.get(name))
+            check("a call through the bridge with a lone surrogate settles",
+                  lone.get("invoked") == {"ok": True, "value": "b\ufffd"}, lone.get("invoked"))
             check("the test page loads and reaches other addresses under the policy with no violation",
                   bridge.get("violationsBeforeEval") == [],
                   bridge.get("violationsBeforeEval"))
