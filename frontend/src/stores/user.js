@@ -3,7 +3,7 @@
 // mirrored into it whenever it changes and a key-file path is set.
 import { defineStore } from 'pinia';
 import { computed, markRaw, ref, shallowRef, watch } from 'vue';
-import { KXCrypto, ThresholdCeremony } from '../../kx_crypto/index.js';
+import { KXCrypto, ThresholdCeremony, hexDigest } from '../../kx_crypto/index.js';
 import { serializeKeyFile } from '../key_file/serialize_key_file.js';
 import { logError, logInfo } from '../services/log.js';
 import { useErrorStore } from './error.js';
@@ -28,6 +28,20 @@ const isFilledText = (value) => typeof value === 'string' && value !== '';
 function asReopened(text) {
   return text.replace(',"secretShare":null,', ',"secretShare":"",')
     .replace(',"electionPublicKey":null,', ',"electionPublicKey":"",');
+}
+
+// The credentials as the key file holds them: the members the serialiser writes, in order.
+function sameCredentials(held, other) {
+  if (held === other) return true;
+  if (held.length !== other.length) return false;
+  return held.every((credential, index) => {
+    const { uuid, publicKey, coefficients = [] } = other[index];
+    const heldCoefficients = credential.coefficients ?? [];
+    return credential.uuid === uuid && credential.publicKey === publicKey
+      && heldCoefficients.length === (coefficients ?? []).length
+      && heldCoefficients.every((coefficient, at) => coefficient.degree === coefficients[at].degree
+        && coefficient.coefficient === coefficients[at].coefficient);
+  });
 }
 
 function byDegree(first, second) {
@@ -295,6 +309,7 @@ export const useUserStore = defineStore('user', () => {
   const sessions = createTrusteeSessions({
     keyFilePath: () => connectionFilePath.value,
     keyFileText: () => userPrivateData.value,
+    keyFileMark,
     serializeKeyFile: () => serializeKeyFile(keyFileState()),
     ceremonyState: () => Object.fromEntries(Object.entries(ceremonyRefs).map(([member, target]) => [member, target.value])),
     restoreCeremonyState: (state) => {
@@ -329,12 +344,23 @@ export const useUserStore = defineStore('user', () => {
     return sessions.current.applyChange(change);
   }
 
-  // Whether the store holds the key file `text`: the same trustee at the same orchestrator, with
-  // the same keys and the same results of the ceremony, as reopening that file gives them.
-  function holdsKeyFile(text) {
-    const held = userPrivateData.value;
-    if (typeof text !== 'string' || held === null) return false;
-    return held === text || asReopened(held) === asReopened(text);
+  // What tells the key file the store holds from another, without holding its keys: a digest
+  // of the file's text without the credentials, as reopening the file gives it back (the
+  // trustee's identity, keys, channel token and results), and the credentials listed, which are
+  // public. A digest of a list at the bound would hold the page for half a second; compared
+  // member by member it takes milliseconds. Null while the state is one the file cannot hold.
+  function keyFileMark() {
+    if (userPrivateData.value === null) return null;
+    const withoutCredentials = serializeKeyFile({ ...keyFileState(), trusteeCredentials: [] });
+    return { digest: hexDigest(asReopened(withoutCredentials)), credentials: trusteeCredentials.value };
+  }
+
+  // Whether the store holds the key file that `keyFileMark()` gave `mark` for: the same trustee
+  // at the same orchestrator, with the same keys and the same results of the ceremony.
+  function holdsKeyFile(mark) {
+    const held = keyFileMark();
+    if (!mark || held === null) return false;
+    return held.digest === mark.digest && sameCredentials(held.credentials, mark.credentials);
   }
 
   watch(userPrivateData, () => {
@@ -415,6 +441,7 @@ export const useUserStore = defineStore('user', () => {
     currentSession,
     isCurrentSession,
     applyCeremonyChange,
+    keyFileMark,
     holdsKeyFile,
     generateSnapshot,
     resetStore,
