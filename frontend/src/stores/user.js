@@ -3,7 +3,9 @@
 // mirrored into it whenever it changes and a key-file path is set.
 import { defineStore } from 'pinia';
 import { computed, markRaw, ref, shallowRef, watch } from 'vue';
-import { KXCrypto, ThresholdCeremony, hexDigest } from '../../kx_crypto/index.js';
+import {
+  KXCrypto, MAX_TRUSTEES, ThresholdCeremony, hexDigest,
+} from '../../kx_crypto/index.js';
 import { serializeKeyFile } from '../key_file/serialize_key_file.js';
 import { logError, logInfo } from '../services/log.js';
 import { useErrorStore } from './error.js';
@@ -13,11 +15,6 @@ const CRYPTO_NOT_INITIALIZED = 'Crypto has not been initialized.';
 
 // What a computation of a trustee session that ended meanwhile gives.
 const ENDED = Symbol('the trustee session has ended');
-
-// The most trustees a ceremony may have: the threshold, the credentials listed and the shares
-// received. The steps give the page its turns while they compute, but beyond it one would
-// compute for hours.
-export const MAX_TRUSTEES = 1000;
 
 const isFilledText = (value) => typeof value === 'string' && value !== '';
 
@@ -254,49 +251,16 @@ export const useUserStore = defineStore('user', () => {
     const own = {
       uuid: uuid.value, privateKey: privateKey.value, coefficientPairs: coefficientPairs.value, credentials: trusteeCredentials.value,
     };
-    const kept = await computeInSession('validation', (options) => checkAndCombine(facade, receivedPartialSecrets, own, options));
-    if (kept === ENDED || kept === null) return false;
+    const kept = await computeInSession('validation', async (options) => {
+      const checked = await ThresholdCeremony.checkAndCombine(facade, receivedPartialSecrets, own, options);
+      if (!checked.valid) logError(String(checked.reason));
+      return checked;
+    });
+    if (kept === ENDED || !kept.valid) return false;
     secretShare.value = kept.share;
     electionPublicKey.value = kept.electionKey;
     trusteeCredentials.value = [];
     return true;
-  }
-
-  // This trustee's share and the election key from the shares received, or null when they do not
-  // check out. `own`: what the store held when the validation began. What needs no decryption is
-  // checked first, so that a list from senders not listed costs no decryption at all. A share
-  // counts as done once it is decrypted and checked.
-  async function checkAndCombine(facade, receivedPartialSecrets, own, { signal, onProgress }) {
-    const threshold = own.coefficientPairs.length + 1;
-    const progress = { decrypted: 0, checked: 0 };
-    const countAs = (stage) => (done, total) => {
-      progress[stage] = done;
-      onProgress(Math.floor((progress.decrypted + progress.checked) / 2), total);
-    };
-    let decrypted;
-    try {
-      if (receivedPartialSecrets.length > MAX_TRUSTEES) {
-        throw new Error(`The partial secrets must not exceed ${MAX_TRUSTEES}`);
-      }
-      if (threshold > own.credentials.length) {
-        throw new Error(`The threshold ${threshold} exceeds the ${own.credentials.length} trustees listed`);
-      }
-      ThresholdCeremony.checkSenders(receivedPartialSecrets, own.credentials, own.uuid);
-      decrypted = await ThresholdCeremony.decryptPartialSecrets(
-        facade, own.privateKey, receivedPartialSecrets, { signal, onProgress: countAs('decrypted') },
-      );
-      await ThresholdCeremony.validatePartialSecrets(
-        facade, decrypted, own.credentials, own.uuid, own.coefficientPairs, { signal, onProgress: countAs('checked') },
-      );
-    } catch (error) {
-      // A computation stopped by the end of its session found nothing wrong with the shares.
-      if (signal.aborted) throw error;
-      logError(String(error));
-      return null;
-    }
-    const share = facade.computeDecryptionKeyShare(decrypted.map((entry) => entry.partialSecret));
-    const electionKey = await ThresholdCeremony.combinePublicKeys(facade, own.credentials.map((entry) => entry.publicKey), { signal });
-    return { share, electionKey };
   }
 
   function reportWriteFailure(error) {
