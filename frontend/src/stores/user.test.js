@@ -523,6 +523,22 @@ describe('user store: the end of a trustee session ends its computations', () =>
     },
   );
 
+  // A reset from within an entry (as a handler the computation calls could make it): the entry's
+  // progress comes after the session has ended, and must not land in the next trustee's store.
+  it.each(COMPUTATIONS)('%s shows no progress once a reset came within an entry', async (_, method, endedResult, prepare) => {
+    const own = await trusteeAmongMany();
+    const start = prepare(own);
+    const afterReset = [];
+    countCalls(own.store.crypto, method, (count) => {
+      if (count !== 5) return;
+      own.store.resetStore();
+      watch(() => own.store.stepProgress, (value) => afterReset.push(value), { flush: 'sync' });
+    });
+
+    expect(await start()).toBe(endedResult);
+    expect([own.store.stepProgress, afterReset]).toEqual([null, []]);
+  });
+
   it('the progress shown after a reset is only that of the next trustee\'s computation', async () => {
     const own = await trusteeAmongMany();
     const seen = [];
