@@ -51,8 +51,7 @@ describe('a step in its pause when the trustee session ends', () => {
 
   beforeEach(() => {
     setActivePinia(createPinia());
-    // No key file: neither a write under way nor the stub's record of one holds the text.
-    native = installNativeStub();
+    native = installNativeStub({ 'plugin:fs|write_text_file': () => null });
     // The pause waits for the test: the page's turns under Node are no timers.
     vi.useFakeTimers({ toFake: ['setTimeout'] });
     vi.spyOn(console, 'debug').mockImplementation(() => {});
@@ -69,6 +68,7 @@ describe('a step in its pause when the trustee session ends', () => {
     user.setCrypto('secp256k1');
     user.generateKeyPair();
     user.setCurrentUser({ orchestratorId: 5, uuid: OWN_UUID, name: 'Ada', email: '' });
+    user.setConnectionFilePath('/keys/own.trustee-key');
     await user.generatePolynomial(2);
     const other = new ReferenceTrustee(OTHER_UUID, 2, REFERENCE_CURVES.secp256k1);
     const credentials = [{ uuid: OWN_UUID, publicKey: user.publicKey, coefficients: user.publicCoefficients }, other.credential];
@@ -77,6 +77,9 @@ describe('a step in its pause when the trustee session ends', () => {
     const step = start({ credentials, other, user });
     await user.ceremonyChangesSettled();
     await aTurn();
+    // The step's write has landed, and the stub forgets what it was sent.
+    await native.settle();
+    native.calls.length = 0;
     const secrets = [user.privateKey, ...user.coefficientPairs.map((pair) => pair.secret), user.secretShare]
       .filter(Boolean).map((text) => Buffer.from(text, 'latin1'));
     // A text held as a string throughout: the search finds what is there.
