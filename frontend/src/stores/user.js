@@ -1,11 +1,11 @@
 // The trustee's own state: identity, key pair, curve and facade, orchestrator address and
 // channel token, and the key ceremony's results. Everything that belongs in the key file is
 // mirrored into it whenever it changes and a key-file path is set.
+import { sha256 } from '@noble/hashes/sha2.js';
+import { bytesToHex, utf8ToBytes } from '@noble/hashes/utils.js';
 import { defineStore } from 'pinia';
 import { computed, markRaw, ref, shallowRef, watch } from 'vue';
-import {
-  KXCrypto, MAX_TRUSTEES, ThresholdCeremony, hexDigest,
-} from '../../kx_crypto/index.js';
+import { KXCrypto, MAX_TRUSTEES, ThresholdCeremony } from '../../kx_crypto/index.js';
 import { serializeKeyFile } from '../key_file/serialize_key_file.js';
 import { logError, logInfo } from '../services/log.js';
 import { useErrorStore } from './error.js';
@@ -27,17 +27,18 @@ function asReopened(text) {
     .replace(',"electionPublicKey":null,', ',"electionPublicKey":"",');
 }
 
+const coefficientsOf = (credential) => credential.coefficients ?? [];
+
 // The credentials as the key file holds them: the members the serialiser writes, in order.
 function sameCredentials(held, other) {
   if (held === other) return true;
-  if (held.length !== other.length) return false;
-  return held.every((credential, index) => {
-    const { uuid, publicKey, coefficients = [] } = other[index];
-    const heldCoefficients = credential.coefficients ?? [];
-    return credential.uuid === uuid && credential.publicKey === publicKey
-      && heldCoefficients.length === (coefficients ?? []).length
-      && heldCoefficients.every((coefficient, at) => coefficient.degree === coefficients[at].degree
-        && coefficient.coefficient === coefficients[at].coefficient);
+  return held.length === other.length && held.every((credential, index) => {
+    const listed = other[index];
+    const [heldCoefficients, listedCoefficients] = [coefficientsOf(credential), coefficientsOf(listed)];
+    return credential.uuid === listed.uuid && credential.publicKey === listed.publicKey
+      && heldCoefficients.length === listedCoefficients.length
+      && heldCoefficients.every((coefficient, at) => coefficient.degree === listedCoefficients[at].degree
+        && coefficient.coefficient === listedCoefficients[at].coefficient);
   });
 }
 
@@ -316,7 +317,7 @@ export const useUserStore = defineStore('user', () => {
   function keyFileMark() {
     if (userPrivateData.value === null) return null;
     const withoutCredentials = serializeKeyFile({ ...keyFileState(), trusteeCredentials: [] });
-    return { digest: hexDigest(asReopened(withoutCredentials)), credentials: trusteeCredentials.value };
+    return { digest: bytesToHex(sha256(utf8ToBytes(asReopened(withoutCredentials)))), credentials: trusteeCredentials.value };
   }
 
   // Whether the store holds the key file that `keyFileMark()` gave `mark` for: the same trustee
