@@ -1,5 +1,6 @@
 // The three computations of the key ceremony over a KXCrypto facade: the secret polynomial,
-// the encrypted shares for the listed trustees, and the check of the shares received. Those
+// the encrypted shares for the listed trustees, and the check of the shares received with the
+// trustee's share of the election key and the election key that they give. Those
 // over a list run for seconds, minutes at the bound, so they give the page its turns, stop at
 // the next turn once their `signal` is aborted, and tell `onProgress(done, total)` how far
 // they are: once with 0 at the start, then after each entry.
