@@ -1,11 +1,16 @@
 // The three computations of the key ceremony over a KXCrypto facade: the secret polynomial,
-// the encrypted shares for the listed trustees, and the check of the shares received. Those
+// the encrypted shares for the listed trustees, and the check of the shares received with the
+// trustee's share of the election key and the election key that they give. Those
 // over a list run for seconds, minutes at the bound, so they give the page its turns, stop at
 // the next turn once their `signal` is aborted, and tell `onProgress(done, total)` how far
 // they are: once with 0 at the start, then after each entry.
 import { givePageItsTurn } from './page_turns.js';
 import { powersOf, readTrusteeId } from './threshold.js';
 import { hexToPoint, hexToScalar, multiplyPoint, pointEquals } from './utils.js';
+
+// The most trustees a ceremony may have: the threshold, the credentials listed and the shares
+// received. The computations give the page its turns, but beyond it one would compute for hours.
+export const MAX_TRUSTEES = 1000;
 
 function uuidToHex(uuid) {
   if (typeof uuid !== 'string') {
@@ -205,6 +210,44 @@ async function combinePublicKeys(crypto, publicKeys, { signal } = {}) {
   return crypto.aggregatePublicKeys(sums);
 }
 
+// The trustee's share of the election key and the election key from the shares received:
+// { valid: true, share, electionKey }, or { valid: false, reason } with the error that tells why
+// they do not check out. `own`: { uuid, privateKey, coefficientPairs, credentials } as the
+// trustee held them when the validation began. What needs no decryption is checked first, so
+// that a list from senders not listed costs no decryption at all. A share counts as done once it
+// is decrypted and checked. Rejects once `signal` is aborted: a computation stopped by the end of
+// its session found nothing wrong with the shares.
+async function checkAndCombine(crypto, receivedPartialSecrets, own, { signal, onProgress = () => {} } = {}) {
+  const threshold = own.coefficientPairs.length + 1;
+  const progress = { decrypted: 0, checked: 0 };
+  const countAs = (stage) => (done, total) => {
+    progress[stage] = done;
+    onProgress(Math.floor((progress.decrypted + progress.checked) / 2), total);
+  };
+  let decrypted;
+  try {
+    if (receivedPartialSecrets.length > MAX_TRUSTEES) {
+      throw new Error(`The partial secrets must not exceed ${MAX_TRUSTEES}`);
+    }
+    if (threshold > own.credentials.length) {
+      throw new Error(`The threshold ${threshold} exceeds the ${own.credentials.length} trustees listed`);
+    }
+    checkSenders(receivedPartialSecrets, own.credentials, own.uuid);
+    decrypted = await decryptPartialSecrets(
+      crypto, own.privateKey, receivedPartialSecrets, { signal, onProgress: countAs('decrypted') },
+    );
+    await validatePartialSecrets(
+      crypto, decrypted, own.credentials, own.uuid, own.coefficientPairs, { signal, onProgress: countAs('checked') },
+    );
+  } catch (error) {
+    if (signal?.aborted) throw error;
+    return { valid: false, reason: error };
+  }
+  const share = crypto.computeDecryptionKeyShare(decrypted.map((entry) => entry.partialSecret));
+  const electionKey = await combinePublicKeys(crypto, own.credentials.map((entry) => entry.publicKey), { signal });
+  return { valid: true, share, electionKey };
+}
+
 export class ThresholdCeremony {
   static generatePolynomial = generatePolynomial;
   static generatePartialSecrets = generatePartialSecrets;
@@ -213,5 +256,6 @@ export class ThresholdCeremony {
   static checkPartialSecretShare = checkPartialSecretShare;
   static checkSenders = checkSenders;
   static combinePublicKeys = combinePublicKeys;
+  static checkAndCombine = checkAndCombine;
   static uuidToHex = uuidToHex;
 }

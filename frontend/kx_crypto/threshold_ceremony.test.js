@@ -398,3 +398,78 @@ describe('a computation over many entries', () => {
     expect(seen).toEqual([[0, 3], [1, 3], [2, 3], [3, 3], [0, 2], [1, 2], [2, 2]]);
   });
 });
+
+// The validation as a trustee runs it: the senders checked, the shares decrypted and checked,
+// and the trustee's share and the election key summed.
+describe('the check and combine of the shares received', async () => {
+  const fixture = await keyCeremony('secp256k1');
+  const { reference, crypto, uuid, keys, pairs, others, credentials, toOwn } = fixture;
+  const fromOwn = (await ceremony.generatePartialSecrets(crypto, uuid, pairs, keys.privateKey, credentials))
+    .find((entry) => entry.toTrusteeUUID === uuid);
+  const received = [toOwn[0], fromOwn, toOwn[1]];
+  const own = { uuid, privateKey: keys.privateKey, coefficientPairs: pairs, credentials };
+
+  // Counts the calls of one of the facade's methods on a copy of it, and calls `onCall` after each.
+  function counted(method, onCall = () => {}) {
+    const copy = Object.create(crypto);
+    const calls = { count: 0 };
+    copy[method] = (...args) => {
+      calls.count += 1;
+      const result = crypto[method](...args);
+      onCall(calls.count);
+      return result;
+    };
+    return { copy, calls };
+  }
+
+  it('gives the sum of the shares sent to this trustee and the sum of the listed keys', async () => {
+    const id = trusteeIdOf(uuid);
+    const ownShare = mod(BigInt(`0x${keys.privateKey}`) + BigInt(`0x${pairs[0].secret}`) * id, reference.n);
+    const share = others.reduce((sum, other) => mod(sum + other.shareFor(uuid), reference.n), ownShare);
+    const electionKey = credentials.reduce((sum, c) => sum.add(parsePoint(c.publicKey, reference)), reference.ZERO);
+    expect(await ceremony.checkAndCombine(crypto, received, own)).toEqual({
+      valid: true, share: scalarText(share, reference), electionKey: pointText(electionKey),
+    });
+  });
+
+  const unlisted = new ReferenceTrustee(randomUUID(), 2, reference);
+  it.each([
+    ['a sender not listed, before any decryption', () => [...received, ...unlisted.partialSecretsFor([fixture.own])], own,
+      `Information missing for trustee with uuid: ${unlisted.uuid}`, 0],
+    ['a threshold above the trustees listed, before any decryption', () => received, { ...own, credentials: credentials.slice(0, 1) },
+      'The threshold 2 exceeds the 1 trustees listed', 0],
+    ['more shares than a ceremony may have, before any decryption', () => Array.from({ length: 1001 }, () => fromOwn), own,
+      'The partial secrets must not exceed 1000', 0],
+    ['a share one more than the right one', () => [received[0], {
+      ...fromOwn,
+      cryptogram: crypto.encryptText(scalarText(mod(BigInt(`0x${crypto.decryptText(fromOwn.cryptogram, keys.privateKey)}`) + 1n, reference.n), reference), keys.publicKey),
+    }, received[2]], own, `Invalid partial secret from trustee with uuid: ${uuid}`, 3],
+    ['a share encrypted to another trustee', () => [others[1].partialSecretsFor([others[0].credential])[0], fromOwn, toOwn[0]]
+      .map((entry, index) => ({ ...entry, fromTrusteeUUID: credentials[index].uuid, toTrusteeUUID: uuid })), own,
+    "gcm: tag doesn't match", 1],
+  ])('does not check out with %s, and says why', async (_, shares, holder, reason, decryptions) => {
+    const { copy, calls } = counted('decryptText');
+    const checked = await ceremony.checkAndCombine(copy, shares(), holder);
+    expect(checked).toEqual({ valid: false, reason: expect.any(Error) });
+    expect(checked.reason.message).toBe(reason);
+    expect(calls.count).toBe(decryptions);
+  });
+
+  it.each([
+    ['while it decrypts', 'decryptText'],
+    ['as it sums the shares, before the election key', 'computeDecryptionKeyShare'],
+  ])('rejects, and stops at its next turn, once its signal is aborted %s', async (_, method) => {
+    const controller = new AbortController();
+    const { copy, calls } = counted(method, () => controller.abort());
+    await expect(ceremony.checkAndCombine(copy, received, own, { signal: controller.signal })).rejects.toMatchObject({ name: 'AbortError' });
+    expect(calls.count).toBe(1);
+  });
+
+  it('stops summing keys at the next group of them once its signal is aborted', async () => {
+    const controller = new AbortController();
+    const { copy, calls } = counted('aggregatePublicKeys', () => controller.abort());
+    const manyKeys = Array.from({ length: 100 }, (_, index) => credentials[index % 3].publicKey);
+    await expect(ceremony.combinePublicKeys(copy, manyKeys, { signal: controller.signal })).rejects.toMatchObject({ name: 'AbortError' });
+    expect(calls.count).toBe(1);
+  });
+});

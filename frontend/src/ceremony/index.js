@@ -46,7 +46,7 @@ async function runStep(compute, answer) {
   await performWithRandomDelay();
   if (!(await change.saved)) return;
   const sameSession = user.isCurrentSession(session);
-  const answerable = () => sameSession || user.holdsKeyFile(change.text);
+  const answerable = () => sameSession || user.holdsKeyFile(change.mark);
   if (!answerable()) return;
   // A repeated step may have changed the store during the pause, and the answer reads it now.
   const now = user.currentSession();

@@ -9,7 +9,7 @@ import { writeTextFile } from '../bridge/plugins.js';
 const settledQuietly = (promise) => promise.catch(() => {});
 
 // The change of a session that has ended: it gave nothing, and the file took nothing of it.
-const endedChange = () => ({ result: undefined, saved: Promise.resolve(false), text: undefined });
+const endedChange = () => ({ result: undefined, saved: Promise.resolve(false), mark: null });
 
 // Writes to one file go out one after another, so a later text never lands before an earlier
 // one, also when an earlier session made it; writes to another file never wait for them.
@@ -108,8 +108,9 @@ class TrusteeSession {
   }
 
   // Runs `change` (a ceremony step's computation, which may return a promise) on the trustee's
-  // state and writes what it changed. Resolves with what `change` gave, `text`, the key-file
-  // text it left, and `saved`, the promise of whether the file took it; a change the file did not
+  // state and writes what it changed. Resolves with what `change` gave, `mark`, the mark of the
+  // key file it left (which holds none of the file's keys, so that a step can keep it through
+  // its pause), and `saved`, the promise of whether the file took it; a change the file did not
   // take is undone, so that the message, when the orchestrator sends it again, runs afresh.
   // Changes wait for the one before to be saved or undone, so that none builds on values the
   // file may lose. A change of a session that has ended runs no further, and its `saved` gives
@@ -144,12 +145,12 @@ class TrusteeSession {
       return endedChange();
     }
     if (this.ended) return endedChange();
-    const text = this.#trustee.keyFileText();
+    const mark = this.#trustee.keyFileMark();
     const saved = this.#rewriteIfBehind().then(() => this.flush()).then(() => true, () => {
       this.#undo(before, textBefore);
       return false;
     });
-    return { result, saved, text };
+    return { result, saved, mark };
   }
 
   // A step may leave the text as it was, and so start no write of its own, while the file lags
@@ -180,6 +181,7 @@ class TrusteeSession {
 // a session reads and puts back the trustee's state in the store:
 // - keyFilePath(): the key file's path, the empty text for none;
 // - keyFileText(): the key-file text, or null while the state is one the file cannot hold;
+// - keyFileMark(): what tells that text from another without holding its keys;
 // - serializeKeyFile(): the text, or throws why the file cannot hold the state;
 // - ceremonyState() and restoreCeremonyState(state): what the ceremony's changes change;
 // - reportWriteFailure(error): shows a failed write to the trustee.

@@ -31,6 +31,7 @@ function trusteeFixture() {
   const sessions = createTrusteeSessions({
     keyFilePath: () => path.value,
     keyFileText,
+    keyFileMark: keyFileText,
     serializeKeyFile: () => {
       if (unwritable.value) throw unwritable.value;
       return text();
@@ -138,7 +139,7 @@ describe('trustee session: writing the key file', () => {
 });
 
 describe('trustee session: ceremony changes', () => {
-  it('runs changes one after another, each with what it gave, the text it left and whether the file took it', async () => {
+  it('runs changes one after another, each with what it gave, the mark of the text it left and whether the file took it', async () => {
     const { sessions, share } = trusteeFixture();
     const held = holdWrites();
     const order = [];
@@ -161,7 +162,7 @@ describe('trustee session: ceremony changes', () => {
     held[1].land();
     await settled;
     const changes = await Promise.all([first, second]);
-    expect(changes.map(({ result, text }) => [result, JSON.parse(text).share])).toEqual([[1, 'first'], [2, 'second']]);
+    expect(changes.map(({ result, mark }) => [result, JSON.parse(mark).share])).toEqual([[1, 'first'], [2, 'second']]);
     expect(await Promise.all(changes.map((change) => change.saved))).toEqual([true, true]);
     expect(order).toEqual(['first', 'second after first', 'settled']);
   });

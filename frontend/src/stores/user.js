@@ -1,9 +1,11 @@
 // The trustee's own state: identity, key pair, curve and facade, orchestrator address and
 // channel token, and the key ceremony's results. Everything that belongs in the key file is
 // mirrored into it whenever it changes and a key-file path is set.
+import { sha256 } from '@noble/hashes/sha2.js';
+import { bytesToHex, utf8ToBytes } from '@noble/hashes/utils.js';
 import { defineStore } from 'pinia';
 import { computed, markRaw, ref, shallowRef, watch } from 'vue';
-import { KXCrypto, ThresholdCeremony } from '../../kx_crypto/index.js';
+import { KXCrypto, MAX_TRUSTEES, ThresholdCeremony } from '../../kx_crypto/index.js';
 import { serializeKeyFile } from '../key_file/serialize_key_file.js';
 import { logError, logInfo } from '../services/log.js';
 import { useErrorStore } from './error.js';
@@ -14,11 +16,6 @@ const CRYPTO_NOT_INITIALIZED = 'Crypto has not been initialized.';
 // What a computation of a trustee session that ended meanwhile gives.
 const ENDED = Symbol('the trustee session has ended');
 
-// The most trustees a ceremony may have: the threshold, the credentials listed and the shares
-// received. The steps give the page its turns while they compute, but beyond it one would
-// compute for hours.
-export const MAX_TRUSTEES = 1000;
-
 const isFilledText = (value) => typeof value === 'string' && value !== '';
 
 // A key-file text as a reset and reopening the file leave it: the share and the election key
@@ -28,6 +25,21 @@ const isFilledText = (value) => typeof value === 'string' && value !== '';
 function asReopened(text) {
   return text.replace(',"secretShare":null,', ',"secretShare":"",')
     .replace(',"electionPublicKey":null,', ',"electionPublicKey":"",');
+}
+
+const coefficientsOf = (credential) => credential.coefficients ?? [];
+
+// The credentials as the key file holds them: the members the serialiser writes, in order.
+function sameCredentials(held, other) {
+  if (held === other) return true;
+  return held.length === other.length && held.every((credential, index) => {
+    const listed = other[index];
+    const [heldCoefficients, listedCoefficients] = [coefficientsOf(credential), coefficientsOf(listed)];
+    return credential.uuid === listed.uuid && credential.publicKey === listed.publicKey
+      && heldCoefficients.length === listedCoefficients.length
+      && heldCoefficients.every((coefficient, at) => coefficient.degree === listedCoefficients[at].degree
+        && coefficient.coefficient === listedCoefficients[at].coefficient);
+  });
 }
 
 function byDegree(first, second) {
@@ -240,49 +252,16 @@ export const useUserStore = defineStore('user', () => {
     const own = {
       uuid: uuid.value, privateKey: privateKey.value, coefficientPairs: coefficientPairs.value, credentials: trusteeCredentials.value,
     };
-    const kept = await computeInSession('validation', (options) => checkAndCombine(facade, receivedPartialSecrets, own, options));
-    if (kept === ENDED || kept === null) return false;
+    const kept = await computeInSession('validation', async (options) => {
+      const checked = await ThresholdCeremony.checkAndCombine(facade, receivedPartialSecrets, own, options);
+      if (!checked.valid) logError(String(checked.reason));
+      return checked;
+    });
+    if (kept === ENDED || !kept.valid) return false;
     secretShare.value = kept.share;
     electionPublicKey.value = kept.electionKey;
     trusteeCredentials.value = [];
     return true;
-  }
-
-  // This trustee's share and the election key from the shares received, or null when they do not
-  // check out. `own`: what the store held when the validation began. What needs no decryption is
-  // checked first, so that a list from senders not listed costs no decryption at all. A share
-  // counts as done once it is decrypted and checked.
-  async function checkAndCombine(facade, receivedPartialSecrets, own, { signal, onProgress }) {
-    const threshold = own.coefficientPairs.length + 1;
-    const progress = { decrypted: 0, checked: 0 };
-    const countAs = (stage) => (done, total) => {
-      progress[stage] = done;
-      onProgress(Math.floor((progress.decrypted + progress.checked) / 2), total);
-    };
-    let decrypted;
-    try {
-      if (receivedPartialSecrets.length > MAX_TRUSTEES) {
-        throw new Error(`The partial secrets must not exceed ${MAX_TRUSTEES}`);
-      }
-      if (threshold > own.credentials.length) {
-        throw new Error(`The threshold ${threshold} exceeds the ${own.credentials.length} trustees listed`);
-      }
-      ThresholdCeremony.checkSenders(receivedPartialSecrets, own.credentials, own.uuid);
-      decrypted = await ThresholdCeremony.decryptPartialSecrets(
-        facade, own.privateKey, receivedPartialSecrets, { signal, onProgress: countAs('decrypted') },
-      );
-      await ThresholdCeremony.validatePartialSecrets(
-        facade, decrypted, own.credentials, own.uuid, own.coefficientPairs, { signal, onProgress: countAs('checked') },
-      );
-    } catch (error) {
-      // A computation stopped by the end of its session found nothing wrong with the shares.
-      if (signal.aborted) throw error;
-      logError(String(error));
-      return null;
-    }
-    const share = facade.computeDecryptionKeyShare(decrypted.map((entry) => entry.partialSecret));
-    const electionKey = await ThresholdCeremony.combinePublicKeys(facade, own.credentials.map((entry) => entry.publicKey), { signal });
-    return { share, electionKey };
   }
 
   function reportWriteFailure(error) {
@@ -295,6 +274,7 @@ export const useUserStore = defineStore('user', () => {
   const sessions = createTrusteeSessions({
     keyFilePath: () => connectionFilePath.value,
     keyFileText: () => userPrivateData.value,
+    keyFileMark,
     serializeKeyFile: () => serializeKeyFile(keyFileState()),
     ceremonyState: () => Object.fromEntries(Object.entries(ceremonyRefs).map(([member, target]) => [member, target.value])),
     restoreCeremonyState: (state) => {
@@ -329,12 +309,23 @@ export const useUserStore = defineStore('user', () => {
     return sessions.current.applyChange(change);
   }
 
-  // Whether the store holds the key file `text`: the same trustee at the same orchestrator, with
-  // the same keys and the same results of the ceremony, as reopening that file gives them.
-  function holdsKeyFile(text) {
-    const held = userPrivateData.value;
-    if (typeof text !== 'string' || held === null) return false;
-    return held === text || asReopened(held) === asReopened(text);
+  // What tells the key file the store holds from another, without holding its keys: a digest
+  // of the file's text without the credentials, as reopening the file gives it back (the
+  // trustee's identity, keys, channel token and results), and the credentials listed, which are
+  // public. A digest of a list at the bound would hold the page for half a second; compared
+  // member by member it takes milliseconds. Null while the state is one the file cannot hold.
+  function keyFileMark() {
+    if (userPrivateData.value === null) return null;
+    const withoutCredentials = serializeKeyFile({ ...keyFileState(), trusteeCredentials: [] });
+    return { digest: bytesToHex(sha256(utf8ToBytes(asReopened(withoutCredentials)))), credentials: trusteeCredentials.value };
+  }
+
+  // Whether the store holds the key file that `keyFileMark()` gave `mark` for: the same trustee
+  // at the same orchestrator, with the same keys and the same results of the ceremony.
+  function holdsKeyFile(mark) {
+    const held = keyFileMark();
+    if (!mark || held === null) return false;
+    return held.digest === mark.digest && sameCredentials(held.credentials, mark.credentials);
   }
 
   watch(userPrivateData, () => {
@@ -415,6 +406,7 @@ export const useUserStore = defineStore('user', () => {
     currentSession,
     isCurrentSession,
     applyCeremonyChange,
+    keyFileMark,
     holdsKeyFile,
     generateSnapshot,
     resetStore,

@@ -523,6 +523,22 @@ describe('user store: the end of a trustee session ends its computations', () =>
     },
   );
 
+  // A reset from within an entry (as a handler the computation calls could make it): the entry's
+  // progress comes after the session has ended, and must not land in the next trustee's store.
+  it.each(COMPUTATIONS)('%s shows no progress once a reset came within an entry', async (_, method, endedResult, prepare) => {
+    const own = await trusteeAmongMany();
+    const start = prepare(own);
+    const afterReset = [];
+    countCalls(own.store.crypto, method, (count) => {
+      if (count !== 5) return;
+      own.store.resetStore();
+      watch(() => own.store.stepProgress, (value) => afterReset.push(value), { flush: 'sync' });
+    });
+
+    expect(await start()).toBe(endedResult);
+    expect([own.store.stepProgress, afterReset]).toEqual([null, []]);
+  });
+
   it('the progress shown after a reset is only that of the next trustee\'s computation', async () => {
     const own = await trusteeAmongMany();
     const seen = [];
@@ -620,5 +636,51 @@ describe('user store: one trustee session after another', () => {
     await settle();
     expect(user.coefficientPairs).toEqual([]);
     expect(written.map(({ path, contents }) => [path, JSON.parse(contents).coefficients])).toEqual([[OTHER_PATH, []]]);
+  });
+});
+
+describe('user store: telling the key file it holds from another', () => {
+  // A trustee in the middle of its ceremony: polynomial, credentials and channel token.
+  async function midCeremony() {
+    const other = await trustee(numberedUuid(2));
+    const own = await trustee(numberedUuid(1));
+    own.store.setCurrentUser({ ...identityOf(own.store), cableToken: 'token-1', orchestratorAuthority: 'https://orchestrator.test/e2e/register' });
+    await own.store.generatePartialSecrets([credentialOf(own), credentialOf(other)]);
+    return own.store;
+  }
+  const identityOf = (store) => ({ orchestratorId: store.orchestratorId, uuid: store.uuid, name: store.name, email: store.email });
+  const otherScalar = (text) => `${text.slice(0, -1)}${text.endsWith('0') ? '1' : '0'}`;
+
+  // How the file read back differs from the one the mark was taken of, and whether the store
+  // then holds that file still.
+  it.each([
+    // The file's share and key are null, which the reset leaves empty texts in the store.
+    ['not at all', (file) => file, true],
+    ['in the private key', (file) => ({ ...file, privateKey: otherScalar(file.privateKey) }), false],
+    ['in a coefficient\'s secret only', (file) => ({
+      ...file, coefficients: file.coefficients.map((pair) => ({ ...pair, secret: otherScalar(pair.secret) })),
+    }), false],
+    ['in the channel token', (file) => ({ ...file, cableToken: 'token-2' }), false],
+    ['in the share', (file) => ({ ...file, secretShare: otherScalar(file.privateKey) }), false],
+    ['by a credential fewer', (file) => ({ ...file, trusteeCredentials: file.trusteeCredentials.slice(1) }), false],
+    ['in a credential\'s coefficient', (file) => ({
+      ...file,
+      trusteeCredentials: file.trusteeCredentials.map((credential, index) => (index === 1 ? {
+        ...credential, coefficients: credential.coefficients.map((entry) => ({ ...entry, coefficient: credential.publicKey })),
+      } : credential)),
+    }), false],
+  ])('differing %s', async (_, change, holds) => {
+    const store = await midCeremony();
+    const mark = store.keyFileMark();
+    const file = change(JSON.parse(store.userPrivateData));
+    // The mark holds the keys neither as texts nor inside a text.
+    const markText = JSON.stringify(mark);
+    expect([store.privateKey, ...store.coefficientPairs.map((pair) => pair.secret), 'token-1'].filter((secret) => markText.includes(secret)))
+      .toEqual([]);
+
+    store.resetStore();
+    store.setCurrentUser(file);
+    expect(store.holdsKeyFile(mark)).toBe(holds);
+    expect(store.holdsKeyFile(null)).toBe(false);
   });
 });
