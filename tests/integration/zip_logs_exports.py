@@ -178,9 +178,9 @@ IN_CLOSE_WRITE, IN_MOVED_FROM, IN_DELETE, IN_Q_OVERFLOW = 0x8, 0x40, 0x200, 0x40
 
 
 class FolderEvents:
-    """The folder's inotify events from its creation on: (mask, name) in the order they happened.
-    A file's last close is reported under the name it has then, so an archive renamed before its
-    lock goes is closed as "logs.zip"."""
+    """The folder's inotify events since the watch began: (mask, name) in the order they
+    happened. A file's last close is reported under the name it has then, so an archive renamed
+    before its lock goes is closed as "logs.zip"."""
 
     def __init__(self, folder):
         libc = ctypes.CDLL(None, use_errno=True)
@@ -208,12 +208,12 @@ class FolderEvents:
 
 
 def let_go_before_renamed(events):
-    """The temporaries whose writer closed them while they still had their temporary name, or
-    whether the events were lost."""
+    """The temporaries that their writer closed while they still had their temporary name (or
+    word that events were lost)."""
     gone, early = set(), []
     for mask, name in events:
         if mask & IN_Q_OVERFLOW:
-            return ["(events lost)"]
+            return ["(events lost: the queue overflowed)"]
         if TEMPORARY.match(name):
             if mask & (IN_MOVED_FROM | IN_DELETE):
                 gone.add(name)
@@ -253,7 +253,7 @@ def exports_at_once(invoke, failures):
                 os.close(release)
                 answers = [answered_path(process, logs) for process in exports]
                 if early := let_go_before_renamed(events.take()):
-                    failures.append(f"{AT_ONCE} at once, round {number}: {early[0]} let go before its rename")
+                    failures.append(f"{AT_ONCE} at once, round {number}: let go before its rename: {early}")
                 if faults := [fault for fault in answers if fault]:
                     failures.append(f"{AT_ONCE} at once, round {number}: {len(faults)} exports answered {faults[0]}")
                 if fault := archive_fault(logs, files):
