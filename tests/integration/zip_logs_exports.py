@@ -253,7 +253,7 @@ def exports_at_once(invoke, failures):
                 os.close(release)
                 answers = [answered_path(process, logs) for process in exports]
                 if early := let_go_before_renamed(events.take()):
-                    failures.append(f"{AT_ONCE} at once, round {number}: let go before its rename: {early}")
+                    failures.append(f"{AT_ONCE} at once, round {number}: {len(early)} temporaries let go before their rename, {early[0]} first")
                 if faults := [fault for fault in answers if fault]:
                     failures.append(f"{AT_ONCE} at once, round {number}: {len(faults)} exports answered {faults[0]}")
                 if fault := archive_fault(logs, files):
