@@ -1,5 +1,7 @@
 #include "tools/crypto_tool_subcommands.hpp"
 
+#include <new>
+
 #include "crypto/el_gamal/board.hpp"
 #include "crypto/group/arithmetic.hpp"
 #include "crypto/group/json.hpp"
@@ -20,13 +22,13 @@ T value_or_fail(Result<T> r) {
   return std::move(r).value();
 }
 
-// A JSON integer from 0 to 2^64 - 1. The reader's own conversion would round a fraction, take
-// true as 1 and wrap a negative or an out-of-range number, so every other value is refused.
-std::uint64_t read_count(const json& request, const char* name) {
+// A JSON integer from 0 to `most`. The reader's own conversion would round a fraction, take true
+// as 1 and wrap a negative or an out-of-range number, so every other value is refused.
+std::uint64_t read_count(const json& request, const char* name, std::uint64_t most) {
   const json& value = request.at(name);
-  if (value.is_number_unsigned()) return value.get<std::uint64_t>();
+  if (value.is_number_unsigned() && value.get<std::uint64_t>() <= most) return value.get<std::uint64_t>();
   if (value.is_number_integer() && value.get<std::int64_t>() == 0) return 0;  // written "-0"
-  throw ToolError(std::string(name) + ": expected an integer from 0 to 18446744073709551615, got " +
+  throw ToolError(std::string(name) + ": expected an integer from 0 to " + std::to_string(most) + ", got " +
                   value.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
@@ -52,8 +54,16 @@ void hash_to_scalar(const json& request, ordered_json& answer) {
 
 template <class C>
 void generators(const json& request, ordered_json& answer) {
-  const auto count = read_count(request, "count");
-  const auto key = crypto::commitment_key_new<C>(count, "");
+  // No more generators than their list can hold; fewer that still do not fit are refused too,
+  // not reported as an internal fault.
+  const auto count = read_count(request, "count", decltype(crypto::CommitmentKey<C>::generators)().max_size());
+  const auto key = [&] {
+    try {
+      return crypto::commitment_key_new<C>(count, "");
+    } catch (const std::bad_alloc&) {
+      throw ToolError("count: " + std::to_string(count) + " generators do not fit in memory");
+    }
+  }();
   auto& points = answer["points"] = ordered_json::array();
   for (const auto& g : key.generators) points.push_back(crypto::point_to_hex(g));
 }

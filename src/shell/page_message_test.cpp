@@ -42,12 +42,20 @@ std::pair<std::uintptr_t, std::uintptr_t> sanitizer_shadow() {
 #endif
 }
 
-// Finds the places in the process's resident writable memory that hold a text: live copies and
-// those left in freed blocks alike, in the C library's heap and in JavaScriptCore's own. Pages
-// never touched are skipped (mincore); memory is read through /proc/self/mem, so a page that
-// another thread unmaps or protects meanwhile is skipped, not a fault. Everything it works in
-// is allocated once, before the copies it counts exist (an allocation could land on a freed
-// copy and hide it), and its scratch buffer is left out.
+// A stretch of memory [first, last) that holds characters of a text in the text's own order.
+struct Piece {
+  std::uintptr_t first;
+  std::uintptr_t last;
+  bool operator<(const Piece& other) const { return first < other.first || (first == other.first && last < other.last); }
+  bool operator==(const Piece&) const = default;
+};
+
+// Finds the places in the process's resident writable memory that hold a text or a piece of it:
+// live copies and those left in freed blocks alike, in the C library's heap and in
+// JavaScriptCore's own. Pages never touched are skipped (mincore); memory is read through
+// /proc/self/mem, so a page that another thread unmaps or protects meanwhile is skipped, not a
+// fault. Everything it works in is allocated once, before the copies it counts exist (an
+// allocation could land on a freed copy and hide it), and its scratch buffer is left out.
 class MemoryScanner {
  public:
   MemoryScanner() : mem_(open("/proc/self/mem", O_RDONLY | O_CLOEXEC)), shadow_(sanitizer_shadow()) {
@@ -66,13 +74,18 @@ class MemoryScanner {
 
   bool ready() const { return mem_ >= 0 && scratch_ != MAP_FAILED; }
 
-  // The addresses at which the text lies, in increasing order.
-  const std::vector<std::uintptr_t>& copies(std::string_view needle) {
-    needle_ = needle;
+  // Every stretch of memory that holds `shortest` or more consecutive characters of the text
+  // (all of it, with `shortest` its length), each stretch whole and once, in increasing order.
+  // A wipe that leaves part of a buffer is seen by what it left.
+  const std::vector<Piece>& pieces(std::string_view text, std::size_t shortest) {
+    text_ = text;
+    shortest_ = std::clamp<std::size_t>(shortest, 2, text.size());
     found_.clear();
     read_writable_regions();
     for (const auto& [start, end] : regions_) scan_region(start, end);
     crypto::secure_wipe(scratch_, scratch_size);
+    std::sort(found_.begin(), found_.end());
+    found_.erase(std::unique(found_.begin(), found_.end()), found_.end());
     return found_;
   }
 
@@ -125,6 +138,10 @@ class MemoryScanner {
     if (run != 0) scan_run(run, end);
   }
 
+  // A stretch of `shortest` characters or more holds a whole probe: the text's pieces of half
+  // that length that start at its multiples. Each probe found is widened to the whole stretch
+  // around it. Reads overlap by twice the text's length, so every stretch lies inside one read,
+  // clear of its edges; one cut off by the edge of a read is left to the read that holds it.
   void scan_run(std::uintptr_t start, std::uintptr_t end) {
     const auto scratch = reinterpret_cast<std::uintptr_t>(scratch_);
     if (start < scratch + scratch_size && scratch < end) {
@@ -132,17 +149,27 @@ class MemoryScanner {
       if (scratch + scratch_size < end) scan_run(scratch + scratch_size, end);
       return;
     }
-    // Pieces overlap by one byte less than the needle, so no copy falls between two of them.
+    const std::size_t overlap = 2 * text_.size();
+    const std::size_t probe = shortest_ / 2;
     for (std::uintptr_t at = start; at < end;) {
-      const ssize_t got = pread(mem_, scratch_, std::min<std::uintptr_t>(scratch_size, end - at), static_cast<off_t>(at));
-      if (got < static_cast<ssize_t>(needle_.size())) return;
-      for (const char* p = scratch_; (p = static_cast<const char*>(
-                                          memmem(p, scratch_ + got - p, needle_.data(), needle_.size()))) != nullptr;
-           ++p) {
-        found_.push_back(at + static_cast<std::uintptr_t>(p - scratch_));
+      const std::size_t wanted = std::min<std::uintptr_t>(scratch_size, end - at);
+      const ssize_t read = pread(mem_, scratch_, wanted, static_cast<off_t>(at));
+      if (read <= static_cast<ssize_t>(overlap)) return;
+      const auto got = static_cast<std::size_t>(read);
+      const bool final = got < wanted || at + got >= end;
+      for (std::size_t k = 0; k + probe <= text_.size(); k += probe) {
+        for (const char* p = scratch_;
+             (p = static_cast<const char*>(memmem(p, scratch_ + got - p, text_.data() + k, probe))) != nullptr; ++p) {
+          std::size_t first = static_cast<std::size_t>(p - scratch_), from = k;
+          std::size_t last = first + probe, to = k + probe;
+          while (first > 0 && from > 0 && scratch_[first - 1] == text_[from - 1]) --first, --from;
+          while (last < got && to < text_.size() && scratch_[last] == text_[to]) ++last, ++to;
+          if (last - first < shortest_ || (first == 0 && at != start) || (last == got && !final)) continue;
+          found_.push_back({at + first, at + last});
+        }
       }
-      if (at + got >= end) return;
-      at += got - (needle_.size() - 1);
+      if (final) return;
+      at += got - overlap;
     }
   }
 
@@ -152,8 +179,9 @@ class MemoryScanner {
   std::vector<unsigned char> residency_;
   std::vector<std::pair<std::uintptr_t, std::uintptr_t>> regions_;
   std::string maps_;
-  std::string_view needle_;
-  std::vector<std::uintptr_t> found_;
+  std::string_view text_;
+  std::size_t shortest_ = 0;
+  std::vector<Piece> found_;
 };
 
 class PageMessageTest : public ::testing::Test {
@@ -205,43 +233,52 @@ TEST_F(PageMessageTest, AMessageIsTakenWholeOrNotAtAll) {
   }
 }
 
-// The addresses of `now` that are not among `before`.
-std::size_t new_copies(const std::vector<std::uintptr_t>& now, const std::vector<std::uintptr_t>& before) {
-  return static_cast<std::size_t>(std::count_if(
-      now.begin(), now.end(), [&](std::uintptr_t at) { return !std::binary_search(before.begin(), before.end(), at); }));
+// The pieces of `now` that lie in no piece of `before`: what is left of a copy that was there
+// already (a freed block that its allocator partly overwrote since) is not new.
+std::size_t new_pieces(const std::vector<Piece>& now, const std::vector<Piece>& before) {
+  return static_cast<std::size_t>(std::count_if(now.begin(), now.end(), [&](const Piece& piece) {
+    return std::none_of(before.begin(), before.end(),
+                        [&](const Piece& old) { return old.first <= piece.first && piece.last <= old.last; });
+  }));
 }
 
 // A call's key reaches memory once more while its text is held, in the text taken, and once that
-// is released nowhere it did not lie before: every buffer the message passed through on its way
-// is wiped, whether the message is taken or refused. The strings are built without temporaries,
-// so no stale copy of the key lies in freed memory for the message's buffers to land on.
+// is released nowhere it did not lie before, not even in part: every buffer the message passed
+// through on its way is wiped whole, whether the message is taken or refused. Any 16 characters
+// of the key in a new place are a fault (a wipe of the buffer's first half leaves 52). The
+// strings are built without temporaries, so no stale copy of the key lies in freed memory for
+// the message's buffers to land on.
 TEST_F(PageMessageTest, TakingAMessageLeavesNoCopyOfItsKeyBehind) {
+  constexpr std::size_t shortest_piece = 16;
   MemoryScanner scanner;
   ASSERT_TRUE(scanner.ready());
   JSCValue* then_lone_surrogate = jsc_context_evaluate(context_, "(text) => text + '\\ud800'", -1);
   ASSERT_TRUE(jsc_value_is_function(then_lone_surrogate));
-  std::string key = "5f0c2e9d8b7a61435f0c2e9d8b7a61435f0c2e9d8b7a61435f0c2e9d8b7a6140";
+  // Two keys that share no 8 characters, nor does either with itself: each case's pieces are its own,
+  // and every piece found lies where the key does.
+  std::string key(64, ' ');
   std::string call;
   call.reserve(256);
   for (const bool whole : {true, false}) {
     SCOPED_TRACE(whole ? "a whole call" : "a call that a lone surrogate follows");
-    key.back() = whole ? '1' : '2';  // a key of its own: the first case's copies are not this one's
+    key.assign(whole ? "7c1c8752ee903e6df459df4c40d157661ca2ce5e17c1c3de46a597ed1e0f1de2"
+                       : "9ad57ab9cddd37c1b111b426c68ee41cdc9bcc4cbb3c4359b315099da66127c3");
     call.clear();
     call.append(R"({"id":7,"cmd":"mix","args":{"signingKey":")").append(key).append(R"("}})");
     JSCValue* text = jsc_value_new_string(context_, call.c_str());
     JSCValue* message = whole ? JSC_VALUE(g_object_ref(text))
                               : jsc_value_function_call(then_lone_surrogate, JSC_TYPE_VALUE, text, G_TYPE_NONE);
-    const std::vector<std::uintptr_t> before = scanner.copies(key);
+    const std::vector<Piece> before = scanner.pieces(key, shortest_piece);
     // The script's string is among them: the scan reaches JavaScriptCore's heap.
     EXPECT_FALSE(before.empty());
     {
       const auto taken = take_page_message(message);
       EXPECT_EQ(taken.has_value(), whole);
       if (taken) {
-        EXPECT_EQ(new_copies(scanner.copies(key), before), 1U) << "the text taken is seen";
+        EXPECT_EQ(new_pieces(scanner.pieces(key, shortest_piece), before), 1U) << "the text taken is seen";
       }
     }
-    EXPECT_EQ(new_copies(scanner.copies(key), before), 0U) << "copies of the key left behind";
+    EXPECT_EQ(new_pieces(scanner.pieces(key, shortest_piece), before), 0U) << "pieces of the key left behind";
     g_object_unref(message);
     g_object_unref(text);
   }
