@@ -379,10 +379,23 @@ describe('the connection store', { timeout: 30000 }, () => {
       // threshold, short enough for a test; bench/ceremony_page_hold.js measures the bound.
       const LONG_LIST = 80;
 
-      it('answers a mix request while the steps compute for many trustees, on the connection it started with, and sends each answer once', async () => {
+      it('answers a mix request while the steps compute for many trustees, holding the page only for short turns, on the connection it started with, and sends each answer once', { timeout: 240000 }, async ({ onTestFinished }) => {
         vi.spyOn(Math, 'random').mockReturnValue(0);
         vi.spyOn(console, 'debug').mockImplementation(() => {});
         vi.spyOn(console, 'table').mockImplementation(() => {});
+        const { ConnectionMonitor } = await import('@rails/actioncable');
+        const { startHoldMeter } = await import('../channels/testing/page_holds.js');
+        // The page keeps the channel by never holding its loop for long, counted in CPU time:
+        // a loaded machine that starves this process or the orchestrator for seconds would make
+        // the client take its connection for stale through no fault of the page, and the
+        // instructions and answers sent while it reopens would be lost. So the client's own check
+        // waits past the test, and the page's holds are held to a fraction of its threshold.
+        const staleThreshold = ConnectionMonitor.staleThreshold;
+        const holdBoundMs = (staleThreshold * 1000) / 4;
+        ConnectionMonitor.staleThreshold = 3600;
+        onTestFinished(() => {
+          ConnectionMonitor.staleThreshold = staleThreshold;
+        });
         const storeAtMix = [];
         native.handle('mix', () => {
           storeAtMix.push({ partialSecrets: user.partialSecrets.length, secretShare: user.secretShare });
@@ -396,33 +409,41 @@ describe('the connection store', { timeout: 30000 }, () => {
         const senders = Array.from({ length: LONG_LIST - 1 }, (_, number) => new ReferenceTrustee(
           `f0000000-0000-4000-8000-${number.toString(16).padStart(12, '0')}`, 2, REFERENCE_CURVES.secp256k1,
         ));
+        const toOwnFromSenders = senders.map((sender) => {
+          const [entry] = sender.partialSecretsFor([own]);
+          return { fromTrusteeId: entry.fromTrusteeUUID, toTrusteeId: entry.toTrusteeUUID, cryptogram: entry.cryptogram };
+        });
         const listed = [own, ...senders.map((sender) => sender.credential)];
         const mix = (id) => ({ type: 'mix', package: { id, token: 'board-token', cryptogramsUrl: `https://boards.example/${id}` } });
+        // Against a hang only: a machine loaded several times over stretches a step to a minute.
         const answerOnWire = async (action) => vi.waitFor(async () => {
           const found = (await orchestrator.actions()).find(({ data }) => data.action === action);
           expect(found).toBeDefined();
           return found.data;
-        }, { timeout: 20000, interval: 20 });
+        }, { timeout: 90000, interval: 20 });
         const answersOnTheFirstConnection = async () => {
           expect((await orchestrator.log()).connections).toEqual([]);
           return answersSoFar();
         };
+        // The fixtures above held the page: a round trip shows the channel answering before the
+        // measure starts.
+        expect(await answersSoFar()).toEqual([]);
 
+        const holds = startHoldMeter();
         await send(partial(listed.map(({ uuid, ...rest }) => ({ id: uuid, ...rest }))));
         await send(mix(4));
         const { partialSecrets } = await answerOnWire('submit_partial_secrets');
+        expect(holds.longest()).toBeLessThan(holdBoundMs);
         expect(await answersOnTheFirstConnection()).toEqual([
           { id: 4, action: 'confirm_start_mixing' }, { partialSecrets, action: 'submit_partial_secrets' },
         ]);
         expect(partialSecrets).toHaveLength(LONG_LIST);
 
         const toOwn = partialSecrets.find((entry) => entry.toTrusteeId === user.uuid);
-        await send(validate([toOwn, ...senders.map((sender) => {
-          const [entry] = sender.partialSecretsFor([own]);
-          return { fromTrusteeId: entry.fromTrusteeUUID, toTrusteeId: entry.toTrusteeUUID, cryptogram: entry.cryptogram };
-        })]));
+        await send(validate([toOwn, ...toOwnFromSenders]));
         await send(mix(5));
         await answerOnWire('submit_validation_result');
+        expect(holds.stop()).toBeLessThan(holdBoundMs);
         expect(await answersOnTheFirstConnection()).toEqual([
           { id: 5, action: 'confirm_start_mixing' }, { validationResult: true, action: 'submit_validation_result' },
         ]);
