@@ -1,19 +1,54 @@
 // A small W3C WebDriver client for WebKitGTK's driver (WebKitWebDriver): the driver starts the
 // application itself (with "--automation"), and the session drives the window's web view.
 import { spawn } from 'node:child_process';
-import { readFileSync, readdirSync } from 'node:fs';
-import { createServer } from 'node:net';
+import { readFileSync, readdirSync, readlinkSync } from 'node:fs';
 
 export const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 const DRIVER_START_LIMIT_MS = 20000;
+const DRIVER_START_ATTEMPTS = 5;
 const COMMAND_LIMIT_MS = 60000;
 
-export async function freePort() {
-  const server = createServer();
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const { port } = server.address();
-  await new Promise((resolve) => server.close(resolve));
-  return port;
+// A port to hand the driver, which binds it itself. None can be known to stay free until it
+// does, so the port is drawn at random outside the range the system hands out for port 0
+// (where the servers of other tests land), and Driver.start checks whom it got.
+function portToTry() {
+  const [low, high] = readFileSync('/proc/sys/net/ipv4/ip_local_port_range', 'utf8').trim().split(/\s+/).map(Number);
+  const outside = [[1024, low - 1], [high + 1, 65535]].filter(([from, to]) => from <= to);
+  const count = outside.reduce((sum, [from, to]) => sum + to - from + 1, 0);
+  let pick = Math.floor(Math.random() * count);
+  for (const [from, to] of outside) {
+    if (pick <= to - from) return from + pick;
+    pick -= to - from + 1;
+  }
+  throw new Error('no port outside the ephemeral range');
+}
+
+// The inodes of the sockets listening on 127.0.0.1:`port`.
+function loopbackListeners(port) {
+  const local = `0100007F:${port.toString(16).toUpperCase().padStart(4, '0')}`;
+  return new Set(readFileSync('/proc/net/tcp', 'utf8').split('\n').slice(1)
+    .map((line) => line.trim().split(/\s+/))
+    .filter((fields) => fields[1] === local && fields[3] === '0A')
+    .map((fields) => fields[9]));
+}
+
+// Whether process `pid` holds a socket listening on 127.0.0.1:`port`.
+function listensOn(pid, port) {
+  const listeners = loopbackListeners(port);
+  if (listeners.size === 0) return false;
+  let fds;
+  try {
+    fds = readdirSync(`/proc/${pid}/fd`);
+  } catch {
+    return false;
+  }
+  return fds.some((fd) => {
+    try {
+      return listeners.has(readlinkSync(`/proc/${pid}/fd/${fd}`).match(/^socket:\[(\d+)\]$/)?.[1]);
+    } catch {
+      return false;
+    }
+  });
 }
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -52,15 +87,37 @@ export class Driver {
     this.url = `http://127.0.0.1:${port}`;
   }
 
+  // The driver is told its port. It is taken as started once the driver itself listens there
+  // (not merely once something answers there); a port it could not bind (it exits at once)
+  // is given up for another.
   static async start({ executable = 'WebKitWebDriver', env }) {
-    const port = await freePort();
-    const child = spawn(executable, [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
-    const driver = new Driver(child, port);
-    child.stderr.on('data', (chunk) => { driver.#stderr += chunk; });
-    child.stdout.on('data', () => {});
-    await until('the WebDriver to listen', async () => (await fetch(`${driver.url}/status`)).ok,
-      { limitMs: DRIVER_START_LIMIT_MS });
-    return driver;
+    const refused = [];
+    for (let attempt = 1; attempt <= DRIVER_START_ATTEMPTS; attempt++) {
+      const port = portToTry();
+      const child = spawn(executable, [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+      const driver = new Driver(child, port);
+      child.stderr.on('data', (chunk) => { driver.#stderr += chunk; });
+      child.stdout.on('data', () => {});
+      child.once('error', (error) => { driver.#stderr += error.message; });
+      const closed = new Promise((resolve) => child.once('close', resolve));
+      const exited = () => child.exitCode !== null || child.signalCode !== null;
+      try {
+        const state = await until(`the WebDriver to listen on port ${port}`,
+          () => (exited() && 'exited') || (listensOn(child.pid, port) && 'listening'),
+          { limitMs: DRIVER_START_LIMIT_MS, intervalMs: 50 });
+        if (state === 'listening') {
+          await until('the WebDriver to answer', async () => (await fetch(`${driver.url}/status`)).ok,
+            { limitMs: DRIVER_START_LIMIT_MS });
+          return driver;
+        }
+      } catch (error) {
+        await driver.stop();
+        throw new Error(`${error.message}\n${driver.stderr}`);
+      }
+      await closed;
+      refused.push(`port ${port}: ${driver.stderr.trim()}`);
+    }
+    throw new Error(`The WebDriver did not start: ${refused.join('; ')}`);
   }
 
   get stderr() {
