@@ -1,19 +1,55 @@
-// A small W3C WebDriver client for WebKitGTK's driver (WebKitWebDriver): the driver starts the
-// application itself (with "--automation"), and the session drives the window's web view.
+// A small W3C WebDriver client for WebKitGTK's driver (WebKitWebDriver): a session starts the
+// application (with "--automation" and an inspector server), the driver connects to that
+// server, and the session drives the window's web view.
 import { spawn } from 'node:child_process';
-import { readFileSync, readdirSync } from 'node:fs';
-import { createServer } from 'node:net';
+import { readFileSync, readdirSync, readlinkSync } from 'node:fs';
 
 export const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 const DRIVER_START_LIMIT_MS = 20000;
+const PORT_ATTEMPTS = 5;
 const COMMAND_LIMIT_MS = 60000;
 
-export async function freePort() {
-  const server = createServer();
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const { port } = server.address();
-  await new Promise((resolve) => server.close(resolve));
-  return port;
+// A port to hand the driver, which binds it itself. None can be known to stay free until it
+// does, so the port is drawn at random outside the range the system hands out for port 0
+// (where the servers of other tests land), and Driver.start checks whom it got.
+function portToTry() {
+  const [low, high] = readFileSync('/proc/sys/net/ipv4/ip_local_port_range', 'utf8').trim().split(/\s+/).map(Number);
+  const outside = [[1024, low - 1], [high + 1, 65535]].filter(([from, to]) => from <= to);
+  const count = outside.reduce((sum, [from, to]) => sum + to - from + 1, 0);
+  let pick = Math.floor(Math.random() * count);
+  for (const [from, to] of outside) {
+    if (pick <= to - from) return from + pick;
+    pick -= to - from + 1;
+  }
+  throw new Error('no port outside the ephemeral range');
+}
+
+// The inodes of the sockets listening on 127.0.0.1:`port`.
+function loopbackListeners(port) {
+  const local = `0100007F:${port.toString(16).toUpperCase().padStart(4, '0')}`;
+  return new Set(readFileSync('/proc/net/tcp', 'utf8').split('\n').slice(1)
+    .map((line) => line.trim().split(/\s+/))
+    .filter((fields) => fields[1] === local && fields[3] === '0A')
+    .map((fields) => fields[9]));
+}
+
+// Whether process `pid` holds a socket listening on 127.0.0.1:`port`.
+function listensOn(pid, port) {
+  const listeners = loopbackListeners(port);
+  if (listeners.size === 0) return false;
+  let fds;
+  try {
+    fds = readdirSync(`/proc/${pid}/fd`);
+  } catch {
+    return false;
+  }
+  return fds.some((fd) => {
+    try {
+      return listeners.has(readlinkSync(`/proc/${pid}/fd/${fd}`).match(/^socket:\[(\d+)\]$/)?.[1]);
+    } catch {
+      return false;
+    }
+  });
 }
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -45,22 +81,47 @@ export class WebDriverError extends Error {
 
 export class Driver {
   #child;
+  #env;
   #stderr = '';
+  #applications = new Set();
 
-  constructor(child, port) {
+  constructor(child, port, env) {
     this.#child = child;
+    this.#env = env;
     this.url = `http://127.0.0.1:${port}`;
   }
 
+  // The driver is told its port. It is taken as started once the driver itself listens there
+  // (not merely once something answers there); a port it could not bind (it exits at once)
+  // is given up for another.
   static async start({ executable = 'WebKitWebDriver', env }) {
-    const port = await freePort();
-    const child = spawn(executable, [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
-    const driver = new Driver(child, port);
-    child.stderr.on('data', (chunk) => { driver.#stderr += chunk; });
-    child.stdout.on('data', () => {});
-    await until('the WebDriver to listen', async () => (await fetch(`${driver.url}/status`)).ok,
-      { limitMs: DRIVER_START_LIMIT_MS });
-    return driver;
+    const refused = [];
+    for (let attempt = 1; attempt <= PORT_ATTEMPTS; attempt++) {
+      const port = portToTry();
+      const child = spawn(executable, [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+      const driver = new Driver(child, port, env);
+      child.stderr.on('data', (chunk) => { driver.#stderr += chunk; });
+      child.stdout.on('data', () => {});
+      child.once('error', (error) => { driver.#stderr += error.message; });
+      const closed = new Promise((resolve) => child.once('close', resolve));
+      const exited = () => child.exitCode !== null || child.signalCode !== null;
+      try {
+        const state = await until(`the WebDriver to listen on port ${port}`,
+          () => (exited() && 'exited') || (listensOn(child.pid, port) && 'listening'),
+          { limitMs: DRIVER_START_LIMIT_MS, intervalMs: 50 });
+        if (state === 'listening') {
+          await until('the WebDriver to answer', async () => (await fetch(`${driver.url}/status`)).ok,
+            { limitMs: DRIVER_START_LIMIT_MS });
+          return driver;
+        }
+      } catch (error) {
+        await driver.stop();
+        throw new Error(`${error.message}\n${driver.stderr}`);
+      }
+      await closed;
+      refused.push(`port ${port}: ${driver.stderr.trim()}`);
+    }
+    throw new Error(`The WebDriver did not start: ${refused.join('; ')}`);
   }
 
   get stderr() {
@@ -80,24 +141,77 @@ export class Driver {
     return answer.value;
   }
 
-  // A session starts the application; "--automation" lets it be driven (it reads no other argument).
+  // A session on the application, started here with "--automation" (which lets it be driven;
+  // it reads no other argument) and its inspector server on a port of our choosing. Left to
+  // the driver, the application would be told a port the driver found free and let go, which
+  // another process can take first; so the driver is sent to the inspector only once the
+  // application itself listens there, and an application that could not bind it is started
+  // again on another port. It runs with the driver's environment, as the driver would start it.
   async newSession(binary) {
-    const value = await this.request('POST', '/session', {
-      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
-    });
-    return new Session(this, value.sessionId);
+    const refused = [];
+    for (let attempt = 1; attempt <= PORT_ATTEMPTS; attempt++) {
+      const port = portToTry();
+      const application = spawn(binary, ['--automation'], {
+        env: { ...this.#env, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${port}`, GTK_OVERLAY_SCROLLING: '1' },
+        stdio: ['ignore', 'pipe', 'pipe'],
+      });
+      this.#applications.add(application);
+      application.once('exit', () => this.#applications.delete(application));
+      let stderr = '';
+      application.stderr.on('data', (chunk) => { stderr += chunk; this.#stderr += chunk; });
+      application.stdout.on('data', () => {});
+      application.once('error', (error) => { stderr += error.message; });
+      const state = await until(`the application's inspector to listen on port ${port}`, () => {
+        if (application.exitCode !== null || application.signalCode !== null) return 'exited';
+        if (stderr.includes('Failed to start remote inspector server')) return 'unbound';
+        return listensOn(application.pid, port) && 'listening';
+      }, { limitMs: DRIVER_START_LIMIT_MS, intervalMs: 50 }).catch((error) => error);
+      if (state === 'listening') {
+        try {
+          const value = await this.request('POST', '/session', {
+            capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { targetAddress: `127.0.0.1:${port}` } } },
+          });
+          return new Session(this, value.sessionId, application);
+        } catch (error) {
+          await endApplication(application);
+          throw error;
+        }
+      }
+      await endApplication(application);
+      if (state instanceof Error) throw new Error(`${state.message}\n${stderr}`);
+      refused.push(`port ${port}: ${stderr.trim().split('\n').at(-1)}`);
+    }
+    throw new Error(`The application's inspector did not start: ${refused.join('; ')}`);
   }
 
-  // Stops the driver and whatever it started that is still running.
+  // Stops the applications of the sessions, the driver, and whatever it started.
   async stop() {
+    for (const application of [...this.#applications]) await endApplication(application);
     const child = this.#child;
     if (child.exitCode !== null || child.signalCode !== null) return;
     await endChildren(child.pid);
-    const ended = new Promise((resolve) => child.once('exit', resolve));
-    child.kill('SIGTERM');
-    const timer = setTimeout(() => child.kill('SIGKILL'), 5000);
-    await ended;
-    clearTimeout(timer);
+    await endProcess(child);
+  }
+}
+
+async function endProcess(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  const ended = new Promise((resolve) => child.once('exit', resolve));
+  child.kill('SIGTERM');
+  const timer = setTimeout(() => child.kill('SIGKILL'), 5000);
+  await ended;
+  clearTimeout(timer);
+}
+
+// The application, then the web processes it started, which end with it.
+async function endApplication(application) {
+  if (application.exitCode !== null || application.signalCode !== null) return;
+  const helpers = childrenOf(application.pid);
+  await endProcess(application);
+  try {
+    await until('the web processes to end', () => helpers.every((pid) => !alive(pid)), { limitMs: 5000 });
+  } catch {
+    for (const pid of helpers.filter(alive)) signal(pid, 'SIGKILL');
   }
 }
 
@@ -142,9 +256,12 @@ async function endChildren(pid) {
 }
 
 export class Session {
-  constructor(driver, id) {
+  #application;
+
+  constructor(driver, id, application) {
     this.driver = driver;
     this.id = id;
+    this.#application = application;
   }
 
   command(method, path, body) {
@@ -212,7 +329,12 @@ export class Session {
     return this.command('POST', '/execute/sync', { script, args });
   }
 
+  // Ends the session and the application, if it has not closed itself.
   async end() {
-    await this.command('DELETE', '');
+    try {
+      await this.command('DELETE', '');
+    } finally {
+      await endApplication(this.#application);
+    }
   }
 }

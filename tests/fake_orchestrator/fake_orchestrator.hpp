@@ -41,7 +41,8 @@ class FakeOrchestrator {
   std::string ca_file_;
 };
 
-// A loopback port on which nothing listens (it was free a moment ago).
+// A loopback port that refuses connections: held bound, not listening, for the rest of the
+// process, so that no other process can take it meanwhile.
 std::uint16_t closed_loopback_port();
 
 // The value of the first header `name` (any case) of a recorded request.

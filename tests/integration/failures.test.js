@@ -2,11 +2,11 @@
 // orchestrator: the code and the details of the answer, the events emitted before it, and
 // what reached the orchestrator.
 import assert from 'node:assert/strict';
-import { createServer } from 'node:net';
 import { after, before, describe, test } from 'node:test';
 
 import { MixVerifier } from '../conformance/mixing_verifier.js';
 import { CURVES, Verifier } from '../conformance/verifier.js';
+import { holdPort } from '../tools/held_port.js';
 import { FakeOrchestrator, headerOf } from './fake_orchestrator.js';
 import { invoke } from './invoke.js';
 
@@ -18,15 +18,11 @@ const randomCryptogram = () => mv.cryptogramText({ r: v.base(v.randomScalar()), 
 const BOARD = JSON.stringify([[randomCryptogram()], [randomCryptogram()]]);
 
 let fake;
+// Refuses every connection, and no other process can listen on it meanwhile.
 let closedPort;
 before(async () => {
   fake = await FakeOrchestrator.start();
-  closedPort = await new Promise((resolve) => {
-    const server = createServer().listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
+  ({ port: closedPort } = await holdPort());
 });
 after(() => fake.stop());
 

@@ -13,6 +13,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { holdPort } from '../tools/held_port.js';
 
 const SERVER_SCRIPT = join(dirname(fileURLToPath(import.meta.url)), 'server.rb');
 const START_LIMIT_MS = 20000;
@@ -24,7 +25,7 @@ process.once('exit', () => {
 });
 
 function launch(port, stateFile, { origins, beatIntervalSeconds }) {
-  const args = [SERVER_SCRIPT, '--port', String(port), '--state', stateFile];
+  const args = [SERVER_SCRIPT, '--port', String(port), '--shared-port', '--state', stateFile];
   for (const origin of origins) args.push('--origin', origin);
   if (beatIntervalSeconds) args.push('--beat-interval', String(beatIntervalSeconds));
   const child = spawn('ruby', args, { stdio: ['ignore', 'pipe', 'pipe'] });
@@ -74,11 +75,17 @@ export class TestOrchestrator {
   #child = null;
   #stateDir;
   #options;
+  // Held from the first start to close(): while the server is stopped, connections to it are
+  // refused and no other process can take its port, so it starts again on the same one.
+  #held = null;
 
   constructor(options) {
     this.#options = options;
     this.#stateDir = mkdtempSync(join(tmpdir(), 'test-orchestrator-'));
-    this.port = 0;
+  }
+
+  get port() {
+    return this.#held?.port ?? 0;
   }
 
   // The orchestrator's address, as an invitation carries it.
@@ -93,9 +100,10 @@ export class TestOrchestrator {
   // Starts the server (again, after stop(): the same port and the same known trustees).
   async start() {
     if (this.#child) return;
+    this.#held ??= await holdPort({ shared: true });
     const { child, port } = await launch(this.port, join(this.#stateDir, 'state.json'), this.#options);
     this.#child = child;
-    this.port = port;
+    if (port !== this.port) throw new Error(`The test orchestrator listens on ${port}, not on its port ${this.port}`);
   }
 
   // Stops the server; the client sockets are closed.
@@ -113,6 +121,8 @@ export class TestOrchestrator {
   // Stops the server for good and removes its state.
   async close() {
     await this.stop();
+    await this.#held?.release();
+    this.#held = null;
     rmSync(this.#stateDir, { recursive: true, force: true });
   }
 

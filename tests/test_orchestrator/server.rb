@@ -4,11 +4,11 @@
 # registration endpoint, the two trustee channels and a loopback control interface through
 # which a test sends messages on either channel and reads everything the client sent.
 #
-#   ruby server.rb --port PORT --state FILE [--origin ORIGIN]... [--beat-interval SECONDS]
+#   ruby server.rb --port PORT [--shared-port] --state FILE [--origin ORIGIN]... [--beat-interval SECONDS]
 #
 # Listens on 127.0.0.1 only. Prints one JSON line {"ready": true, "port": N} once it accepts
 # connections. The state file keeps the known trustees, so a restarted server (same port, same
-# file) accepts the same channel tokens. A short beat interval (the server's pings) lets a test
+# file) accepts the same channel tokens. server.js holds the port between runs (--shared-port). A short beat interval (the server's pings) lets a test
 # shorten the client's stale threshold without the client taking a live connection for stale.
 
 require "json"
@@ -288,6 +288,9 @@ module TestOrchestrator
     options = { port: 0, origins: [] }
     OptionParser.new do |o|
       o.on("--port PORT", Integer) { |v| options[:port] = v }
+      # The caller holds the port bound with SO_REUSEPORT (refusing connections while no server
+      # runs, and kept from other processes): the server listens on it beside that socket.
+      o.on("--shared-port") { options[:shared_port] = true }
       o.on("--state FILE") { |v| options[:state] = v }
       o.on("--origin ORIGIN") { |v| options[:origins] << v }
       o.on("--beat-interval SECONDS", Float) { |v| options[:beat_interval] = v }
@@ -310,7 +313,19 @@ module TestOrchestrator
     end
 
     server = Puma::Server.new(App.new(options[:origins]), Puma::Events.null, { min_threads: 1, max_threads: 8 })
-    listener = server.add_tcp_listener("127.0.0.1", options[:port])
+    listener =
+      if options[:shared_port]
+        socket = Socket.new(:INET, :STREAM)
+        socket.setsockopt(:SOCKET, :REUSEPORT, true)
+        socket.setsockopt(:SOCKET, :REUSEADDR, true)
+        socket.setsockopt(:TCP, :NODELAY, true)
+        socket.bind(Addrinfo.tcp("127.0.0.1", options[:port]))
+        socket.listen(1024)
+        socket.autoclose = false
+        server.binder.inherit_tcp_listener("127.0.0.1", options[:port], socket.fileno)
+      else
+        server.add_tcp_listener("127.0.0.1", options[:port])
+      end
     port = listener.addr[1]
     server.run
 

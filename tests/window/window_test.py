@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The application's real window under Xvfb (run through xvfb-run).
+"""The application's real window under Xvfb (run through tests/tools/on_xvfb.py).
 
 Starts the window probe (the shipped shell and front end with a test page), reads the pages'
 reports, checks the window's title, size and minimum size on the X server, saves a screenshot
