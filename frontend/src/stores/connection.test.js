@@ -3,6 +3,7 @@ import { createServer } from 'node:net';
 import { createPinia, setActivePinia } from 'pinia';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installNativeStub } from '../bridge/testing/native_stub.js';
+import { holdCeremonyPauses } from '../ceremony/testing/held_pauses.js';
 import { getConsumerFor } from '../channels/consumers.js';
 import { actionsUpToMarker } from '../channels/testing/actions_up_to_marker.js';
 import { startCableTestOrchestrator } from '../channels/testing/node_cable.js';
@@ -208,6 +209,7 @@ describe('the connection store', { timeout: 30000 }, () => {
     });
 
     it('hands trustee-channel messages to the results store first, then to the ceremony steps', async () => {
+      const pauses = holdCeremonyPauses();
       await registered();
       await connection.subscribeToTrusteeChannel();
       await until(() => expect(connection.generateSnapshot().subscription.connected).toBe(true));
@@ -221,16 +223,14 @@ describe('the connection store', { timeout: 30000 }, () => {
       await orchestrator.transmit('TrusteeChannel', user.cableToken, {
         type: 'mix', package: { id: 4, token: 'board-token', cryptogramsUrl: 'https://boards.example/4' },
       });
-      const actions = await vi.waitFor(async () => {
-        const received = await orchestrator.actions();
-        expect(received).not.toEqual([]);
-        return received;
-      }, { timeout: 15000, interval: 20 });
-      expect(actions.map((action) => action.data)).toEqual([
+      // The polynomial's step waits in its pause meanwhile.
+      await until(() => expect(pauses.held).toBe(1));
+      await until(async () => expect((await orchestrator.actions()).map((action) => action.data)).toEqual([
         { id: 4, error: 'Missing election public key', action: 'submit_mixing_failed' },
-      ]);
+      ]));
       // The step answers after its pause. It must end within this test: an action of this test's
       // stores, run later, would make their pinia the active one again in the next test.
+      pauses.release();
       await until(async () => expect((await orchestrator.actions()).map((action) => action.data)).toEqual([
         { id: 4, error: 'Missing election public key', action: 'submit_mixing_failed' },
         { publicCoefficients: user.publicCoefficients, action: 'submit_coefficients' },
@@ -347,7 +347,7 @@ describe('the connection store', { timeout: 30000 }, () => {
       });
 
       it('refuses lists of 2,000 entries before computing, keeps nothing, and confirms a mix request sent after them', async () => {
-        vi.spyOn(Math, 'random').mockReturnValue(0);
+        const pauses = holdCeremonyPauses();
         vi.spyOn(console, 'debug').mockImplementation(() => {});
         native.handle('mix', () => null);
         native.handle(WRITE, () => null);
@@ -363,6 +363,12 @@ describe('the connection store', { timeout: 30000 }, () => {
         await send(validate(Array.from({ length: 2000 }, () => shares()[0])));
         await send({ type: 'mix', package: { id: 4, token: 'board-token', cryptogramsUrl: 'https://boards.example/4' } });
 
+        // The mix request is confirmed while the refused validation waits in its pause.
+        await until(() => expect(pauses.held).toBe(1));
+        await until(async () => expect((await orchestrator.actions()).map((action) => action.data)).toEqual([
+          { id: 4, action: 'confirm_start_mixing' },
+        ]));
+        pauses.release();
         await until(async () => expect((await orchestrator.actions()).map((action) => action.data)).toEqual([
           { id: 4, action: 'confirm_start_mixing' },
           { validationResult: false, action: 'submit_validation_result' },
