@@ -1,5 +1,7 @@
 // @vitest-environment jsdom
-import { createServer } from 'node:net';
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { createInterface } from 'node:readline';
 import { createPinia, setActivePinia } from 'pinia';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installNativeStub } from '../bridge/testing/native_stub.js';
@@ -19,12 +21,29 @@ const until = (check) => vi.waitFor(check, { timeout: 15000, interval: 20 });
 const OTHER_UUID = '6fa459ea-ee8a-4ca4-894e-db77e160355e';
 const WRITE = 'plugin:fs|write_text_file';
 
-async function closedPort() {
-  const server = createServer();
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const { port } = server.address();
-  await new Promise((resolve) => server.close(resolve));
-  return port;
+// A loopback port that refuses connections for as long as the test holds it: a socket bound to
+// it without listening, which Node cannot make, in a child that lives until its input closes (with
+// this process at the latest). A port let go instead could be taken by another process meanwhile.
+async function holdRefusingPort() {
+  const child = spawn('python3', ['-c', [
+    'import socket, sys',
+    'held = socket.socket()',
+    'held.bind(("127.0.0.1", 0))',
+    'print(held.getsockname()[1], flush=True)',
+    'sys.stdin.read()',
+  ].join('\n')], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const port = await new Promise((resolve, reject) => {
+    createInterface({ input: child.stdout }).once('line', (line) => resolve(Number(line)));
+    child.once('error', reject);
+    child.once('exit', (code) => reject(new Error(`the port holder ended (${code})`)));
+  });
+  return {
+    port,
+    release: async () => {
+      child.stdin.end();
+      if (child.exitCode === null && child.signalCode === null) await once(child, 'exit');
+    },
+  };
 }
 
 const validAnswer = (changes = {}) => ({
@@ -142,9 +161,15 @@ describe('the connection store', { timeout: 30000 }, () => {
     });
 
     it('refuses a registration that cannot reach the orchestrator', async () => {
-      await connection.register(invitation({ orchestratorAuthority: `http://127.0.0.1:${await closedPort()}` }));
+      const refusing = await holdRefusingPort();
+      try {
+        await connection.register(invitation({ orchestratorAuthority: `http://127.0.0.1:${refusing.port}` }));
+      } finally {
+        await refusing.release();
+      }
       expect(connection.connectionErrors).toEqual(['ConnectionRefused']);
-      expect(logged(5)).toHaveLength(1);
+      expect(logged(5)).toEqual(['TypeError: fetch failed']);
+      expect(console.error.mock.calls[0][0].cause).toMatchObject({ code: 'ECONNREFUSED' });
     });
 
     it.each([
