@@ -17,7 +17,7 @@ import { useUserStore } from '../stores/user.js';
 import {
   randomDelayMs, startGeneratePartialSecrets, startGeneratePolynomial, startValidatePartialSecrets,
 } from './index.js';
-import { holdCeremonyPauses } from './testing/held_pauses.js';
+import { holdCeremonyPauses } from './testing/holds.js';
 
 const curve = REFERENCE_CURVES.secp256k1;
 const WRITE = 'plugin:fs|write_text_file';

@@ -5,7 +5,7 @@ import { createInterface } from 'node:readline';
 import { createPinia, setActivePinia } from 'pinia';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installNativeStub } from '../bridge/testing/native_stub.js';
-import { holdCeremonyPauses } from '../ceremony/testing/held_pauses.js';
+import { holdCeremonyPauses, holdComputationTurns } from '../ceremony/testing/holds.js';
 import { getConsumerFor } from '../channels/consumers.js';
 import { actionsUpToMarker } from '../channels/testing/actions_up_to_marker.js';
 import { startCableTestOrchestrator } from '../channels/testing/node_cable.js';
@@ -439,8 +439,19 @@ describe('the connection store', { timeout: 30000 }, () => {
           return answersSoFar();
         };
 
-        await send(partial(listed.map(({ uuid, ...rest }) => ({ id: uuid, ...rest }))));
-        await send(mix(4));
+        // Each mix request comes while its step computes: the computation waits at a turn until
+        // the request has been taken.
+        const sendMixDuringStep = async (step, id) => {
+          const taken = storeAtMix.length + 1;
+          const turns = holdComputationTurns();
+          await send(step);
+          await until(() => expect(turns.held).toBeGreaterThan(0));
+          await send(mix(id));
+          await until(() => expect(storeAtMix).toHaveLength(taken));
+          turns.release();
+        };
+
+        await sendMixDuringStep(partial(listed.map(({ uuid, ...rest }) => ({ id: uuid, ...rest }))), 4);
         const { partialSecrets } = await answerOnWire('submit_partial_secrets');
         expect(await answersOnTheFirstConnection()).toEqual([
           { id: 4, action: 'confirm_start_mixing' }, { partialSecrets, action: 'submit_partial_secrets' },
@@ -448,16 +459,15 @@ describe('the connection store', { timeout: 30000 }, () => {
         expect(partialSecrets).toHaveLength(LONG_LIST);
 
         const toOwn = partialSecrets.find((entry) => entry.toTrusteeId === user.uuid);
-        await send(validate([toOwn, ...senders.map((sender) => {
+        await sendMixDuringStep(validate([toOwn, ...senders.map((sender) => {
           const [entry] = sender.partialSecretsFor([own]);
           return { fromTrusteeId: entry.fromTrusteeUUID, toTrusteeId: entry.toTrusteeUUID, cryptogram: entry.cryptogram };
-        })]));
-        await send(mix(5));
+        })]), 5);
         await answerOnWire('submit_validation_result');
         expect(await answersOnTheFirstConnection()).toEqual([
           { id: 5, action: 'confirm_start_mixing' }, { validationResult: true, action: 'submit_validation_result' },
         ]);
-        // Each mix request was taken while its step was still computing.
+        // Each mix request was taken before its step's results were in the store.
         expect(storeAtMix).toEqual([{ partialSecrets: 0, secretShare: null }, { partialSecrets: LONG_LIST, secretShare: null }]);
         expect(user.secretShare).toMatch(/^[0-9a-f]{64}$/);
       });
