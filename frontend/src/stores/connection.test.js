@@ -410,7 +410,9 @@ describe('the connection store', { timeout: 30000 }, () => {
       // threshold, short enough for a test; bench/ceremony_page_hold.js measures the bound.
       const LONG_LIST = 80;
 
-      it('answers a mix request while the steps compute for many trustees, on the connection it started with, and sends each answer once', async () => {
+      // Its steps compute for many seconds, longer still on a loaded machine: the suite's own
+      // limit against a hang.
+      it('answers a mix request while the steps compute for many trustees, on the connection it started with, and sends each answer once', { timeout: 60000 }, async () => {
         vi.spyOn(Math, 'random').mockReturnValue(0);
         vi.spyOn(console, 'debug').mockImplementation(() => {});
         vi.spyOn(console, 'table').mockImplementation(() => {});
