@@ -410,9 +410,10 @@ describe('the connection store', { timeout: 30000 }, () => {
       // threshold, short enough for a test; bench/ceremony_page_hold.js measures the bound.
       const LONG_LIST = 80;
 
-      // Its steps compute for many seconds, longer still on a loaded machine: the suite's own
-      // limit against a hang.
-      it('answers a mix request while the steps compute for many trustees, on the connection it started with, and sends each answer once', { timeout: 60000 }, async () => {
+      // Its steps compute for many seconds, and for minutes on a loaded machine: its limits are
+      // against a hang only.
+      it('answers a mix request while the steps compute for many trustees, on the connection it started with, and sends each answer once', { timeout: 240000 }, async () => {
+        const untilComputed = (check) => vi.waitFor(check, { timeout: 100000, interval: 20 });
         vi.spyOn(Math, 'random').mockReturnValue(0);
         vi.spyOn(console, 'debug').mockImplementation(() => {});
         vi.spyOn(console, 'table').mockImplementation(() => {});
@@ -426,16 +427,27 @@ describe('the connection store', { timeout: 30000 }, () => {
         user.setConnectionFilePath('/keys/own.trustee-key');
         await user.flush();
         const own = { uuid: user.uuid, publicKey: user.publicKey, coefficients: user.publicCoefficients };
-        const senders = Array.from({ length: LONG_LIST - 1 }, (_, number) => new ReferenceTrustee(
+        // The other trustees' keys and shares are computed on this thread too: one at a time, with
+        // the channel's turns between them. In one piece they would take seconds on a loaded
+        // machine, and the client would take its connection for dead and open another.
+        const madeInTurns = async (count, make) => {
+          const made = [];
+          for (let index = 0; index < count; index++) {
+            made.push(make(index));
+            await new Promise((resolve) => { setImmediate(resolve); });
+          }
+          return made;
+        };
+        const senders = await madeInTurns(LONG_LIST - 1, (number) => new ReferenceTrustee(
           `f0000000-0000-4000-8000-${number.toString(16).padStart(12, '0')}`, 2, REFERENCE_CURVES.secp256k1,
         ));
         const listed = [own, ...senders.map((sender) => sender.credential)];
         const mix = (id) => ({ type: 'mix', package: { id, token: 'board-token', cryptogramsUrl: `https://boards.example/${id}` } });
-        const answerOnWire = async (action) => vi.waitFor(async () => {
+        const answerOnWire = async (action) => untilComputed(async () => {
           const found = (await orchestrator.actions()).find(({ data }) => data.action === action);
           expect(found).toBeDefined();
           return found.data;
-        }, { timeout: 20000, interval: 20 });
+        });
         const answersOnTheFirstConnection = async () => {
           expect((await orchestrator.log()).connections).toEqual([]);
           return answersSoFar();
@@ -447,9 +459,9 @@ describe('the connection store', { timeout: 30000 }, () => {
           const taken = storeAtMix.length + 1;
           const turns = holdComputationTurns();
           await send(step);
-          await until(() => expect(turns.held).toBeGreaterThan(0));
+          await untilComputed(() => expect(turns.held).toBeGreaterThan(0));
           await send(mix(id));
-          await until(() => expect(storeAtMix).toHaveLength(taken));
+          await untilComputed(() => expect(storeAtMix).toHaveLength(taken));
           turns.release();
         };
 
@@ -461,10 +473,11 @@ describe('the connection store', { timeout: 30000 }, () => {
         expect(partialSecrets).toHaveLength(LONG_LIST);
 
         const toOwn = partialSecrets.find((entry) => entry.toTrusteeId === user.uuid);
-        await sendMixDuringStep(validate([toOwn, ...senders.map((sender) => {
-          const [entry] = sender.partialSecretsFor([own]);
+        const fromSenders = await madeInTurns(senders.length, (index) => {
+          const [entry] = senders[index].partialSecretsFor([own]);
           return { fromTrusteeId: entry.fromTrusteeUUID, toTrusteeId: entry.toTrusteeUUID, cryptogram: entry.cryptogram };
-        })]), 5);
+        });
+        await sendMixDuringStep(validate([toOwn, ...fromSenders]), 5);
         await answerOnWire('submit_validation_result');
         expect(await answersOnTheFirstConnection()).toEqual([
           { id: 5, action: 'confirm_start_mixing' }, { validationResult: true, action: 'submit_validation_result' },
