@@ -17,6 +17,7 @@ import { useUserStore } from '../stores/user.js';
 import {
   randomDelayMs, startGeneratePartialSecrets, startGeneratePolynomial, startValidatePartialSecrets,
 } from './index.js';
+import { holdCeremonyPauses } from './testing/holds.js';
 
 const curve = REFERENCE_CURVES.secp256k1;
 const WRITE = 'plugin:fs|write_text_file';
@@ -546,12 +547,15 @@ describe('the key ceremony of three trustees, two of them independent code', { t
       const credentials = await prepared({ prepare: ownAndOtherCredentials });
       const ownBefore = JSON.parse(user.userPrivateData);
       const held = holdOwnWrites();
+      // However long the switch takes, it comes during the steps' pauses.
+      const pauses = holdCeremonyPauses();
       const steps = await work.start(held, credentials);
       await until(() => expect(held).toHaveLength(1));
       const ownStep = JSON.parse(native.callsOf(WRITE).at(-1).contents);
 
       const next = await switchTrustee(how);
       expect(console.debug).not.toHaveBeenCalled();
+      pauses.release();
       work.end(held);
       await Promise.all(steps);
 
@@ -639,6 +643,7 @@ describe('the key ceremony of three trustees, two of them independent code', { t
     it('a step still computing at the switch writes nothing and answers nothing once it ends', async () => {
       await prepared({});
       const ownWrites = fileTexts(OWN_PATH).length;
+      const pauses = holdCeremonyPauses();
       let computed = false;
       // Some 200 key pairs: long enough to span the switch, which runs in the page's turns.
       const step = startGeneratePolynomial(200).then(() => {
@@ -647,6 +652,7 @@ describe('the key ceremony of three trustees, two of them independent code', { t
 
       const next = await switchTrustee('reconnects with another key file');
       expect(computed).toBe(false);
+      pauses.release();
       await step;
 
       expect(fileTexts(OWN_PATH)).toHaveLength(ownWrites);

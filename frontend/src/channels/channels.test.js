@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+import { connect, createServer } from 'node:net';
 import { createPinia, setActivePinia } from 'pinia';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installNativeStub } from '../bridge/testing/native_stub.js';
@@ -30,6 +31,45 @@ function recordingHandlers() {
 // The client sends a subscription again when its confirmation is slow to come; the server
 // ignores the repetition, and so do these tests.
 const distinct = (frames) => [...new Set(frames.map((frame) => frame.data))];
+
+// A way to the test orchestrator through a port of the test's own, which the test can cut: while
+// cut, every connection through it ends at once, as with a stopped server. Stopping the server
+// instead would let its port go, and another process could take it before the server is back.
+async function cuttableWayTo(orchestrator) {
+  const sockets = new Set();
+  let isCut = false;
+  const server = createServer((client) => {
+    if (isCut) {
+      client.destroy();
+      return;
+    }
+    const upstream = connect(orchestrator.port, '127.0.0.1');
+    for (const [from, to] of [[client, upstream], [upstream, client]]) {
+      sockets.add(from);
+      from.pipe(to);
+      from.on('error', () => to.destroy());
+      from.on('close', () => {
+        sockets.delete(from);
+        to.destroy();
+      });
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}`,
+    cut() {
+      isCut = true;
+      for (const socket of sockets) socket.destroy();
+    },
+    restore() {
+      isCut = false;
+    },
+    close() {
+      this.cut();
+      return new Promise((resolve) => server.close(resolve));
+    },
+  };
+}
 
 const subscribeFrame = (identifier) => JSON.stringify({ command: 'subscribe', identifier: JSON.stringify(identifier) });
 
@@ -94,18 +134,26 @@ describe('channels against the test orchestrator', { timeout: 30000 }, () => {
   beforeEach(async () => {
     setActivePinia(createPinia());
     native = installNativeStub();
-    if (!orchestrator.running) await orchestrator.start();
     await orchestrator.clearLog();
   });
 
-  afterEach(() => {
+  const ways = [];
+
+  afterEach(async () => {
     for (const [authority, token] of opened.splice(0)) disconnectConsumer(authority, token);
+    await Promise.all(ways.splice(0).map((way) => way.close()));
     native.uninstall();
   });
 
-  async function trusteeWithChannels({ orchestratorId = 17, authorityPath = '/e2e/register' } = {}) {
+  async function cuttableWay() {
+    const way = await cuttableWayTo(orchestrator);
+    ways.push(way);
+    return way;
+  }
+
+  async function trusteeWithChannels({ orchestratorId = 17, authorityPath = '/e2e/register', base = orchestrator.url } = {}) {
     const trustee = await orchestrator.addTrustee({ orchestratorId });
-    const authority = `${orchestrator.url}${authorityPath}`;
+    const authority = `${base}${authorityPath}`;
     opened.push([authority, trustee.cableToken]);
     return { trustee, authority };
   }
@@ -279,18 +327,19 @@ describe('channels against the test orchestrator', { timeout: 30000 }, () => {
   });
 
   it('shows the connection alert while down, drops actions sent then, and reconnects', async () => {
-    const { trustee, authority } = await trusteeWithChannels();
+    const way = await cuttableWay();
+    const { trustee, authority } = await trusteeWithChannels({ base: way.url });
     const trusteeSide = recordingHandlers();
     const channel = new TrusteeChannel(authority, trustee.cableToken, trusteeSide.handlers);
     await until(() => expect(trusteeSide.seen.connected).toBe(1));
 
-    await orchestrator.stop();
+    way.cut();
     await until(() => expect(trusteeSide.seen.disconnected).toBe(1));
     expect(connectionAlerts()).toHaveLength(1);
     expect(connectionAlerts()[0]).toMatchObject({ message: 'Connection lost, trying to reconnect...', source: 'Connection issue' });
     channel.reportMixingProgress(5, 0.5);
 
-    await orchestrator.start();
+    way.restore();
     await until(() => expect(trusteeSide.seen.connected).toBe(2));
     expect(connectionAlerts()).toEqual([]);
     channel.reportMixingProgress(5, 0.75);
@@ -301,13 +350,14 @@ describe('channels against the test orchestrator', { timeout: 30000 }, () => {
   });
 
   it('shows the alert for a socket not open a second after the channel was made, until confirmed', async () => {
-    const { trustee, authority } = await trusteeWithChannels();
-    await orchestrator.stop();
+    const way = await cuttableWay();
+    const { trustee, authority } = await trusteeWithChannels({ base: way.url });
+    way.cut();
     const trusteeSide = recordingHandlers();
     new TrusteeChannel(authority, trustee.cableToken, trusteeSide.handlers);
     await until(() => expect(connectionAlerts()).toHaveLength(1));
 
-    await orchestrator.start();
+    way.restore();
     await until(() => expect(trusteeSide.seen.connected).toBe(1));
     expect(connectionAlerts()).toEqual([]);
   });

@@ -1,11 +1,13 @@
 // @vitest-environment jsdom
-import { createServer } from 'node:net';
+import { ConnectionMonitor } from '@rails/actioncable';
 import { createPinia, setActivePinia } from 'pinia';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installNativeStub } from '../bridge/testing/native_stub.js';
+import { holdCeremonyPauses, holdComputationTurns } from '../ceremony/testing/holds.js';
 import { getConsumerFor } from '../channels/consumers.js';
 import { actionsUpToMarker } from '../channels/testing/actions_up_to_marker.js';
 import { startCableTestOrchestrator } from '../channels/testing/node_cable.js';
+import { startHoldMeter } from '../channels/testing/page_holds.js';
 import { REFERENCE_CURVES, ReferenceTrustee } from '../../kx_crypto/test_support/reference.js';
 import { router } from '../router/index.js';
 import { i18n } from '../services/locale.js';
@@ -13,18 +15,11 @@ import { useConnectionStore } from './connection.js';
 import { useElectionStore } from './election.js';
 import { useErrorStore } from './error.js';
 import { useUserStore } from './user.js';
+import { holdPort } from '../../../tests/tools/held_port.js';
 
 const until = (check) => vi.waitFor(check, { timeout: 15000, interval: 20 });
 const OTHER_UUID = '6fa459ea-ee8a-4ca4-894e-db77e160355e';
 const WRITE = 'plugin:fs|write_text_file';
-
-async function closedPort() {
-  const server = createServer();
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const { port } = server.address();
-  await new Promise((resolve) => server.close(resolve));
-  return port;
-}
 
 const validAnswer = (changes = {}) => ({
   e2e_orchestrator_id: 17,
@@ -141,9 +136,15 @@ describe('the connection store', { timeout: 30000 }, () => {
     });
 
     it('refuses a registration that cannot reach the orchestrator', async () => {
-      await connection.register(invitation({ orchestratorAuthority: `http://127.0.0.1:${await closedPort()}` }));
+      const refusing = await holdPort();
+      try {
+        await connection.register(invitation({ orchestratorAuthority: `http://127.0.0.1:${refusing.port}` }));
+      } finally {
+        await refusing.release();
+      }
       expect(connection.connectionErrors).toEqual(['ConnectionRefused']);
-      expect(logged(5)).toHaveLength(1);
+      expect(logged(5)).toEqual(['TypeError: fetch failed']);
+      expect(console.error.mock.calls[0][0].cause).toMatchObject({ code: 'ECONNREFUSED' });
     });
 
     it.each([
@@ -208,6 +209,7 @@ describe('the connection store', { timeout: 30000 }, () => {
     });
 
     it('hands trustee-channel messages to the results store first, then to the ceremony steps', async () => {
+      const pauses = holdCeremonyPauses();
       await registered();
       await connection.subscribeToTrusteeChannel();
       await until(() => expect(connection.generateSnapshot().subscription.connected).toBe(true));
@@ -221,16 +223,14 @@ describe('the connection store', { timeout: 30000 }, () => {
       await orchestrator.transmit('TrusteeChannel', user.cableToken, {
         type: 'mix', package: { id: 4, token: 'board-token', cryptogramsUrl: 'https://boards.example/4' },
       });
-      const actions = await vi.waitFor(async () => {
-        const received = await orchestrator.actions();
-        expect(received).not.toEqual([]);
-        return received;
-      }, { timeout: 15000, interval: 20 });
-      expect(actions.map((action) => action.data)).toEqual([
+      // The polynomial's step waits in its pause meanwhile.
+      await until(() => expect(pauses.held).toBe(1));
+      await until(async () => expect((await orchestrator.actions()).map((action) => action.data)).toEqual([
         { id: 4, error: 'Missing election public key', action: 'submit_mixing_failed' },
-      ]);
+      ]));
       // The step answers after its pause. It must end within this test: an action of this test's
       // stores, run later, would make their pinia the active one again in the next test.
+      pauses.release();
       await until(async () => expect((await orchestrator.actions()).map((action) => action.data)).toEqual([
         { id: 4, error: 'Missing election public key', action: 'submit_mixing_failed' },
         { publicCoefficients: user.publicCoefficients, action: 'submit_coefficients' },
@@ -347,7 +347,7 @@ describe('the connection store', { timeout: 30000 }, () => {
       });
 
       it('refuses lists of 2,000 entries before computing, keeps nothing, and confirms a mix request sent after them', async () => {
-        vi.spyOn(Math, 'random').mockReturnValue(0);
+        const pauses = holdCeremonyPauses();
         vi.spyOn(console, 'debug').mockImplementation(() => {});
         native.handle('mix', () => null);
         native.handle(WRITE, () => null);
@@ -363,6 +363,12 @@ describe('the connection store', { timeout: 30000 }, () => {
         await send(validate(Array.from({ length: 2000 }, () => shares()[0])));
         await send({ type: 'mix', package: { id: 4, token: 'board-token', cryptogramsUrl: 'https://boards.example/4' } });
 
+        // The mix request is confirmed while the refused validation waits in its pause.
+        await until(() => expect(pauses.held).toBe(1));
+        await until(async () => expect((await orchestrator.actions()).map((action) => action.data)).toEqual([
+          { id: 4, action: 'confirm_start_mixing' },
+        ]));
+        pauses.release();
         await until(async () => expect((await orchestrator.actions()).map((action) => action.data)).toEqual([
           { id: 4, action: 'confirm_start_mixing' },
           { validationResult: false, action: 'submit_validation_result' },
@@ -376,15 +382,16 @@ describe('the connection store', { timeout: 30000 }, () => {
       });
 
       // Long enough that computing the steps in one piece holds the page past the client's stale
-      // threshold, short enough for a test; bench/ceremony_page_hold.js measures the bound.
+      // threshold, short enough for a test; bench/ceremony_page_hold.mjs measures the bound.
       const LONG_LIST = 80;
 
       it('answers a mix request while the steps compute for many trustees, holding the page only for short turns, on the connection it started with, and sends each answer once', { timeout: 240000 }, async ({ onTestFinished }) => {
+        // Its steps compute for many seconds, and for minutes on a loaded machine: its limits are
+        // against a hang only.
+        const untilComputed = (check) => vi.waitFor(check, { timeout: 100000, interval: 20 });
         vi.spyOn(Math, 'random').mockReturnValue(0);
         vi.spyOn(console, 'debug').mockImplementation(() => {});
         vi.spyOn(console, 'table').mockImplementation(() => {});
-        const { ConnectionMonitor } = await import('@rails/actioncable');
-        const { startHoldMeter } = await import('../channels/testing/page_holds.js');
         // The page keeps the channel by never holding its loop for long, counted in CPU time:
         // a loaded machine that starves this process or the orchestrator for seconds would make
         // the client take its connection for stale through no fault of the page, and the
@@ -415,12 +422,11 @@ describe('the connection store', { timeout: 30000 }, () => {
         });
         const listed = [own, ...senders.map((sender) => sender.credential)];
         const mix = (id) => ({ type: 'mix', package: { id, token: 'board-token', cryptogramsUrl: `https://boards.example/${id}` } });
-        // Against a hang only: a machine loaded several times over stretches a step to a minute.
-        const answerOnWire = async (action) => vi.waitFor(async () => {
+        const answerOnWire = async (action) => untilComputed(async () => {
           const found = (await orchestrator.actions()).find(({ data }) => data.action === action);
           expect(found).toBeDefined();
           return found.data;
-        }, { timeout: 90000, interval: 20 });
+        });
         const answersOnTheFirstConnection = async () => {
           expect((await orchestrator.log()).connections).toEqual([]);
           return answersSoFar();
@@ -429,9 +435,20 @@ describe('the connection store', { timeout: 30000 }, () => {
         // measure starts.
         expect(await answersSoFar()).toEqual([]);
 
+        // Each mix request comes while its step computes: the computation waits at a turn until
+        // the request has been taken.
+        const sendMixDuringStep = async (step, id) => {
+          const taken = storeAtMix.length + 1;
+          const turns = holdComputationTurns();
+          await send(step);
+          await untilComputed(() => expect(turns.held).toBeGreaterThan(0));
+          await send(mix(id));
+          await untilComputed(() => expect(storeAtMix).toHaveLength(taken));
+          turns.release();
+        };
+
         const holds = startHoldMeter();
-        await send(partial(listed.map(({ uuid, ...rest }) => ({ id: uuid, ...rest }))));
-        await send(mix(4));
+        await sendMixDuringStep(partial(listed.map(({ uuid, ...rest }) => ({ id: uuid, ...rest }))), 4);
         const { partialSecrets } = await answerOnWire('submit_partial_secrets');
         expect(holds.longest()).toBeLessThan(holdBoundMs);
         expect(await answersOnTheFirstConnection()).toEqual([
@@ -440,14 +457,13 @@ describe('the connection store', { timeout: 30000 }, () => {
         expect(partialSecrets).toHaveLength(LONG_LIST);
 
         const toOwn = partialSecrets.find((entry) => entry.toTrusteeId === user.uuid);
-        await send(validate([toOwn, ...toOwnFromSenders]));
-        await send(mix(5));
+        await sendMixDuringStep(validate([toOwn, ...toOwnFromSenders]), 5);
         await answerOnWire('submit_validation_result');
         expect(holds.stop()).toBeLessThan(holdBoundMs);
         expect(await answersOnTheFirstConnection()).toEqual([
           { id: 5, action: 'confirm_start_mixing' }, { validationResult: true, action: 'submit_validation_result' },
         ]);
-        // Each mix request was taken while its step was still computing.
+        // Each mix request was taken before its step's results were in the store.
         expect(storeAtMix).toEqual([{ partialSecrets: 0, secretShare: null }, { partialSecrets: LONG_LIST, secretShare: null }]);
         expect(user.secretShare).toMatch(/^[0-9a-f]{64}$/);
       });
