@@ -21,9 +21,10 @@ export default defineConfig({
     environment: 'node',
     setupFiles: ['./vitest.setup.js'],
     // Against a hang only: every wait on a condition has its own limit, and the cryptography
-    // tests compute for seconds on a busy two-core machine.
-    testTimeout: 60_000,
-    hookTimeout: 60_000,
+    // tests compute for up to a minute on an idle machine (1,000 trustees' coefficients), several
+    // times that on a two-core machine or beside other CI runs.
+    testTimeout: 300_000,
+    hookTimeout: 300_000,
     // Two files at once at the least: many tests spend their time waiting on the test
     // orchestrator, a native tool or a real pause, and one less than the cores (the default)
     // would leave a two-core machine a single worker.

@@ -371,21 +371,45 @@ describe('a computation over many entries', () => {
     expect(made.pairs + encrypted.count - atAbort).toBeLessThanOrEqual(1);
   });
 
-  it('stops within the check of one share once its signal is aborted', async () => {
+  // The abort comes from within the check, as the coefficient texts are taken, so that what it
+  // does after the abort is counted rather than timed.
+  it.each([
+    ['while it reads the coefficients', 10],
+    ['once it has read them, before the sums', null],
+  ])('stops within the check of one share once its signal is aborted %s', async (_, abortAt) => {
     const crypto = new KXCrypto('secp521r1');
     const sender = new ReferenceTrustee(randomUUID(), 60, REFERENCE_CURVES.secp521r1);
     const receiver = randomUUID();
+    const texts = sender.credential.coefficients.map((entry) => entry.coefficient);
     const controller = new AbortController();
-    const check = ceremony.checkPartialSecretShare(
-      crypto, scalarText(sender.shareFor(receiver), REFERENCE_CURVES.secp521r1), ceremony.uuidToHex(receiver),
-      sender.publicKey, sender.credential.coefficients.map((entry) => entry.coefficient), { signal: controller.signal },
-    );
-    await new Promise((resolve) => { setTimeout(resolve, 50); });
-    controller.abort();
-    const abortedAt = performance.now();
-    await expect(check).rejects.toMatchObject({ name: 'AbortError' });
-    // One turn's slice at most, however many coefficients are left.
-    expect(performance.now() - abortedAt).toBeLessThan(1000);
+    const afterAbort = { texts: 0, multiplications: 0 };
+    const coefficients = {
+      * [Symbol.iterator]() {
+        for (const [index, text] of texts.entries()) {
+          if (index === abortAt) controller.abort();
+          if (controller.signal.aborted) afterAbort.texts += 1;
+          yield text;
+        }
+        if (abortAt === null) controller.abort();
+      },
+    };
+    const { mult } = sjcl.ecc.point.prototype;
+    sjcl.ecc.point.prototype.mult = function counted(...args) {
+      if (controller.signal.aborted) afterAbort.multiplications += 1;
+      return mult.apply(this, args);
+    };
+    try {
+      const check = ceremony.checkPartialSecretShare(
+        crypto, scalarText(sender.shareFor(receiver), REFERENCE_CURVES.secp521r1), ceremony.uuidToHex(receiver),
+        sender.publicKey, coefficients, { signal: controller.signal },
+      );
+      await expect(check).rejects.toMatchObject({ name: 'AbortError' });
+    } finally {
+      sjcl.ecc.point.prototype.mult = mult;
+    }
+    // One entry at most, however many coefficients are left.
+    expect(afterAbort.texts).toBeLessThanOrEqual(1);
+    expect(afterAbort.multiplications).toBeLessThanOrEqual(1);
   });
 
   it('tells how far it is: none done at its start, then each entry', async () => {
