@@ -303,7 +303,7 @@ describe('the compute-keys view', () => {
     expect(progressShown()).toEqual([null, null, null]);
   });
 
-  it('draws the count reported every 30 ms at most four times a second, and the last at once', async () => {
+  it('draws the count reported every 30 ms at most twice a second, and the last at once', async () => {
     let now = 1000;
     vi.spyOn(performance, 'now').mockImplementation(() => now);
     const userStore = useUserStore();
@@ -321,8 +321,8 @@ describe('the compute-keys view', () => {
       expect(width).toContain(`width: ${(Number(value) * 100) / 40}%`);
       if (shown.at(-1) !== value) shown.push(value);
     }
-    // 0 at 1,000 ms, then the first count 250 ms or more after the last drawn, then the end.
-    expect(shown).toEqual(['0', '9', '18', '27', '36', '40']);
+    // 0 at 1,000 ms, then the first count 500 ms or more after the last drawn, then the end.
+    expect(shown).toEqual(['0', '17', '34', '40']);
   });
 
   it.each([
