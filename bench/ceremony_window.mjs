@@ -185,6 +185,7 @@ async function bindToCores(cores) {
   console.log(`  bound to cores ${cores}: ${bound.map(({ name, pid }) => `${name} ${pid}`).join(', ')}`);
 }
 
+// /proc counts CPU time in USER_HZ, which Linux fixes at 100 a second.
 const TICKS_PER_SECOND = 100;
 const STILL_STYLE = '*, *::before, *::after { animation: none !important; transition: none !important; }';
 
