@@ -8,6 +8,8 @@
 //     [--credentials 200] [--threshold 2] [--steps generate,validate]
 //     [--modes shown,minimised] [--runs 1] [--out DIR]
 //   node bench/ceremony_window.mjs --probe [--yields 200]     (how the page's turns are given)
+//   node bench/ceremony_window.mjs --idle 10 --steps none      (the web process waiting, below)
+//   node bench/ceremony_window.mjs --cores 2,3 ...             (the application on two cores)
 //
 // What is timed: from the orchestrator's message written to the socket to the key file holding
 // the step's result, read by polling the file every 10 ms: for "generate", the N credentials
@@ -27,9 +29,23 @@
 // --probe times, in the page itself, `--yields` turns given by setTimeout(0), by a message
 // round trip through a MessageChannel of the page's own, and by a round trip to a Worker,
 // each shown and minimised, and the same for 50 slices of 30 ms of work each followed by a turn.
+//
+// --idle SECONDS: before the steps, the compute-keys view waits with its three cards spinning and
+// nothing computing; the CPU time (utime + stime of /proc/PID/stat) that the application's web
+// process (and the application itself) spend over SECONDS, shown, minimised, and shown with every
+// animation and transition switched off by a style sheet put into the page (what the waiting
+// view costs besides its animations).
+//
+// --try CSS (repeatable, with --idle): the shown compute-keys view measured again with each style
+// sheet put into the page in turn (to find what a rule costs);
+// --env NAME=VALUE (repeatable): set in the application's environment (WebKit's debug switches).
+//
+// --cores LIST: the application, its web and network processes and all their threads are bound
+// to those cores (taskset) once the window is up; the bench, the driver, the display and the
+// orchestrator are not.
 import { execFile, spawn } from 'node:child_process';
 import { randomUUID } from 'node:crypto';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -58,13 +74,17 @@ const { values: options } = parseArgs({
     out: { type: 'string', default: join(tmpdir(), 'korvel-ceremony-window') },
     probe: { type: 'boolean', default: false },
     yields: { type: 'string', default: '200' },
+    idle: { type: 'string', default: '0' },
+    cores: { type: 'string' },
+    try: { type: 'string', multiple: true, default: [] },
+    env: { type: 'string', multiple: true, default: [] },
   },
 });
 const curve = CURVES[options.curve];
 if (!curve) throw new Error(`--curve: one of ${Object.keys(CURVES).join(', ')}`);
 const count = Number(options.credentials);
 const threshold = Number(options.threshold);
-const steps = options.steps.split(',');
+const steps = options.steps === 'none' ? [] : options.steps.split(',');
 const modes = options.modes.split(',');
 if (!(count >= 1 && threshold >= 1 && threshold <= count)) throw new Error('need 1 <= --threshold <= --credentials');
 if (!existsSync(options.app)) throw new Error(`no application at ${options.app} (--app)`);
@@ -118,6 +138,88 @@ async function wmState(id) {
   return stdout.match(/window state: (\w+)/)?.[1] ?? stdout.trim();
 }
 
+// ---- the application's processes: found below the bench, bound to cores, their CPU time read
+
+// Every process below `root` by its short name (/proc/PID/comm, cut at 15 characters), each
+// with its CPU time so far in clock ticks.
+function processesBelow(root) {
+  const byParent = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat;
+    try {
+      stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+    } catch {
+      continue; // ended meanwhile
+    }
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    const parent = Number(fields[1]);
+    const found = { pid: Number(entry), parent, name: stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')), ticks: Number(fields[11]) + Number(fields[12]) };
+    byParent.set(parent, [...(byParent.get(parent) ?? []), found]);
+  }
+  const below = [];
+  const visit = (pid) => {
+    for (const child of byParent.get(pid) ?? []) {
+      below.push(child);
+      visit(child.pid);
+    }
+  };
+  visit(root);
+  return below;
+}
+
+// The application and what it started (its web and network processes). The application runs
+// itself again at start with its heap settings, so it goes by the name "exe": it is found as
+// the web process's parent.
+function applicationProcesses() {
+  const below = processesBelow(process.pid);
+  const web = below.find((entry) => entry.name === 'WebKitWebProces');
+  const app = below.find((entry) => entry.pid === web?.parent);
+  if (!app) throw new Error(`the application is not running (below the bench: ${below.map((entry) => entry.name).join(', ')})`);
+  return [{ ...app, name: 'application' }, ...processesBelow(app.pid)];
+}
+
+async function bindToCores(cores) {
+  const bound = applicationProcesses();
+  for (const { pid } of bound) await run('taskset', ['--all-tasks', '--cpu-list', '--pid', cores, String(pid)]);
+  console.log(`  bound to cores ${cores}: ${bound.map(({ name, pid }) => `${name} ${pid}`).join(', ')}`);
+}
+
+// /proc counts CPU time in USER_HZ, which Linux fixes at 100 a second.
+const TICKS_PER_SECOND = 100;
+const STILL_STYLE = '*, *::before, *::after { animation: none !important; transition: none !important; }';
+
+// The cores' worth of CPU that the web process and the application itself use over `ms`, the page
+// left alone meanwhile.
+async function cpuOver(ms) {
+  const ticks = () => {
+    const all = applicationProcesses();
+    const of = (name) => all.filter((entry) => entry.name.startsWith(name)).reduce((sum, entry) => sum + entry.ticks, 0);
+    return { web: of('WebKitWebProces'), app: of('application') };
+  };
+  const before = ticks();
+  const start = performance.now();
+  await sleep(ms);
+  const after = ticks();
+  const elapsed = (performance.now() - start) / 1000;
+  const cores = (name) => (after[name] - before[name]) / TICKS_PER_SECOND / elapsed;
+  return { web: cores('web'), app: cores('app') };
+}
+
+// The page waiting as it is in `mode`: "shown", "minimised", or "still" (shown, with every
+// animation and transition off); with `css`, shown with that style sheet.
+async function idleCpu(mode, ms, shot, css = mode === 'still' ? STILL_STYLE : null) {
+  await setMode(mode === 'minimised' ? mode : 'shown');
+  if (css) await addStyle('bench-style', css);
+  await sleep(2000);
+  if (mode !== 'minimised') await screenshot(shot);
+  await sleep(1000);
+  const used = await cpuOver(ms);
+  if (css) await session.execute("document.getElementById('bench-style').remove();");
+  console.log(`  waiting ${mode}: web process ${used.web.toFixed(3)} core, application ${used.app.toFixed(3)} core over ${seconds(ms)}`);
+  return used;
+}
+
 // ---- the run
 
 let orchestrator;
@@ -152,7 +254,7 @@ async function startApplication() {
   mkdirSync(join(home, 'runtime'), { mode: 0o700 });
   keyFile = join(home, 'keys', 'bench.trustee-key');
   await startDisplay(home);
-  const env = applicationEnvironment(home);
+  const env = { ...applicationEnvironment(home), ...Object.fromEntries(options.env.map((entry) => entry.split(/=(.*)/s, 2))) };
   orchestrator = await startTestOrchestrator();
   await orchestrator.addTrustee(OWN);
   await orchestrator.setFullState(OWN.cableToken, {
@@ -169,6 +271,9 @@ async function startApplication() {
   await session.waitFor('#app .ViewRoot', { limitMs: 30000 });
   windowId = await waitForWindow(WINDOW_TITLE);
 }
+
+const addStyle = (id, css) => session.execute(`const style = document.createElement('style'); style.id = ${JSON.stringify(id)};
+  style.textContent = ${JSON.stringify(css)}; document.head.append(style);`);
 
 const readKeyFile = () => {
   try {
@@ -402,23 +507,46 @@ async function probe() {
 try {
   console.log(`${options.app}; ${options.curve}, ${count} credentials, threshold ${threshold}`);
   await startApplication();
+  if (options.cores) await bindToCores(options.cores);
+  const idleMs = Number(options.idle) * 1000;
+  const median = (list) => [...list].sort((a, b) => a - b)[Math.floor((list.length - 1) / 2)];
   if (options.probe) {
     await probe();
   } else {
+    if (idleMs > 0) {
+      console.log('the start view:');
+      await idleCpu('shown', idleMs, join(options.out, 'idle-start.png'));
+    }
     await register();
     await ceremonyStart();
+    if (idleMs > 0) {
+      const cards = await session.findAll('.StatusCard [role="status"]');
+      const idle = { shown: [], minimised: [], still: [] };
+      for (let round = 0; round < Number(options.runs); round++) {
+        console.log(`the compute-keys view, ${cards.length} cards waiting, run ${round + 1}:`);
+        for (const mode of Object.keys(idle)) idle[mode].push(await idleCpu(mode, idleMs, join(options.out, `idle-${mode}.png`)));
+        for (const [index, css] of options.try.entries()) {
+          idle[css] ??= [];
+          idle[css].push(await idleCpu(`shown with ${css}`, idleMs, join(options.out, `idle-try-${index + 1}.png`), css));
+        }
+      }
+      console.log(`\nwaiting on the compute-keys view (median of ${options.runs}, cores of CPU):`);
+      for (const [mode, list] of Object.entries(idle)) {
+        console.log(`  ${mode}: web process ${median(list.map((used) => used.web)).toFixed(3)}, application ${median(list.map((used) => used.app)).toFixed(3)}`);
+      }
+    }
     const results = Object.fromEntries(modes.map((mode) => [mode, []]));
-    for (let round = 0; round < Number(options.runs); round++) {
+    for (let round = 0; round < (steps.length > 0 ? Number(options.runs) : 0); round++) {
       for (const mode of modes) {
         console.log(`${mode}, run ${round + 1}:`);
         results[mode].push(await runMode(mode));
       }
     }
-    const median = (list) => [...list].sort((a, b) => a - b)[Math.floor((list.length - 1) / 2)];
-    console.log(`\n${options.curve}, ${count} credentials, threshold ${threshold} (median of ${options.runs}):`);
+    if (steps.length > 0) console.log(`\n${options.curve}, ${count} credentials, threshold ${threshold} (median of ${options.runs}):`);
     for (const step of steps) {
       const byMode = Object.fromEntries(modes.map((mode) => [mode, median(results[mode].map((figures) => figures[step]))]));
-      const ratio = byMode.minimised !== undefined && byMode.shown ? ` ratio minimised/shown ${(byMode.minimised / byMode.shown).toFixed(2)}` : '';
+      const ratio = byMode.minimised && byMode.shown
+        ? ` ratio minimised/shown ${(byMode.minimised / byMode.shown).toFixed(2)}, shown/minimised ${(byMode.shown / byMode.minimised).toFixed(2)}` : '';
       console.log(`  ${step}: ${modes.map((mode) => `${mode} ${seconds(byMode[mode])}`).join(', ')}${ratio}`);
     }
   }

@@ -140,6 +140,12 @@ export function resultCeremonyState(orchestratorId, now, me = TRUSTEES[0].uuid) 
   };
 }
 
+// An invitation to the orchestrator at `orchestratorUrl`, as the registration view takes it.
+export function invitationCode(orchestratorUrl) {
+  const invitation = { token: 'invitation-7c41', orchestratorAuthority: orchestratorUrl, curveName: 'secp256k1' };
+  return Buffer.from(JSON.stringify(invitation)).toString('base64');
+}
+
 // The key-file record that the native side reads for a returning trustee.
 export function keyFileRecord(trustee, orchestratorAuthority) {
   return {

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { startTestOrchestrator } from '../test_orchestrator/server.js';
 import { launchBrowser, openApp, screenshot, serveFrontend, visibleCatalogueKeys, waitForStill } from './harness.js';
-import { keyCeremonyState, keyFileRecord, resultCeremonyState, TRUSTEES } from './states.js';
+import { invitationCode, keyCeremonyState, keyFileRecord, resultCeremonyState, TRUSTEES } from './states.js';
 
 const KEY_FILE = '/home/trustee/Desktop/city-council.trustee-key';
 // The window's size when it opens, and the smallest it can be made.
@@ -196,11 +196,6 @@ async function waitForTexts(page, selector, expected) {
   ).catch(async (error) => {
     throw new Error(`${selector} shows ${JSON.stringify(await texts(page, selector))}, not ${JSON.stringify(expected)}`, { cause: error });
   });
-}
-
-function invitationCode(orchestratorUrl) {
-  const invitation = { token: 'invitation-7c41', orchestratorAuthority: orchestratorUrl, curveName: 'secp256k1' };
-  return Buffer.from(JSON.stringify(invitation)).toString('base64');
 }
 
 describe('a walk through the views', () => {

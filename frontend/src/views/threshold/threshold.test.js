@@ -303,6 +303,28 @@ describe('the compute-keys view', () => {
     expect(progressShown()).toEqual([null, null, null]);
   });
 
+  it('draws the count reported every 30 ms at most twice a second, and the last at once', async () => {
+    let now = 1000;
+    vi.spyOn(performance, 'now').mockImplementation(() => now);
+    const userStore = useUserStore();
+    await showComputeKeys('partial_secrets');
+    userStore.stepProgress = { step: 'partialSecrets', done: 0, total: 40 };
+    await nextTick();
+    const shown = [];
+    for (let done = 1; done <= 40; done++) {
+      now += 30;
+      userStore.stepProgress = { step: 'partialSecrets', done, total: 40 };
+      await nextTick();
+      const [text, value, , valueText] = progressShown()[1];
+      expect(valueText).toBe(text);
+      const width = wrapper.findAll('.StatusCard')[1].find('.progress-bar').attributes('style');
+      expect(width).toContain(`width: ${(Number(value) * 100) / 40}%`);
+      if (shown.at(-1) !== value) shown.push(value);
+    }
+    // 0 at 1,000 ms, then the first count 500 ms or more after the last drawn, then the end.
+    expect(shown).toEqual(['0', '17', '34', '40']);
+  });
+
   it.each([
     ['de', '412 von 1.000'],
     ['fi', '412/1\u00a0000'],
