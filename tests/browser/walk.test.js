@@ -186,6 +186,29 @@ async function assertStepProgressFits(page, locale) {
   assert.equal(await readsRightToLeft(page, '.StepProgress--text'), locale === 'ar', where);
 }
 
+// Where WebKit composites in software, every change of any animation redraws the whole window
+// (tens of milliseconds of processor time at the window's first size). The moments within a few
+// seconds at which the endless animations of the page as it stands change what they draw: an
+// animation that eases smoothly changes at every frame (Infinity).
+async function endlessAnimationChanges(page, seconds) {
+  return page.evaluate((span) => {
+    const moments = new Set();
+    for (const animation of document.getAnimations()) {
+      const timing = animation.effect.getComputedTiming();
+      if (timing.iterations !== Infinity) continue;
+      const easings = animation.effect.getKeyframes().map((frame) => frame.easing);
+      const steps = easings.map((easing) => /^steps\((\d+)/.exec(easing)?.[1]).map(Number);
+      if (steps.some((count) => !(count > 0))) return { perSecond: Infinity, easings };
+      const changes = Math.max(...steps);
+      const start = (animation.startTime ?? 0) + timing.delay;
+      for (let at = start; at < span * 1000; at += timing.duration / changes) {
+        if (at >= 0) moments.add(Math.round(at));
+      }
+    }
+    return { perSecond: moments.size / span };
+  }, seconds);
+}
+
 const texts = (page, selector) => page.$$eval(selector, (nodes) => nodes.map((node) => node.textContent.trim()));
 
 async function waitForTexts(page, selector, expected) {
@@ -280,6 +303,9 @@ describe('a walk through the views', () => {
       assert.equal(await page.locator('.StatusCard .StatusCard--success').count(), 1);
       assert.equal(await page.locator('.StatusCard [role="status"]').count(), 2);
       await shootInLocales(app, 'compute-keys', ['ar']);
+      // A trustee may wait here for hours: its spinners redraw the window twice a second at most.
+      const changes = await endlessAnimationChanges(page, 6);
+      assert.ok(changes.perSecond <= 2, `the waiting view redraws ${JSON.stringify(changes)} times a second`);
       await page.setViewportSize(SMALLEST_WINDOW);
       await shootInLocales(app, 'compute-keys-smallest', OTHER_LOCALES, (locale) => assertSidebarFits(page, locale));
       await page.setViewportSize(WINDOW.viewport);
