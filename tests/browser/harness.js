@@ -5,7 +5,9 @@ import { createReadStream, mkdirSync, readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import { startTestOrchestrator } from '../test_orchestrator/server.js';
 import { attachNativeSide } from './native_side.js';
 
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -138,4 +140,24 @@ export function visibleCatalogueKeys(page) {
     }
     return keys;
   });
+}
+
+// For the tests of a describe block: the built front end served, a browser, and a test
+// orchestrator that accepts the served page's origin; all closed after the block. Their fields
+// are set once the block's first test runs.
+export function serveWithOrchestrator() {
+  const served = {};
+  before(async () => {
+    served.server = await serveFrontend();
+    [served.browser, served.orchestrator] = await Promise.all([
+      launchBrowser(),
+      startTestOrchestrator({ origins: [new URL(served.server.url).origin] }),
+    ]);
+  });
+  after(async () => {
+    await served.browser?.close();
+    await served.orchestrator?.close();
+    await served.server?.close();
+  });
+  return served;
 }

@@ -3,9 +3,8 @@
 // against its track, must be the share that its value and text say, and full once they say the
 // end, before the bar goes.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { startTestOrchestrator } from '../test_orchestrator/server.js';
-import { launchBrowser, openApp, screenshot, serveFrontend } from './harness.js';
+import { describe, it } from 'node:test';
+import { openApp, screenshot, serveWithOrchestrator } from './harness.js';
 import { invitationCode, keyCeremonyState, TRUSTEES } from './states.js';
 
 // How far the drawn width may stand from the value, in points of the track.
@@ -47,23 +46,10 @@ function moveProgress(page, { total, updates, intervalMs, holdMs }) {
 }
 
 describe('the progress of a ceremony step', () => {
-  let server;
-  let browser;
-  let orchestrator;
-  before(async () => {
-    server = await serveFrontend();
-    [browser, orchestrator] = await Promise.all([
-      launchBrowser(),
-      startTestOrchestrator({ origins: [new URL(server.url).origin] }),
-    ]);
-  });
-  after(async () => {
-    await browser?.close();
-    await orchestrator?.close();
-    await server?.close();
-  });
+  const served = serveWithOrchestrator();
 
   it('draws the bar as far as its value says while it moves, and full at the end', async () => {
+    const { server, browser, orchestrator } = served;
     const trustee = await orchestrator.addTrustee({ orchestratorId: 19, ...TRUSTEES[0] });
     await orchestrator.setFullState(trustee.cableToken, keyCeremonyState(19, { workflowState: 'partial_secrets' }));
     const app = await openApp(browser, server.url, {

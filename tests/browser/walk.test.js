@@ -4,9 +4,8 @@
 // screenshot for review (English everywhere, Arabic, German and Welsh for some states, every
 // language at the smallest window).
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { startTestOrchestrator } from '../test_orchestrator/server.js';
-import { launchBrowser, openApp, screenshot, serveFrontend, visibleCatalogueKeys, waitForStill } from './harness.js';
+import { describe, it } from 'node:test';
+import { openApp, screenshot, serveWithOrchestrator, visibleCatalogueKeys, waitForStill } from './harness.js';
 import { invitationCode, keyCeremonyState, keyFileRecord, resultCeremonyState, TRUSTEES } from './states.js';
 
 const KEY_FILE = '/home/trustee/Desktop/city-council.trustee-key';
@@ -222,23 +221,10 @@ async function waitForTexts(page, selector, expected) {
 }
 
 describe('a walk through the views', () => {
-  let server;
-  let browser;
-  let orchestrator;
-  before(async () => {
-    server = await serveFrontend();
-    [browser, orchestrator] = await Promise.all([
-      launchBrowser(),
-      startTestOrchestrator({ origins: [new URL(server.url).origin] }),
-    ]);
-  });
-  after(async () => {
-    await browser?.close();
-    await orchestrator?.close();
-    await server?.close();
-  });
+  const served = serveWithOrchestrator();
 
   it('a new trustee: start, registration, trustees, key computation, ceremony successful', async () => {
+    const { server, browser, orchestrator } = served;
     const trustee = await orchestrator.addTrustee({ orchestratorId: 17, ...TRUSTEES[0] });
     await orchestrator.setFullState(trustee.cableToken, keyCeremonyState(17));
     const app = await openApp(browser, server.url, { ...fileHandlers, 'plugin:dialog|save': () => KEY_FILE }, WINDOW);
@@ -355,6 +341,7 @@ describe('a walk through the views', () => {
   });
 
   it('a returning trustee: reconnect, voting rounds with running and finished tasks, a round with results', async () => {
+    const { server, browser, orchestrator } = served;
     const trustee = await orchestrator.addTrustee({ orchestratorId: 18, ...TRUSTEES[0] });
     const now = new Date();
     await orchestrator.setFullState(trustee.cableToken, resultCeremonyState(18, now));
@@ -479,6 +466,7 @@ describe('a walk through the views', () => {
   });
 
   it('a rejected connection', async () => {
+    const { server, browser, orchestrator } = served;
     const stranger = { orchestratorId: 19, uuid: TRUSTEES[2].uuid, name: TRUSTEES[2].name, email: '', cableToken: 'revoked-token' };
     const app = await openApp(browser, server.url, {
       ...fileHandlers,
