@@ -22,7 +22,7 @@ import { FrontDoor } from './front_door.js';
 import {
   CURVES, ReferenceTrustee, lagrangeAtZero, multiply, parsePoint, pointText, publicShareOf, trusteeIdOf,
 } from './trustees.js';
-import { Driver, ELEMENT, until } from './webdriver.js';
+import { Driver, ELEMENT, HANG_LIMIT_MS, until } from './webdriver.js';
 import { answerFileDialog, pixelsOf, screenshot, waitForNoWindow, waitForWindow, windowOrigin } from './x_display.js';
 
 const runTool = promisify(execFile);
@@ -71,7 +71,7 @@ describe('a trustee through the real window', { timeout: 600000 }, () => {
     contests: [],
   });
 
-  async function action(name, matches = () => true, { limitMs = 30000 } = {}) {
+  async function action(name, matches = () => true, { limitMs = HANG_LIMIT_MS } = {}) {
     return until(`the action ${name}`, async () => (await orchestrator.actions())
       .map((entry) => entry.data).find((data) => data.action === name && matches(data)), { limitMs });
   }
@@ -91,7 +91,7 @@ describe('a trustee through the real window', { timeout: 600000 }, () => {
 
   async function startApplication() {
     session = await driver.newSession(APP);
-    await session.waitFor('#app .ViewRoot', { limitMs: 30000 });
+    await session.waitFor('#app .ViewRoot');
   }
 
   async function chooseLanguage(code) {
@@ -113,14 +113,16 @@ describe('a trustee through the real window', { timeout: 600000 }, () => {
 
   // A shot waits for the page to stand still (its fonts loaded, no entrance or exit running);
   // and as the screen can lag behind the page on a busy machine (an empty window, a toast not
-  // there yet), it is taken again until the screen shows what the page has drawn.
+  // there yet), it is taken again until the screen shows what the page has drawn. Its limit is
+  // against a hang only: beside other CI runs the screen has been seen to catch up after 40 s,
+  // and each comparison (two screenshots, two conversions) then takes some ten seconds itself.
   async function shoot(file, shows = async () => true) {
     await until('the page to stand still', () => session.execute(`return document.fonts.status === 'loaded'
       && document.getAnimations().every((animation) => animation.effect.getTiming().iterations === Infinity);`));
     await until(`the screen to show what ${file} must`, async () => {
       await screenshot(file);
       return (await screenShowsPage(file)) && shows(file);
-    }, { limitMs: 20000, intervalMs: 250 });
+    }, { intervalMs: 250 });
   }
 
   // Whether the window's part of the screenshot is WebKit's own picture of the page, and that
@@ -213,7 +215,7 @@ describe('a trustee through the real window', { timeout: 600000 }, () => {
 
   async function submission(path, id) {
     return until(`the submission to ${path} of ${id}`, () => frontDoor.submissions
-      .find((s) => s.path === path && s.body.package.id === id), { limitMs: 60000 });
+      .find((s) => s.path === path && s.body.package.id === id));
   }
 
   async function serveMix(id, { held = false } = {}) {
@@ -496,11 +498,10 @@ describe('a trustee through the real window', { timeout: 600000 }, () => {
     for (const language of ['ar', 'en']) {
       await chooseLanguage(language);
       await orchestrator.stop();
-      await until('the connection alert, shown', () => settled('.AppAlert.alert-warning'), { limitMs: 30000 });
+      await until('the connection alert, shown', () => settled('.AppAlert.alert-warning'));
       await shoot(join(OUT, `6-connection-lost-${language}.png`));
       await orchestrator.start();
-      await until('the connection alert to go', async () => !(await session.find('.AppAlert.alert-warning')),
-        { limitMs: 60000 });
+      await until('the connection alert to go', async () => !(await session.find('.AppAlert.alert-warning')));
       await bothChannelsSubscribed();
     }
     await capture('6-reconnected');
@@ -512,7 +513,7 @@ describe('a trustee through the real window', { timeout: 600000 }, () => {
     // when the window subscribes again after the restart.
     await orchestrator.addTrustee({ ...OWN, orchestratorId: OWN.orchestratorId + 1 });
     await orchestrator.restart();
-    await session.waitFor('.text-primary-30', { limitMs: 60000 });
+    await session.waitFor('.text-primary-30');
     await capture('7-connection-rejected');
 
     const lines = readFileSync(join(logDir(), 'KorvelApp.log'), 'utf8').split('\n');

@@ -54,8 +54,12 @@ function listensOn(pid, port) {
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// The limit of a wait for something that must come: against a hang only. Beside other CI runs a
+// window, a screen or a page has been seen to take a minute for what takes a second alone.
+export const HANG_LIMIT_MS = 180000;
+
 // Resolves with the value once `probe()` gives a truthy one; throws with `what` at the limit.
-export async function until(what, probe, { limitMs = 20000, intervalMs = 100 } = {}) {
+export async function until(what, probe, { limitMs = HANG_LIMIT_MS, intervalMs = 100 } = {}) {
   const deadline = Date.now() + limitMs;
   let lastError;
   for (;;) {
@@ -285,7 +289,7 @@ export class Session {
   }
 
   // Waits for an element that matches `selector` and is shown (and enabled, when asked).
-  async waitFor(selector, { limitMs = 20000, enabled = false } = {}) {
+  async waitFor(selector, { limitMs = HANG_LIMIT_MS, enabled = false } = {}) {
     return until(`the element ${selector}`, async () => {
       const element = await this.find(selector);
       if (!element) return null;
@@ -297,7 +301,7 @@ export class Session {
 
   // A click that another element intercepts (a layer on its way out, a toast) is tried again
   // until that element has gone.
-  async click(selector, { limitMs = 20000, ...options } = {}) {
+  async click(selector, { limitMs = HANG_LIMIT_MS, ...options } = {}) {
     await until(`a click on ${selector}`, async () => {
       const element = await this.waitFor(selector, { enabled: true, limitMs, ...options });
       try {

@@ -2,7 +2,7 @@
 // screenshots of the whole screen (so the file dialogs show too).
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
-import { until } from './webdriver.js';
+import { HANG_LIMIT_MS, until } from './webdriver.js';
 
 const run = promisify(execFile);
 
@@ -21,7 +21,7 @@ async function windowsTitled(title) {
   return viewable;
 }
 
-export async function waitForWindow(title, { limitMs = 20000 } = {}) {
+export async function waitForWindow(title, { limitMs = HANG_LIMIT_MS } = {}) {
   try {
     return await until(`a window titled "${title}"`, async () => (await windowsTitled(title))[0], { limitMs });
   } catch (error) {
@@ -30,11 +30,11 @@ export async function waitForWindow(title, { limitMs = 20000 } = {}) {
   }
 }
 
-export async function waitForWindowGone(id, title, { limitMs = 20000 } = {}) {
+export async function waitForWindowGone(id, title, { limitMs = HANG_LIMIT_MS } = {}) {
   await until(`the window "${title}" to close`, async () => !(await windowsTitled(title)).includes(id), { limitMs });
 }
 
-export async function waitForNoWindow(title, { limitMs = 20000 } = {}) {
+export async function waitForNoWindow(title, { limitMs = HANG_LIMIT_MS } = {}) {
   await until(`no window "${title}"`, async () => (await windowsTitled(title)).length === 0, { limitMs });
 }
 
