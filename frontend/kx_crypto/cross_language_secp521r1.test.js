@@ -1,3 +1,3 @@
-import { describeAgreement } from './cross_language_cases.js';
+import { describeAgreement } from './test_support/cross_language_cases.js';
 
 describeAgreement('secp521r1');

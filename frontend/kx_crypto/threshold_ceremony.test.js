@@ -456,6 +456,13 @@ describe('the check and combine of the shares received', async () => {
     });
   });
 
+  it('tells how far it is: half a share for its decryption and half for its check, and the last whole only once it is checked', async () => {
+    const seen = [];
+    await ceremony.checkAndCombine(crypto, received, own, { onProgress: (done, total) => seen.push([done, total]) });
+    // The three decryptions, then the three checks; each reports none done at its start.
+    expect(seen).toEqual([0, 0, 1, 1, 1, 2, 2, 3].map((done) => [done, 3]));
+  });
+
   const unlisted = new ReferenceTrustee(randomUUID(), 2, reference);
   it.each([
     ['a sender not listed, before any decryption', () => [...received, ...unlisted.partialSecretsFor([fixture.own])], own,

@@ -650,6 +650,13 @@ describe('user store: telling the key file it holds from another', () => {
   }
   const identityOf = (store) => ({ orchestratorId: store.orchestratorId, uuid: store.uuid, name: store.name, email: store.email });
   const otherScalar = (text) => `${text.slice(0, -1)}${text.endsWith('0') ? '1' : '0'}`;
+  // The file with the other trustee's credential (the second listed) changed by `edit`(credential, file).
+  const inOtherCredential = (edit) => (file) => ({
+    ...file, trusteeCredentials: file.trusteeCredentials.map((credential, index) => (index === 1 ? edit(credential, file) : credential)),
+  });
+  const withCoefficients = (edit) => (credential) => ({
+    ...credential, coefficients: credential.coefficients.map((entry) => edit(entry, credential)),
+  });
 
   // How the file read back differs from the one the mark was taken of, and whether the store
   // then holds that file still.
@@ -663,16 +670,18 @@ describe('user store: telling the key file it holds from another', () => {
     ['in the channel token', (file) => ({ ...file, cableToken: 'token-2' }), false],
     ['in the share', (file) => ({ ...file, secretShare: otherScalar(file.privateKey) }), false],
     ['by a credential fewer', (file) => ({ ...file, trusteeCredentials: file.trusteeCredentials.slice(1) }), false],
-    ['in a credential\'s coefficient', (file) => ({
-      ...file,
-      trusteeCredentials: file.trusteeCredentials.map((credential, index) => (index === 1 ? {
-        ...credential, coefficients: credential.coefficients.map((entry) => ({ ...entry, coefficient: credential.publicKey })),
-      } : credential)),
-    }), false],
+    // A second signature of the same key: the file is another one all the same.
+    ['in the signature alone', (file, store) => ({ ...file, signature: store.sign('') }), false],
+    ['in the orchestrator address', (file) => ({ ...file, orchestratorAuthority: 'https://other.test/e2e/register' }), false],
+    ['in the election key', (file) => ({ ...file, electionPublicKey: file.publicKey }), false],
+    ['in a credential\'s coefficient', inOtherCredential(withCoefficients((entry, credential) => ({ ...entry, coefficient: credential.publicKey }))), false],
+    ['in a credential\'s coefficient degree', inOtherCredential(withCoefficients((entry) => ({ ...entry, degree: entry.degree + 1 }))), false],
+    ['in a credential\'s public key', inOtherCredential((credential, file) => ({ ...credential, publicKey: file.publicKey })), false],
+    ['in a credential\'s uuid', inOtherCredential((credential) => ({ ...credential, uuid: numberedUuid(3) })), false],
   ])('differing %s', async (_, change, holds) => {
     const store = await midCeremony();
     const mark = store.keyFileMark();
-    const file = change(JSON.parse(store.userPrivateData));
+    const file = change(JSON.parse(store.userPrivateData), store);
     // The mark holds the keys neither as texts nor inside a text.
     const markText = JSON.stringify(mark);
     expect([store.privateKey, ...store.coefficientPairs.map((pair) => pair.secret), 'token-1'].filter((secret) => markText.includes(secret)))

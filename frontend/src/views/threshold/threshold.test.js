@@ -282,6 +282,7 @@ describe('the compute-keys view', () => {
     ['partialSecrets', 1, 'partial_secrets'],
     ['validation', 2, 'validations'],
   ])('shows how far the computation of %s is in its own card, and nothing of it once it ends', async (step, index, workflowState) => {
+    vi.useFakeTimers();
     const userStore = useUserStore();
     await showComputeKeys(workflowState);
     expect(progressShown()).toEqual([null, null, null]);
@@ -299,30 +300,66 @@ describe('the compute-keys view', () => {
     await nextTick();
     expect(progressShown()[index][0]).toBe('1,000 of 1,000');
     userStore.stepProgress = null;
+    vi.advanceTimersByTime(DRAW_INTERVAL_MS);
     await nextTick();
     expect(progressShown()).toEqual([null, null, null]);
   });
 
+  const DRAW_INTERVAL_MS = 500;
+
   it('draws the count reported every 30 ms at most twice a second, and the last at once', async () => {
-    let now = 1000;
-    vi.spyOn(performance, 'now').mockImplementation(() => now);
+    vi.useFakeTimers();
     const userStore = useUserStore();
     await showComputeKeys('partial_secrets');
+    const start = performance.now();
     userStore.stepProgress = { step: 'partialSecrets', done: 0, total: 40 };
     await nextTick();
-    const shown = [];
+    // The counts drawn, each with the moment it was first seen.
+    const shown = [['0', 0]];
     for (let done = 1; done <= 40; done++) {
-      now += 30;
+      vi.advanceTimersByTime(30);
       userStore.stepProgress = { step: 'partialSecrets', done, total: 40 };
       await nextTick();
       const [text, value, , valueText] = progressShown()[1];
       expect(valueText).toBe(text);
       const width = wrapper.findAll('.StatusCard')[1].find('.progress-bar').attributes('style');
       expect(width).toContain(`width: ${(Number(value) * 100) / 40}%`);
-      if (shown.at(-1) !== value) shown.push(value);
+      if (shown.at(-1)[0] !== value) shown.push([value, performance.now() - start]);
     }
-    // 0 at 1,000 ms, then the first count 500 ms or more after the last drawn, then the end.
-    expect(shown).toEqual(['0', '17', '34', '40']);
+    // 0 at once, then the latest count each time 500 ms have passed since the last drawn (seen
+    // with the next report), then the end at once.
+    expect(shown).toEqual([['0', 0], ['16', 510], ['33', 1020], ['40', 1200]]);
+  });
+
+  // Reports of the partial secrets' progress ([ms after the view shows, count of 10 or null]) and
+  // what the card shows at given moments ([ms, text or null]).
+  it.each([
+    ['a count reported within the interval once it is over, though none follows it', [[0, 0], [30, 1], [60, 2], [5000, 3]],
+      [[499, '0 of 10'], [500, '2 of 10'], [4999, '2 of 10'], [5000, '3 of 10']]],
+    ['the full bar at once, and for an interval before it goes', [[0, 0], [400, 9], [420, 10], [449, null]],
+      [[419, '0 of 10'], [420, '10 of 10'], [919, '10 of 10'], [920, null]]],
+    ['nothing an interval after the last draw once a run ends short of full', [[0, 0], [100, 4], [150, null]],
+      [[499, '0 of 10'], [500, null]]],
+    ['the first count of a run at once, also while the full bar of the last one stays', [[0, 10], [10, null], [100, 0], [130, 1]],
+      [[0, '10 of 10'], [100, '0 of 10'], [599, '0 of 10'], [600, '1 of 10']]],
+  ])('draws %s', async (_, reports, expected) => {
+    vi.useFakeTimers();
+    const userStore = useUserStore();
+    await showComputeKeys('partial_secrets');
+    const start = performance.now();
+    // At the same moment the report comes first.
+    const events = [
+      ...reports.map(([at, done]) => ({ at, report: done === null ? null : { step: 'partialSecrets', done, total: 10 } })),
+      ...expected.map(([at, text]) => ({ at, text })),
+    ].sort((first, second) => first.at - second.at);
+    const seen = [];
+    for (const event of events) {
+      vi.advanceTimersByTime(start + event.at - performance.now());
+      if ('report' in event) userStore.stepProgress = event.report;
+      await nextTick();
+      if ('text' in event) seen.push([event.at, progressShown()[1]?.[0] ?? null]);
+    }
+    expect(seen).toEqual(expected);
   });
 
   it.each([

@@ -7,22 +7,22 @@ import { randomBytes, randomUUID } from 'node:crypto';
 import { existsSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
-import { pedersenScheme } from './commitment.js';
-import { Encoder } from './encoder.js';
-import { KXCrypto } from './kx_crypto.js';
-import * as proofText from './proof.js';
-import { discreteLogarithmScheme } from './proof.js';
-import { computeLambda, readTrusteeId } from './threshold.js';
-import { ThresholdCeremony } from './threshold_ceremony.js';
+import { pedersenScheme } from '../commitment.js';
+import { Encoder } from '../encoder.js';
+import { KXCrypto } from '../kx_crypto.js';
+import * as proofText from '../proof.js';
+import { discreteLogarithmScheme } from '../proof.js';
+import { computeLambda, readTrusteeId } from '../threshold.js';
+import { ThresholdCeremony } from '../threshold_ceremony.js';
 import {
   addPoints, concatForHashing, generateKeyPair, hashIntoPoint, hashIntoScalar, hexToPoint, hexToScalar,
   multiplyAndSumScalarsAndPoints, multiplyPoint, negatePoint, pointToHex, scalarToHex,
-} from './utils.js';
+} from '../utils.js';
 import {
   REFERENCE_CURVES, hashToPointWithAttempt, hexOf, pointText,
-} from './test_support/reference.js';
+} from './reference.js';
 
-const REPO_ROOT = fileURLToPath(new URL('../..', import.meta.url));
+const REPO_ROOT = fileURLToPath(new URL('../../..', import.meta.url));
 const TOOL = process.env.KORVEL_CRYPTO_TOOL || `${REPO_ROOT}build/bin/korvel-crypto-tool`;
 
 // Without the native side there is nothing to agree with: that is a failure, never a skip.
