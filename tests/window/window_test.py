@@ -299,8 +299,11 @@ def shipped_window(args, config, out):
             process = subprocess.Popen([args.app], stdout=subprocess.PIPE, stderr=stderr, env=environment(home),
                                        start_new_session=True)
             try:
-                window_id, _ = find_window(config["app"]["windows"][0]["title"], process=process)
-                check("the shipped application opens its window", window_id is not None)
+                title = config["app"]["windows"][0]["title"]
+                window_id, _ = find_window(title, process=process)
+                check("the shipped application opens its window", window_id is not None,
+                      f"it ended with status {process.returncode}" if process.poll() is not None
+                      else f"no window titled {title!r} in {WINDOW_LIMIT_SECONDS} s")
                 log_file = home / "data" / config["identifier"] / "logs" / "KorvelApp.log"
                 check("the shipped application makes its log file", log_file.exists(), str(log_file))
                 status = process.poll()
