@@ -21,11 +21,27 @@ import threading
 import time
 
 checks = []
+# Limits against a hang only: under load a window has been seen to take half a minute to come up.
+WINDOW_LIMIT_SECONDS = 120
+STDERR_SHOWN_BYTES = 32 * 1024
 
 
 def check(name, condition, detail=""):
     checks.append((name, bool(condition)))
     print(("ok   " if condition else "FAIL ") + name + ("" if condition else f": {detail}"), flush=True)
+
+
+def show_stderr_on_failure(path, first_check):
+    """Prints what a program wrote on standard error when a check of its stage failed: a window
+    that never came up is explained there ("cannot open the display", a crash)."""
+    if all(ok for _, ok in checks[first_check:]):
+        return
+    text = path.read_text(encoding="utf-8", errors="replace") if path.exists() else ""
+    shown = text[-STDERR_SHOWN_BYTES:]
+    print(f"--- {path.name}" + (f" (its last {len(shown)} characters)" if len(shown) < len(text) else "")
+          + (" ---" if text else ": empty ---"), flush=True)
+    if text:
+        print(shown + ("" if shown.endswith("\n") else "\n") + f"--- end of {path.name} ---", flush=True)
 
 
 def read_lines(stream, lines):
@@ -54,9 +70,11 @@ def wait_for_reports(process, stages, timeout):
     return reports
 
 
-def find_window(title, timeout=20):
+def find_window(title, timeout=WINDOW_LIMIT_SECONDS, process=None):
+    """The viewable window with this title; waits for it until the limit (against a hang only) or
+    until the process that should show it has ended."""
     deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
+    while time.monotonic() < deadline and not (process and process.poll() is not None):
         tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
         for line in tree.splitlines():
             match = re.match(r'\s*(0x[0-9a-f]+) "([^"]*)"', line)
@@ -81,7 +99,7 @@ def answer_dialogs():
              ("Save trustee-key file", ["Return"]), ("Replace File", ["Escape"]), ("Save trustee-key file", ["Escape"]),
              ("Save trustee-key file", ["Return"]), ("Replace File", ["alt+r"])]
     for title, keys in steps:
-        window_id, _ = find_window(title, timeout=30)
+        window_id, _ = find_window(title)
         if window_id is None:
             return f"no window {title!r}"
         press(window_id, keys)
@@ -171,6 +189,7 @@ def check_log_first_line(log_file, started):
 
 def probe_window(args, config, out):
     window = config["app"]["windows"][0]
+    first_check = len(checks)
     with tempfile.TemporaryDirectory() as home_dir:
         home = pathlib.Path(home_dir)
         started = datetime.datetime.now(datetime.timezone.utc)
@@ -269,20 +288,27 @@ def probe_window(args, config, out):
             stop(process)
             stderr.close()
         check_log_first_line(home / "data" / config["identifier"] / "logs" / "KorvelApp.log", started)
+    show_stderr_on_failure(out / "window_probe.stderr", first_check)
 
 
 def shipped_window(args, config, out):
+    first_check = len(checks)
     with tempfile.TemporaryDirectory() as home_dir:
         home = pathlib.Path(home_dir)
         with open(out / "korvel_app.stderr", "w") as stderr:
             process = subprocess.Popen([args.app], stdout=subprocess.PIPE, stderr=stderr, env=environment(home),
                                        start_new_session=True)
             try:
-                window_id, _ = find_window(config["app"]["windows"][0]["title"])
-                check("the shipped application opens its window", window_id is not None)
+                title = config["app"]["windows"][0]["title"]
+                window_id, _ = find_window(title, process=process)
+                check("the shipped application opens its window", window_id is not None,
+                      f"it ended with status {process.returncode}" if process.poll() is not None
+                      else f"no window titled {title!r} in {WINDOW_LIMIT_SECONDS} s")
                 log_file = home / "data" / config["identifier"] / "logs" / "KorvelApp.log"
                 check("the shipped application makes its log file", log_file.exists(), str(log_file))
-                check("the shipped application writes nothing on standard output", process.poll() is None)
+                status = process.poll()
+                check("the shipped application still runs once its window is up", status is None,
+                      f"it ended with status {status}")
             finally:
                 process.terminate()
                 try:
@@ -292,6 +318,7 @@ def shipped_window(args, config, out):
                     out_bytes, _ = process.communicate()
                 stop(process)
         check("the shipped application's standard output stays empty", out_bytes == b"", out_bytes[:200])
+    show_stderr_on_failure(out / "korvel_app.stderr", first_check)
 
 
 def main():
