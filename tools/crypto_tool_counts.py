@@ -50,6 +50,8 @@ COUNT = 5000
 STEP = 256 * 1024
 FLOOR_SEARCH = range(4 * 1024 * 1024, 512 * 1024 * 1024, STEP)  # below it the loader fails
 SWEEP_STEPS = 256
+# Against a hang only: a run takes a fraction of a second alone.
+HANG_LIMIT = 180
 
 def limited(limit):
     """Runs the child under an address-space limit on one processor: the work pool starts a thread
@@ -65,8 +67,11 @@ def limited(limit):
 def generators(tool, curve, count, limit=None):
     """The tool's status and its one line of JSON (None when it wrote anything else)."""
     request = f'{{"curve":"{curve}","count":{count}}}'.encode()
-    run = subprocess.run([tool, "generators"], input=request, capture_output=True,
-                         preexec_fn=None if limit is None else limited(limit))
+    try:
+        run = subprocess.run([tool, "generators"], input=request, capture_output=True, timeout=HANG_LIMIT,
+                             preexec_fn=None if limit is None else limited(limit))
+    except subprocess.TimeoutExpired:
+        sys.exit(f"{curve} count {count} under {limit} bytes: no end within {HANG_LIMIT} s (a hang)")
     lines = run.stdout.splitlines()
     try:
         answer = json.loads(lines[0].decode("utf-8")) if len(lines) == 1 else None
