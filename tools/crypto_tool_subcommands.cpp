@@ -52,20 +52,28 @@ void hash_to_scalar(const json& request, ordered_json& answer) {
   answer["scalar"] = crypto::scalar_to_hex(value_or_fail(crypto::hash_to_scalar(std::move(h))));
 }
 
+// The count drives every allocation up to the answer's text (the list, the answer's tree, the
+// text), so the text is written here: a count whose answer does not fit is refused like one whose
+// list does not, never reported as an internal fault. The bound is the most a list can hold.
 template <class C>
-void generators(const json& request, ordered_json& answer) {
-  // No more generators than their list can hold; fewer that still do not fit are refused too,
-  // not reported as an internal fault.
+std::string generators(const json& request) {
   const auto count = read_count(request, "count", decltype(crypto::CommitmentKey<C>::generators)().max_size());
-  const auto key = [&] {
-    try {
-      return crypto::commitment_key_new<C>(count, "");
-    } catch (const std::bad_alloc&) {
-      throw ToolError("count: " + std::to_string(count) + " generators do not fit in memory");
-    }
-  }();
-  auto& points = answer["points"] = ordered_json::array();
-  for (const auto& g : key.generators) points.push_back(crypto::point_to_hex(g));
+  // The digest library loads what it hashes with at its first hash, where running out of memory
+  // reads as a broken invariant: that is done before the count takes its memory.
+  crypto::challenge_hasher_new<C>();
+  try {
+    ordered_json answer;
+    {
+      const auto key = crypto::commitment_key_new<C>(count, "");
+      ordered_json::array_t points;
+      points.reserve(key.size());
+      for (const auto& g : key.generators) points.emplace_back(crypto::point_to_hex(g));
+      answer["points"] = std::move(points);
+    }  // the list goes before the text is written
+    return answer.dump();
+  } catch (const std::bad_alloc&) {
+    throw ToolError("count: " + std::to_string(count) + " generators do not fit in memory");
+  }
 }
 
 // The key texts are secrets: held in wiped scalars, never echoed in an error.
@@ -142,25 +150,32 @@ void mix(const json& request, ordered_json& answer) {
   answer["mixing_proof"] = crypto::shuffle_argument_to_json<C>(result.argument);
 }
 
+// The text of the answer that a subcommand fills.
+std::string text_of(void (*fill)(const json&, ordered_json&), const json& request) {
+  ordered_json answer;
+  fill(request, answer);
+  return answer.dump();
+}
+
 }  // namespace
 
 template <class C>
-void run(Subcommand command, const json& request, ordered_json& answer) {
+std::string run(Subcommand command, const json& request) {
   switch (command) {
-    case Subcommand::keygen: return keygen<C>(request, answer);
-    case Subcommand::hash_to_point: return hash_to_point<C>(request, answer);
-    case Subcommand::hash_to_scalar: return hash_to_scalar<C>(request, answer);
-    case Subcommand::generators: return generators<C>(request, answer);
-    case Subcommand::sign: return sign<C>(request, answer);
-    case Subcommand::verify_signature: return verify_signature<C>(request, answer);
-    case Subcommand::read_texts: return read_texts<C>(request, answer);
-    case Subcommand::decrypt: return decrypt<C>(request, answer);
-    case Subcommand::mix: return mix<C>(request, answer);
+    case Subcommand::keygen: return text_of(keygen<C>, request);
+    case Subcommand::hash_to_point: return text_of(hash_to_point<C>, request);
+    case Subcommand::hash_to_scalar: return text_of(hash_to_scalar<C>, request);
+    case Subcommand::generators: return generators<C>(request);
+    case Subcommand::sign: return text_of(sign<C>, request);
+    case Subcommand::verify_signature: return text_of(verify_signature<C>, request);
+    case Subcommand::read_texts: return text_of(read_texts<C>, request);
+    case Subcommand::decrypt: return text_of(decrypt<C>, request);
+    case Subcommand::mix: return text_of(mix<C>, request);
     default: throw ToolError("subcommand not available yet");
   }
 }
 
-#define KORVEL_INSTANTIATE(C) template void run<C>(Subcommand, const json&, ordered_json&);
+#define KORVEL_INSTANTIATE(C) template std::string run<C>(Subcommand, const json&);
 KORVEL_FOR_EACH_CURVE(KORVEL_INSTANTIATE)
 #undef KORVEL_INSTANTIATE
 

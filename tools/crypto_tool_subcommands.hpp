@@ -33,12 +33,14 @@ inline const std::map<std::string, Subcommand>& subcommands() {
   return table;
 }
 
+// The answer's one line of JSON text.
 template <class C>
-void run(Subcommand command, const json& request, ordered_json& answer);
+std::string run(Subcommand command, const json& request);
 
-inline bool dispatch(const std::string& curve, Subcommand command, const json& request, ordered_json& answer) {
+// False for a curve the library does not have.
+inline bool dispatch(const std::string& curve, Subcommand command, const json& request, std::string& answer) {
   return crypto::with_curve(
-      curve, [&](auto c) { return run<decltype(c)>(command, request, answer), true; }, [] { return false; });
+      curve, [&](auto c) { return answer = run<decltype(c)>(command, request), true; }, [] { return false; });
 }
 
 }  // namespace korvel::tool

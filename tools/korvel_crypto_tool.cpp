@@ -28,9 +28,9 @@ int main(int argc, char** argv) {
     if (input.find('\0') != std::string::npos) return fail("the request holds a NUL byte");
     const auto request = nlohmann::json::parse(input);
     const std::string curve = request.at("curve").get<std::string>();
-    ordered_json answer;
+    std::string answer;
     if (!korvel::tool::dispatch(curve, it->second, request, answer)) return fail("unsupported curve: " + curve);
-    std::cout << answer.dump() << "\n";
+    std::cout << answer << "\n";
     return 0;
   } catch (const korvel::tool::ToolError& e) {
     return fail(e.what());

@@ -8,6 +8,11 @@
 // status is 0 for an ok answer, 1 for an error answer, 2 when the tool itself was misused.
 // The log (level Info) goes to standard error.
 //
+// korvel-invoke --each-line COMMAND: one call per line of standard input, each line the call's
+// arguments (a blank line: none), each call made once the one before has answered, until the
+// input ends; the status is 0 when every call was answered ok. Tests that make many calls at
+// once start a process for each caller, not for each call.
+//
 // KORVEL_TEST_CA_FILE, when set, names the CA bundle that the HTTPS client trusts in place of
 // the system's (a test CA); only this tool and the tests can do that.
 #include <unistd.h>
@@ -19,6 +24,7 @@
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "crypto/support/secret.hpp"
 #include "src/app/app_context.hpp"
@@ -90,8 +96,7 @@ class StandardErrorLog final : public korvel::log::Logger {
 };
 
 // The arguments may hold keys: the raw text is wiped once it is parsed.
-Json read_arguments() {
-  std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+Json arguments_of(std::string& text) {
   Json args = nullptr;
   bool parsed = true;
   if (text.find_first_not_of(" \t\r\n") != std::string::npos) {
@@ -106,25 +111,41 @@ Json read_arguments() {
   return args;
 }
 
+Json read_arguments() {
+  std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+  return arguments_of(text);
+}
+
+// One call through the invoke handler: whether it was answered ok.
+bool call(const korvel::app::InvokeHandler& invoke, const std::string& command, Json args, Output& out) {
+  std::promise<bool> done;
+  auto answered = done.get_future();
+  korvel::app::Reply reply(std::make_shared<PrintedAnswer>(out, done));
+  const bool handled = invoke.handle(korvel::app::CallRequest(command, std::move(args), "main"), reply);
+  if (!handled) reply.reject(Json("Command " + command + " not found"));
+  // Only the command holds the call from here on: if it ends without answering, the call's
+  // last reference answers it.
+  reply = korvel::app::Reply(nullptr);
+  return answered.get();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   korvel::process::apply_allocator_settings(argv);
-  if (argc != 2) {
-    std::cerr << "usage: korvel-invoke COMMAND < arguments.json\n";
+  const bool each_line = argc == 3 && std::string_view(argv[1]) == "--each-line";
+  if (argc != 2 && !each_line) {
+    std::cerr << "usage: korvel-invoke [--each-line] COMMAND < arguments.json\n";
     return status_usage;
   }
-  const std::string command = argv[1];
+  const std::string command = argv[argc - 1];
   if (const char* ca_file = std::getenv("KORVEL_TEST_CA_FILE"); ca_file != nullptr && *ca_file != '\0') {
     korvel::network::testing::configure_client_for_tests(ca_file, 300, std::uint64_t{1} << 30);
   }
   korvel::log::install(std::make_shared<StandardErrorLog>());
 
-  Json args = read_arguments();
+  Json args = each_line ? Json() : read_arguments();
   Output out;
-  std::promise<bool> done;
-  auto answered = done.get_future();
-
   const korvel::app::AppContext context = korvel::app::app_context(nullptr);
   auto paths = std::make_shared<const korvel::app::PathResolver>(
       korvel::app::PathResolver::from_environment(context.identifier));
@@ -134,14 +155,12 @@ int main(int argc, char** argv) {
   korvel::app::InlineExecutor inline_executor;
   const korvel::app::InvokeHandler invoke(korvel::app::application_commands(), command_context, inline_executor);
 
-  korvel::app::Reply reply(std::make_shared<PrintedAnswer>(out, done));
-  const bool handled = invoke.handle(korvel::app::CallRequest(command, std::move(args), "main"), reply);
-  if (!handled) reply.reject(Json("Command " + command + " not found"));
-  // Only the command holds the call from here on: if it ends without answering, the call's
-  // last reference answers it.
-  reply = korvel::app::Reply(nullptr);
-
-  const bool ok = answered.get();
+  bool ok = true;
+  if (each_line) {
+    for (std::string line; std::getline(std::cin, line);) ok = call(invoke, command, arguments_of(line), out) && ok;
+  } else {
+    ok = call(invoke, command, std::move(args), out);
+  }
   std::fflush(stdout);
   // The command's thread may still be unwinding; it must not race the static destructors.
   std::_Exit(ok ? 0 : 1);

@@ -1,6 +1,7 @@
 #include <openssl/err.h>
 
 #include <algorithm>
+#include <new>
 #include <numeric>
 #include <optional>
 
@@ -19,16 +20,21 @@ const EVP_MD* digest_md() {
   else return EVP_sha512();
 }
 
+// A call that failed for want of memory is out of memory (std::bad_alloc), not a broken
+// invariant: a caller can tell a request too large for the machine from a fault.
 void check(int status, const char* what) {
   if (status != 1) {
-    ERR_clear_error();
+    bool out_of_memory = false;
+    while (const unsigned long e = ERR_get_error()) out_of_memory |= ERR_GET_REASON(e) == ERR_R_MALLOC_FAILURE;
+    if (out_of_memory) throw std::bad_alloc();
     throw InternalFault(what);
   }
 }
 
+// Its only failure is the allocation.
 EVP_MD_CTX* new_ctx() {
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  if (ctx == nullptr) throw InternalFault("EVP_MD_CTX_new failed");
+  if (ctx == nullptr) throw std::bad_alloc();
   return ctx;
 }
 

@@ -16,6 +16,10 @@ temporary archive, its own or another's), and no temporary outlives the next exp
   that race, the folder's events show each export's order whatever the timing: no temporary is
   closed for the last time (its lock let go) while it still has its temporary name.
 
+The pairs and the exports let go at once are made by a few processes that each export once per
+round (korvel-invoke --each-line), not by a process per export: starting one is most of an
+export's cost. Every wait has a limit against a hang only, and a hang is named as such.
+
 usage: zip_logs_exports.py KORVEL_INVOKE
 """
 import ctypes
@@ -23,6 +27,7 @@ import json
 import os
 import random
 import re
+import select
 import signal
 import struct
 import subprocess
@@ -36,25 +41,57 @@ CATCH_ATTEMPTS = 20
 PAIRS = 20
 AT_ONCE = 50
 AT_ONCE_ROUNDS = 6
+# The limit of each wait for an export, against a hang only: the largest takes a second alone,
+# and ten to twenty times that beside ten times as many busy processes as processors.
+HANG_LIMIT = 180
 
 
-def export(invoke, data, stdin=subprocess.DEVNULL):
-    env = dict(os.environ, XDG_DATA_HOME=data)
-    return subprocess.Popen([invoke, "zip_logs"], stdin=stdin, stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL, env=env)
+def export(invoke, data, stdin=subprocess.DEVNULL, each_line=False):
+    """An export in a process of its own; with each_line, one per line written to its input. The
+    process runs on glibc's own heap settings, named here so that korvel-invoke does not execute
+    itself a second time to set a mix's (which an export has no use for)."""
+    tunables = os.environ.get("GLIBC_TUNABLES", "")
+    if "glibc.malloc." not in tunables:
+        tunables = ":".join(filter(None, [tunables, "glibc.malloc.hugetlb=0"]))
+    env = dict(os.environ, XDG_DATA_HOME=data, GLIBC_TUNABLES=tunables)
+    return subprocess.Popen([invoke, *(["--each-line"] if each_line else []), "zip_logs"], stdin=stdin,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
+
+
+def answer_fault(line, logs):
+    """What is wrong with an export's answer line (bytes; a text: why there is none), or None."""
+    if isinstance(line, str):
+        return line
+    try:
+        answer = json.loads(line) if line is not None else None
+    except ValueError:
+        answer = None
+    if answer == {"answer": {"ok": os.path.join(logs, "logs.zip")}}:
+        return None
+    return f"{line!r}"
+
+
+def ended(process, deadline=None):
+    """Its status and all it printed once it has ended, or (None, ...) when it hangs past the
+    deadline (by default the hang limit from now): then it is killed."""
+    deadline = time.monotonic() + HANG_LIMIT if deadline is None else deadline
+    try:
+        out, _ = process.communicate(timeout=max(0, deadline - time.monotonic()))
+        return process.returncode, out
+    except subprocess.TimeoutExpired:
+        process.kill()
+        out, _ = process.communicate()
+        return None, out
 
 
 def answered_path(process, logs):
     """The export's answer, checked to be the archive's path."""
-    out, _ = process.communicate()
-    lines = out.decode(errors="replace").splitlines()
-    try:
-        answer = json.loads(lines[-1])
-    except (IndexError, ValueError):
-        answer = None
-    if process.returncode == 0 and answer == {"answer": {"ok": os.path.join(logs, "logs.zip")}}:
-        return None
-    return f"status {process.returncode}, {lines[-1:]}"
+    status, out = ended(process)
+    if status is None:
+        return f"no end within {HANG_LIMIT} s (a hang), after {out[-300:]!r}"
+    lines = out.splitlines()
+    fault = answer_fault(lines[-1] if lines else None, logs)
+    return f"status {status}, {fault}" if status != 0 or fault else None
 
 
 def temporaries(logs):
@@ -98,10 +135,11 @@ def size_of(path):
 
 def caught_writing(invoke, data, logs):
     """An export stopped while its temporary exists and has bytes in it: (process, name), or
-    (None, None) when every attempt finished before it was seen."""
+    (None, what went wrong) when every attempt finished before it was seen or one hung."""
     for _ in range(CATCH_ATTEMPTS):
         process = export(invoke, data)
-        while process.poll() is None:
+        deadline = time.monotonic() + HANG_LIMIT
+        while process.poll() is None and time.monotonic() < deadline:
             named = temporaries(logs)
             if named and size_of(os.path.join(logs, named[0])) > 0:
                 os.kill(process.pid, signal.SIGSTOP)
@@ -112,16 +150,17 @@ def caught_writing(invoke, data, logs):
                     os.kill(process.pid, signal.SIGCONT)
                 break
             time.sleep(0.002)
-        process.communicate()
-    return None, None
+        if ended(process)[0] is None:
+            return None, f"an export did not end within {HANG_LIMIT} s (a hang)"
+    return None, "never caught an export writing its temporary"
 
 
 def frozen_export(invoke, failures):
     with tempfile.TemporaryDirectory() as data:
-        logs, files = log_folder(data, 24 << 20)
+        logs, files = log_folder(data, 8 << 20)
         frozen, name = caught_writing(invoke, data, logs)
         if frozen is None:
-            failures.append("frozen export: never caught an export writing its temporary")
+            failures.append(f"frozen export: {name}")
             return
         try:
             other = export(invoke, data)
@@ -143,10 +182,10 @@ def frozen_export(invoke, failures):
 
 def killed_export(invoke, failures):
     with tempfile.TemporaryDirectory() as data:
-        logs, files = log_folder(data, 24 << 20)
+        logs, files = log_folder(data, 8 << 20)
         killed, name = caught_writing(invoke, data, logs)
         if killed is None:
-            failures.append("killed export: never caught an export writing its temporary")
+            failures.append(f"killed export: {name}")
             return
         killed.kill()
         killed.communicate()
@@ -160,18 +199,98 @@ def killed_export(invoke, failures):
             failures.append(f"killed export: temporaries {temporaries(logs)} left after the next export")
 
 
+def reading_its_input(process):
+    """Whether the export waits in its read of standard input, where it starts the command once
+    a line comes. Where the system does not show a process's call, it is taken as waiting: the
+    exports then start as close together as they are let go."""
+    try:
+        with open(f"/proc/{process.pid}/syscall") as call:
+            return call.read().startswith("0 0x0 ")  # read(0, ...)
+    except OSError:
+        return True
+
+
+class Exporters:
+    """Processes that each export once per round: a round lets them all go together, once each
+    waits in the read of its input, and takes each one's answer."""
+
+    def __init__(self, invoke, data, count):
+        self.processes = [export(invoke, data, stdin=subprocess.PIPE, each_line=True) for _ in range(count)]
+        self.unread = {process.pid: b"" for process in self.processes}
+        self.lost = False  # one of them hung or ended: no further round can be let go
+
+    def let_go(self, before=lambda: None):
+        """Lets every process go on its next export, as close together as one line to each takes;
+        `before` runs once they all wait (or at the limit: they then start as they come)."""
+        deadline = time.monotonic() + HANG_LIMIT
+        while time.monotonic() < deadline and not all(map(reading_its_input, self.processes)):
+            time.sleep(0.005)
+        before()
+        for process in self.processes:
+            try:
+                os.write(process.stdin.fileno(), b"\n")
+            except BrokenPipeError:  # it ended: its answer says so
+                pass
+
+    def answers(self):
+        """Each process's next line, or why none came."""
+        deadline = time.monotonic() + HANG_LIMIT
+        return [self._next_line(process, deadline) for process in self.processes]
+
+    def _next_line(self, process, deadline):
+        out = process.stdout.fileno()
+        while b"\n" not in self.unread[process.pid]:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([out], [], [], left)[0]:
+                self.lost = True
+                return f"no answer within {HANG_LIMIT} s (a hang)"
+            chunk = os.read(out, 1 << 16)
+            if not chunk:
+                self.lost = True
+                return f"it ended without an answer, after {self.unread[process.pid][-300:]!r}"
+            self.unread[process.pid] += chunk
+        line, _, self.unread[process.pid] = self.unread[process.pid].partition(b"\n")
+        return line
+
+    def close(self):
+        """Ends the processes: what is wrong with how they ended, or None. Every export answered ok
+        gives status 0, and nothing is printed past the answers taken."""
+        faults = []
+        deadline = time.monotonic() + HANG_LIMIT
+        for process in self.processes:
+            status, out = ended(process, deadline)  # its input closed: its last export done, it ends
+            left = (self.unread[process.pid] + out)[:300]
+            if status is None:
+                faults.append(f"no end within {HANG_LIMIT} s of its input's end (a hang), after {left!r}")
+            elif status != 0 or left:
+                faults.append(f"ended with status {status}, then {left!r}")
+        return faults[0] if faults else None
+
+
+def round_faults(answers, logs):
+    """How many answers were not the archive's path, and the first."""
+    faults = [fault for fault in (answer_fault(line, logs) for line in answers) if fault]
+    return f"{len(faults)} exports answered {faults[0]}" if faults else None
+
+
 def exports_in_pairs(invoke, failures):
     with tempfile.TemporaryDirectory() as data:
         logs, files = log_folder(data, 2 << 20)
-        for pair in range(PAIRS):
-            both = [export(invoke, data), export(invoke, data)]
-            for process in both:
-                if fault := answered_path(process, logs):
-                    failures.append(f"pair {pair}: an export answered {fault}")
-            if fault := archive_fault(logs, files):
-                failures.append(f"pair {pair}: {fault}")
-            if temporaries(logs):
-                failures.append(f"pair {pair}: temporaries {temporaries(logs)} left")
+        both = Exporters(invoke, data, 2)
+        try:
+            for pair in range(PAIRS):
+                both.let_go()
+                if fault := round_faults(both.answers(), logs):
+                    failures.append(f"pair {pair}: {fault}")
+                if fault := archive_fault(logs, files):
+                    failures.append(f"pair {pair}: {fault}")
+                if temporaries(logs):
+                    failures.append(f"pair {pair}: temporaries {temporaries(logs)} left")
+                if both.lost:
+                    break
+        finally:
+            if fault := both.close():
+                failures.append(f"pairs: an exporting process: {fault}")
 
 
 IN_CLOSE_WRITE, IN_MOVED_FROM, IN_DELETE, IN_Q_OVERFLOW = 0x8, 0x40, 0x200, 0x4000
@@ -222,45 +341,28 @@ def let_go_before_renamed(events):
     return early
 
 
-def reading_its_input(process):
-    """Whether the export waits in its read of standard input, where it starts the command once
-    the input ends. Where the system does not show a process's call, it is taken as waiting:
-    the exports then start as close together as they were started."""
-    try:
-        with open(f"/proc/{process.pid}/syscall") as call:
-            return call.read().startswith("0 0x0 ")  # read(0, ...)
-    except OSError:
-        return True
-
-
 def exports_at_once(invoke, failures):
     with tempfile.TemporaryDirectory() as data:
         logs, files = log_folder(data, 1000)
         events = FolderEvents(logs)
+        exporters = Exporters(invoke, data, AT_ONCE)
         try:
             for number in range(AT_ONCE_ROUNDS):
-                # The exports read their (empty) arguments from one pipe: closing its only writer
-                # lets them all go at the same moment, past their start-up.
-                gate, release = os.pipe()
-                try:
-                    exports = [export(invoke, data, stdin=gate) for _ in range(AT_ONCE)]
-                finally:
-                    os.close(gate)
-                deadline = time.monotonic() + 30
-                while time.monotonic() < deadline and not all(map(reading_its_input, exports)):
-                    time.sleep(0.005)
-                events.take()
-                os.close(release)
-                answers = [answered_path(process, logs) for process in exports]
+                exporters.let_go(before=events.take)
+                answers = exporters.answers()
                 if early := let_go_before_renamed(events.take()):
                     failures.append(f"{AT_ONCE} at once, round {number}: {len(early)} temporaries let go before their rename, {early[0]} first")
-                if faults := [fault for fault in answers if fault]:
-                    failures.append(f"{AT_ONCE} at once, round {number}: {len(faults)} exports answered {faults[0]}")
+                if fault := round_faults(answers, logs):
+                    failures.append(f"{AT_ONCE} at once, round {number}: {fault}")
                 if fault := archive_fault(logs, files):
                     failures.append(f"{AT_ONCE} at once, round {number}: {fault}")
                 if temporaries(logs):
                     failures.append(f"{AT_ONCE} at once, round {number}: temporaries {temporaries(logs)} left")
+                if exporters.lost:
+                    break
         finally:
+            if fault := exporters.close():
+                failures.append(f"{AT_ONCE} at once: an exporting process: {fault}")
             events.close()
 
 
