@@ -3,8 +3,10 @@
 // worker still joins it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <latch>
 #include <stdexcept>
 #include <thread>
@@ -25,7 +27,24 @@ struct Host {
   WorkerPhase phase(std::uint64_t id, ThreadStarter start = start_os_thread) {
     return WorkerPhase{events, logger, id, "mixing", state, std::move(start)};
   }
+
+  // The monitor has taken its first look and compared a second time, finding nothing new: what
+  // the worker writes from now on is a change that one of its next looks reports.
+  bool monitor_has_looked() const {
+    const auto lines = logger.lines();
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const auto& line) { return line.message.starts_with("Skipped update for "); });
+  }
 };
+
+// Waits for what must come; the limit is against a hang only.
+bool eventually(const std::function<bool()>& condition) {
+  for (auto deadline = std::chrono::steady_clock::now() + 120s; std::chrono::steady_clock::now() < deadline;) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return condition();
+}
 
 TEST(WorkerPhase, ComputationsRunOneAtATime) {
   Host host;
@@ -65,7 +84,7 @@ TEST(WorkerPhase, TheWorkersInputsAndThePermitAreReleasedWhenThePhaseEnds) {
   EXPECT_EQ(result.value(), 7);
   EXPECT_TRUE(watched.expired());
   EXPECT_EQ(host.state.semaphore->available_permits(), 1u);
-  EXPECT_TRUE(host.events.events().empty()) << "a worker quicker than a second reports nothing";
+  EXPECT_TRUE(host.events.events().empty()) << "a worker that writes nothing on its counter is never reported";
 }
 
 TEST(WorkerPhase, EveryEndOfTheWorkerHasItsTaskError) {
@@ -126,31 +145,39 @@ TEST(WorkerPhase, AThreadThatCannotStartGivesThePermitAndTheInputsBack) {
 
 TEST(WorkerPhase, TheMonitorReportsTheWorkersProgressWithTheTasksIdentity) {
   Host host;
-  auto result = run_worker_phase<int>(host.phase(41), [](ProgressHandle progress) -> Result<int> {
-    std::this_thread::sleep_for(400ms);  // after the monitor's first look, which is never sent
+  auto result = run_worker_phase<int>(host.phase(41), [&](ProgressHandle progress) -> Result<int> {
+    progress->set_length(10);  // a length alone is never reported
+    EXPECT_TRUE(eventually([&] { return host.monitor_has_looked(); }));
     progress->set_message("mix/mixing");
-    progress->set_length(10);
     progress->inc(3);
-    std::this_thread::sleep_for(1300ms);
+    // A look between the two writes reports the first alone; a later one reports both.
+    EXPECT_TRUE(eventually([&] {
+      const auto events = host.events.events();
+      return !events.empty() && events.back().payload["position"] == 3;
+    }));
     return 1;
   });
   ASSERT_TRUE(result.ok());
   const auto events = host.events.events();
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].name, "progress_update");
-  const auto& payload = events[0].payload;
-  EXPECT_EQ(payload["id"], 41);
-  EXPECT_EQ(payload["taskType"], "mixing");
-  EXPECT_EQ(payload["length"], 10);
-  EXPECT_EQ(payload["position"], 3);
-  EXPECT_EQ(payload["message"], "mix/mixing");
+  ASSERT_FALSE(events.empty());
+  EXPECT_LE(events.size(), 2u);
+  for (const auto& event : events) {
+    EXPECT_EQ(event.name, "progress_update");
+    EXPECT_EQ(event.payload["id"], 41);
+    EXPECT_EQ(event.payload["taskType"], "mixing");
+    EXPECT_EQ(event.payload["length"], 10);
+    EXPECT_EQ(event.payload["message"], "mix/mixing");
+  }
+  EXPECT_EQ(events.back().payload["position"], 3);
 }
 
 class ThrowingSink : public EventSink {
  public:
   std::optional<ChainedError> emit(std::string_view, const nlohmann::ordered_json&) override {
+    called = true;
     throw std::runtime_error("event channel broken");
   }
+  std::atomic<bool> called{false};
 };
 
 TEST(WorkerPhase, AFailingMonitorStillJoinsItsWorker) {
@@ -161,9 +188,10 @@ TEST(WorkerPhase, AFailingMonitorStillJoinsItsWorker) {
   EXPECT_THROW(
       (void)run_worker_phase<int>(phase,
                                   [&](ProgressHandle progress) -> Result<int> {
-                                    std::this_thread::sleep_for(400ms);
+                                    EXPECT_TRUE(eventually([&] { return host.monitor_has_looked(); }));
                                     progress->set_message("partially_decrypt");
-                                    std::this_thread::sleep_for(1300ms);
+                                    // Still running when the monitor's emission throws.
+                                    EXPECT_TRUE(eventually([&] { return events.called.load(); }));
                                     worker_done = true;
                                     return 1;
                                   }),

@@ -9,6 +9,7 @@ import { CURVES, Verifier } from '../conformance/verifier.js';
 import { holdPort } from '../tools/held_port.js';
 import { FakeOrchestrator, headerOf } from './fake_orchestrator.js';
 import { invoke } from './invoke.js';
+import { ownEvent, splitProgressEvents } from './progress_events.js';
 
 const v = new Verifier(CURVES[0]);
 const mv = new MixVerifier(v);
@@ -30,6 +31,14 @@ const url = (target) => fake.url('http', target);
 const board = { method: 'GET', path: '/board', body: BOARD };
 const mixAccepted = { method: 'POST', path: '/e2e/submit_mixing', status: 200 };
 const decryptionAccepted = { method: 'POST', path: '/e2e/submit_decryption', status: 200 };
+
+// Boards that keep the library busy for about 3 s of one core (on the machine they were sized
+// on) before the failure that follows the computation: copies of a few cryptograms, since the
+// library re-encrypts or decrypts each afresh.
+const few = Array.from({ length: 4 }, randomCryptogram);
+const boardOf = (rows) => JSON.stringify(Array.from({ length: rows }, (_, i) => [few[i % 4], few[(i + 1) % 4]]));
+const slowMixBoard = { ...board, path: '/slow-mix', body: boardOf(10000) };
+const slowDecryptBoard = { ...board, path: '/slow-decrypt', body: boardOf(20000) };
 
 const mixArgs = (token, changes) => ({
   boardUrl: url('/board'),
@@ -106,6 +115,17 @@ const CASES = [
   { name: 'empty signing key', routes: [board, mixAccepted], args: { signingKey: () => '' }, code: 'general_error',
     details: () => 'failed to sign mixing_proof: Failed to parse private key: Invalid string length' },
 
+  // After a computation of seconds on one processor, past the monitor's looks: it reports the
+  // worker's progress, and what comes after still fails as it would at once.
+  { name: 'empty signing key after a mix that takes seconds', slow: true, routes: [slowMixBoard, mixAccepted],
+    args: { boardUrl: () => url(slowMixBoard.path), signingKey: () => '' }, code: 'general_error',
+    details: () => 'failed to sign mixing_proof: Failed to parse private key: Invalid string length' },
+  { name: 'orchestrator refuses the connection after a decryption that takes seconds', command: 'decrypt', slow: true,
+    routes: [slowDecryptBoard],
+    args: { boardUrl: () => url(slowDecryptBoard.path), orchestratorAuthority: () => `http://127.0.0.1:${closedPort}/e2e/register` },
+    phase: 'delivering_cryptograms', code: 'submit_decrypt.request_failed',
+    details: () => `error sending request for url (http://127.0.0.1:${closedPort}/e2e/submit_decryption)` },
+
   // The submission.
   { name: 'orchestrator address without a scheme', routes: [board], args: { orchestratorAuthority: () => 'orchestrator' },
     phase: 'submitting_result', code: 'submit_mixing.bad_url', details: () => 'relative URL without a base' },
@@ -144,11 +164,19 @@ describe('failures', () => {
       const changes = Object.fromEntries(Object.entries(c.args ?? {}).map(([key, make]) => [key, make()]));
       const args = (command === 'mix' ? mixArgs : decryptArgs)(token, changes);
 
-      const { events, answer } = await invoke(command, args);
+      const { events, answer } = await invoke(command, args, { oneCpu: c.slow });
       assert.deepEqual(answer, { error: { code: c.code, details: c.details() } });
       const taskType = command === 'mix' ? 'mixing' : 'decrypting';
-      const expected = c.phase ? [{ id: args.id, taskType, length: 1, position: 1, eta: 0, message: c.phase }] : [];
-      assert.deepEqual(events.map((e) => e.payload), expected, 'no task_complete, no phase before the submission');
+      // The monitor reports what the worker wrote when the worker runs past one of its looks,
+      // which a loaded machine may make it do at any size. A failed fetch starts no worker, and
+      // a curve that is not supported stops it before it writes anything.
+      const { monitor, own } = splitProgressEvents(events, { id: args.id, taskType });
+      assert.deepEqual(own, c.phase ? [ownEvent(args.id, taskType, c.phase)] : [],
+        'no task_complete, no phase before the submission');
+      if (c.code.startsWith('fetch_board.') || c.details().endsWith('unsupported curve')) {
+        assert.deepEqual(monitor, [], 'nothing written that the monitor could report');
+      }
+      if (c.slow) assert.ok(monitor.length >= 1, 'a computation of seconds is reported');
 
       const received = await fake.requests();
       const posts = received.filter((r) => r.method === 'POST' && headerOf(r, 'Authorization') === token);

@@ -1,14 +1,25 @@
 // Runs one bridge command through korvel-invoke: the arguments as JSON on its standard input,
 // its events and its answer read back from the JSON lines it prints.
 import { spawn } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 
 const TOOL = process.env.KORVEL_INVOKE;
 
-export function invoke(command, args, { caFile } = {}) {
+// The first processor this process may run on.
+function firstAllowedCpu() {
+  const list = /^Cpus_allowed_list:\s*(\d+)/m.exec(readFileSync('/proc/self/status', 'utf8'));
+  if (!list) throw new Error('no Cpus_allowed_list in /proc/self/status');
+  return list[1];
+}
+
+// `oneCpu`: the command runs on a single processor, so that its work takes as long as it costs
+// however many cores the machine has.
+export function invoke(command, args, { caFile, oneCpu = false } = {}) {
   if (!TOOL) throw new Error('KORVEL_INVOKE must name the korvel-invoke binary');
   const env = { ...process.env, no_proxy: '*', NO_PROXY: '*' };
   if (caFile) env.KORVEL_TEST_CA_FILE = caFile;
-  const child = spawn(TOOL, [command], { env, stdio: ['pipe', 'pipe', 'pipe'] });
+  const [file, argv] = oneCpu ? ['taskset', ['-c', firstAllowedCpu(), TOOL, command]] : [TOOL, [command]];
+  const child = spawn(file, argv, { env, stdio: ['pipe', 'pipe', 'pipe'] });
   child.stdin.end(JSON.stringify(args));
   let stdout = '';
   let stderr = '';

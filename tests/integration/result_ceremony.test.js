@@ -8,37 +8,16 @@ import { MixVerifier } from '../conformance/mixing_verifier.js';
 import { CURVES, Verifier } from '../conformance/verifier.js';
 import { FakeOrchestrator, headerOf } from './fake_orchestrator.js';
 import { invoke } from './invoke.js';
-
-const PAYLOAD_KEYS = ['id', 'taskType', 'length', 'position', 'eta', 'message'];
-const MIX_MESSAGES = ['', 'mix', 'mix/mixing', 'mix/proving'];
-const DECRYPT_MESSAGES = ['', 'partially_decrypt', 'partially_decrypt/decrypting', 'partially_decrypt/proving'];
+import { ownEvent, splitProgressEvents } from './progress_events.js';
 
 let fake;
 before(async () => { fake = await FakeOrchestrator.start(); });
 after(() => fake.stop());
 
-// The monitor's events (returned), then exactly the phase event and "task_complete".
-function checkEvents(events, { id, taskType, messages, phase }) {
-  for (const { event, payload } of events) {
-    assert.equal(event, 'progress_update');
-    assert.deepEqual(Object.keys(payload), PAYLOAD_KEYS);
-    assert.equal(payload.id, id);
-    assert.equal(payload.taskType, taskType);
-  }
-  assert.ok(events.length >= 2, 'the phase event and task_complete');
-  const closing = (message) => ({ id, taskType, length: 1, position: 1, eta: 0, message });
-  assert.deepEqual(events.slice(-2).map((e) => e.payload), [closing(phase), closing('task_complete')]);
-
-  const monitor = events.slice(0, -2).map((e) => e.payload);
-  monitor.forEach((p, i) => {
-    assert.ok(messages.includes(p.message), `a worker message: ${p.message}`);
-    assert.ok(p.position <= p.length, 'never beyond the length');
-    if (i === 0) return;
-    const last = monitor[i - 1];
-    assert.ok(p.position !== last.position || p.message !== last.message, 'only changes are reported');
-    assert.ok(p.position >= last.position, 'the position only advances');
-    assert.ok(messages.indexOf(p.message) >= messages.indexOf(last.message), 'the phases in their order');
-  });
+// The monitor's reports (returned), then exactly the phase event and "task_complete".
+function checkEvents(events, { id, taskType, phase }) {
+  const { monitor, own } = splitProgressEvents(events, { id, taskType });
+  assert.deepEqual(own, [ownEvent(id, taskType, phase), ownEvent(id, taskType, 'task_complete')]);
   return monitor;
 }
 
@@ -98,7 +77,7 @@ for (const curve of CURVES) {
         signingKey: v.scalarText(signingKey),
       }, { caFile: fake.caFile });
       assert.deepEqual(answer, { ok: null });
-      checkEvents(events, { id, taskType: 'mixing', messages: MIX_MESSAGES, phase: 'submitting_result' });
+      checkEvents(events, { id, taskType: 'mixing', phase: 'submitting_result' });
 
       const requests = await requestsWithToken(token);
       assert.deepEqual(requests.map((r) => `${r.listener} ${r.method} ${r.target}`),
@@ -141,7 +120,7 @@ for (const curve of CURVES) {
           orchestratorAuthority: fake.url('https', ''),
         }, { caFile: fake.caFile });
         assert.deepEqual(answer, { ok: null });
-        checkEvents(events, { id, taskType: 'decrypting', messages: DECRYPT_MESSAGES, phase: 'delivering_cryptograms' });
+        checkEvents(events, { id, taskType: 'decrypting', phase: 'delivering_cryptograms' });
 
         const requests = await requestsWithToken(token);
         assert.deepEqual(requests.map((r) => `${r.method} ${r.target}`),
@@ -187,7 +166,7 @@ describe('a mix that takes a few seconds', () => {
     });
     const seconds = (Date.now() - started) / 1000;
     assert.deepEqual(answer, { ok: null });
-    const monitor = checkEvents(events, { id: 3, taskType: 'mixing', messages: MIX_MESSAGES, phase: 'submitting_result' });
+    const monitor = checkEvents(events, { id: 3, taskType: 'mixing', phase: 'submitting_result' });
     assert.ok(monitor.length >= 1, 'at least one look found progress');
     assert.ok(monitor.length <= Math.ceil(seconds), 'at most one event a second');
     const length = (4 * 2 + 6) * board.length;

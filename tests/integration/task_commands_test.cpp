@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -131,11 +132,22 @@ class TaskCommands : public ::testing::Test {
     return condition();
   }
 
-  // The messages of the events of task `id`, in order.
-  std::vector<std::string> messages_of(std::uint64_t id) const {
+  // The messages of task `id`'s own events (its phase, "task_complete"), in order. The monitor's
+  // reports of what the worker wrote come before them, one for each of its looks once a second
+  // that found a change: none or several, as long as the worker ran.
+  std::vector<std::string> own_messages_of(std::uint64_t id) const {
+    static const std::set<std::string> worker_messages{
+        "", "mix", "mix/mixing", "mix/proving", "partially_decrypt", "partially_decrypt/decrypting",
+        "partially_decrypt/proving"};
     std::vector<std::string> messages;
     for (const auto& event : events_->events()) {
-      if (event.payload["id"] == id) messages.push_back(event.payload["message"].get<std::string>());
+      if (event.payload["id"] != id) continue;
+      auto message = event.payload["message"].get<std::string>();
+      if (!worker_messages.contains(message)) {
+        messages.push_back(std::move(message));
+      } else {
+        EXPECT_TRUE(messages.empty()) << "a report of the worker after the task's own " << messages.back();
+      }
     }
     return messages;
   }
@@ -175,7 +187,7 @@ TEST_F(TaskCommands, CommandsFetchTheirBoardsBeforeTheyWaitForThePermit) {
   EXPECT_EQ(requests_with("first"), (std::vector<std::string>{"GET /board", "POST /e2e/submit_mixing"}));
   EXPECT_EQ(requests_with("second"), (std::vector<std::string>{"GET /board", "POST /e2e/submit_mixing"}));
   for (std::uint64_t id : {1, 2}) {
-    EXPECT_EQ(messages_of(id), (std::vector<std::string>{"submitting_result", "task_complete"})) << id;
+    EXPECT_EQ(own_messages_of(id), (std::vector<std::string>{"submitting_result", "task_complete"})) << id;
   }
   for (const auto& request : fake().requests()) {
     if (request["method"] != "POST") continue;
@@ -198,14 +210,14 @@ TEST_F(TaskCommands, ThePermitIsFreeWhileASubmissionIsStillUnderWay) {
   ASSERT_TRUE(decrypted);
   EXPECT_TRUE(decrypted->first) << decrypted->second.dump();
   EXPECT_EQ(mix->count(), 0u) << "the mix still waits for its answer";
-  EXPECT_EQ(messages_of(5), std::vector<std::string>{"submitting_result"});
+  EXPECT_EQ(own_messages_of(5), std::vector<std::string>{"submitting_result"});
 
   fake().release("POST", "/e2e/submit_mixing");
   const auto mixed = mix->wait(30s);
   ASSERT_TRUE(mixed);
   EXPECT_TRUE(mixed->first) << mixed->second.dump();
-  EXPECT_EQ(messages_of(5), (std::vector<std::string>{"submitting_result", "task_complete"}));
-  EXPECT_EQ(messages_of(6), (std::vector<std::string>{"delivering_cryptograms", "task_complete"}));
+  EXPECT_EQ(own_messages_of(5), (std::vector<std::string>{"submitting_result", "task_complete"}));
+  EXPECT_EQ(own_messages_of(6), (std::vector<std::string>{"delivering_cryptograms", "task_complete"}));
 }
 
 TEST_F(TaskCommands, AStepThatFailsUnexpectedlyIsAnsweredOnceWithItsCode) {

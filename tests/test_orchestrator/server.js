@@ -24,10 +24,11 @@ process.once('exit', () => {
   for (const child of running) child.kill('SIGKILL');
 });
 
-function launch(port, stateFile, { origins, beatIntervalSeconds }) {
+function launch(port, stateFile, { origins, beatIntervalSeconds, openDelaySeconds }) {
   const args = [SERVER_SCRIPT, '--port', String(port), '--shared-port', '--state', stateFile];
   for (const origin of origins) args.push('--origin', origin);
   if (beatIntervalSeconds) args.push('--beat-interval', String(beatIntervalSeconds));
+  if (openDelaySeconds) args.push('--open-delay', String(openDelaySeconds));
   const child = spawn('ruby', args, { stdio: ['ignore', 'pipe', 'pipe'] });
   running.add(child);
   child.once('exit', () => running.delete(child));
@@ -174,9 +175,13 @@ export class TestOrchestrator {
   }
 
   // Everything the clients sent since the start or clearLog():
-  //   requests: registration requests {method, path, query, headers, body}
-  //   connections: cable connection attempts {token, accepted, path, query, origin, protocol}
-  //   frames: WebSocket messages {token, data} as the raw text received
+  //   requests: registration requests {method, path, query, headers, body}, each in the log
+  //     before its answer is sent
+  //   connections: cable connection attempts {token, accepted, path, query, origin, protocol},
+  //     each in the log before the client's socket opens (its welcome and its subscriptions'
+  //     confirmations come later)
+  //   frames: WebSocket messages {token, data} as the raw text received, in the log once the
+  //     server has read them: wait for them with waitFor()
   log() {
     return this.#control('GET', 'log');
   }
@@ -209,9 +214,10 @@ export class TestOrchestrator {
 // Starts a test orchestrator on a free loopback port. `origins`: page origins besides the
 // application's own ("korvel://localhost") that may register and connect. `beatIntervalSeconds`:
 // the server's ping interval (Action Cable's is 3 s), for tests that shorten the client's stale
-// threshold.
-export async function startTestOrchestrator({ origins = [], beatIntervalSeconds } = {}) {
-  const orchestrator = new TestOrchestrator({ origins, beatIntervalSeconds });
+// threshold. `openDelaySeconds`: how much later than at once the server takes up an opened
+// connection (its welcome, then its subscriptions), as on a loaded machine.
+export async function startTestOrchestrator({ origins = [], beatIntervalSeconds, openDelaySeconds } = {}) {
+  const orchestrator = new TestOrchestrator({ origins, beatIntervalSeconds, openDelaySeconds });
   await orchestrator.start();
   return orchestrator;
 }

@@ -5,6 +5,7 @@
 # which a test sends messages on either channel and reads everything the client sent.
 #
 #   ruby server.rb --port PORT [--shared-port] --state FILE [--origin ORIGIN]... [--beat-interval SECONDS]
+#                  [--open-delay SECONDS]
 #
 # Listens on 127.0.0.1 only. Prints one JSON line {"ready": true, "port": N} once it accepts
 # connections. The state file keeps the known trustees, so a restarted server (same port, same
@@ -113,19 +114,16 @@ module TestOrchestrator
     @store = store
   end
 
+  class << self
+    attr_accessor :open_delay
+  end
+
   class Connection < ActionCable::Connection::Base
     identified_by :cable_token
 
     def connect
-      token = request.params["token"]
-      accepted = token.is_a?(String) && !TestOrchestrator.store.trustee(token).nil?
-      TestOrchestrator.store.record(:@connections, {
-        "token" => token, "accepted" => accepted, "path" => request.path,
-        "query" => request.query_string, "origin" => request.headers["Origin"],
-        "protocol" => websocket.protocol
-      })
-      reject_unauthorized_connection unless accepted
-      self.cable_token = token
+      reject_unauthorized_connection unless @accepted_token
+      self.cable_token = @accepted_token
     end
 
     def receive(websocket_message)
@@ -134,6 +132,30 @@ module TestOrchestrator
     end
 
     def trustee = TestOrchestrator.store.trustee(cable_token)
+
+    private
+
+    # The attempt is recorded while the handshake's answer is still unsent: a client that sees
+    # its socket open finds it in the log. `connect` comes later, on the worker pool, which a
+    # loaded machine may not run for a while.
+    def respond_to_successful_request
+      token = request.params["token"]
+      @accepted_token = token if token.is_a?(String) && !TestOrchestrator.store.trustee(token).nil?
+      TestOrchestrator.store.record(:@connections, {
+        "token" => token, "accepted" => !@accepted_token.nil?, "path" => request.path,
+        "query" => request.query_string, "origin" => request.headers["Origin"],
+        "protocol" => websocket.protocol
+      })
+      super
+    end
+
+    # With --open-delay, the server takes up an opened connection (its welcome, then its
+    # subscriptions) that much later, as a loaded machine does.
+    def handle_open
+      delay = TestOrchestrator.open_delay
+      sleep(delay) if delay
+      super
+    end
   end
 
   module RecordsActions
@@ -294,10 +316,12 @@ module TestOrchestrator
       o.on("--state FILE") { |v| options[:state] = v }
       o.on("--origin ORIGIN") { |v| options[:origins] << v }
       o.on("--beat-interval SECONDS", Float) { |v| options[:beat_interval] = v }
+      o.on("--open-delay SECONDS", Float) { |v| options[:open_delay] = v }
     end.parse!(argv)
     raise ArgumentError, "--state is required" unless options[:state]
 
     self.store = Store.new(options[:state])
+    self.open_delay = options[:open_delay]
     if options[:beat_interval]
       ActionCable::Server::Connections.send(:remove_const, :BEAT_INTERVAL)
       ActionCable::Server::Connections.const_set(:BEAT_INTERVAL, options[:beat_interval])

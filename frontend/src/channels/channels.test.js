@@ -398,6 +398,25 @@ describe('channels against the test orchestrator', { timeout: 30000 }, () => {
     expect(first.seen.disconnected).toBe(0);
   });
 
+  // A test that has seen the client's socket open reads the connection from the log, however
+  // late the server gets to its welcome and subscriptions on a loaded machine.
+  it('finds a connection in the log once the socket is open, before the server has taken it up', async () => {
+    // Within the client's stale threshold: a longer wait would make it connect again.
+    const slow = await startCableTestOrchestrator({ openDelaySeconds: 1 });
+    try {
+      const trustee = await slow.addTrustee({ orchestratorId: 17 });
+      const authority = `${slow.url}/e2e/register`;
+      opened.push([authority, trustee.cableToken]);
+      const side = recordingHandlers();
+      const channel = new TrusteeChannel(authority, trustee.cableToken, side.handlers);
+      await until(() => expect(channel.connected).toBe(true));
+      expect((await slow.log()).connections).toContainEqual(expect.objectContaining({ token: trustee.cableToken, accepted: true }));
+      await until(() => expect(side.seen.connected).toBe(1));
+    } finally {
+      await slow.close();
+    }
+  });
+
   it('closes a socket that is still connecting', async () => {
     const { trustee, authority } = await trusteeWithChannels();
     const side = recordingHandlers();

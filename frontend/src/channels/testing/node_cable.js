@@ -23,7 +23,8 @@ export function useNodeCableClient({ staleThresholdSeconds = 2 } = {}) {
 
 // The client set up as above and a test orchestrator that beats often enough for its stale
 // threshold (with the server's usual beat, the client would take a sound connection for dead).
-export async function startCableTestOrchestrator() {
+// `options`: the test orchestrator's other options (server.js).
+export async function startCableTestOrchestrator(options = {}) {
   useNodeCableClient();
-  return startTestOrchestrator({ beatIntervalSeconds: TEST_BEAT_INTERVAL_SECONDS });
+  return startTestOrchestrator({ ...options, beatIntervalSeconds: TEST_BEAT_INTERVAL_SECONDS });
 }
