@@ -34,11 +34,12 @@ const std::vector<std::string> texts = {
     R"("a\u0000b")", R"("\uFFFF\uFFFE\uE000")", R"("\x")", R"("\u12")", R"("\u123g")", R"("\U0041")", R"("\a")",
     R"("\')", R"("\u")", R"("\)", "\"\x01\"", "\"\x1f\"", "\"\x7f\"", "\"a\tb\"", "\"a\nb\"", "\"\x00\""s,
     // strings: their bytes well-formed UTF-8
-    "\"\xc3\xa9\"", "\"\xe2\x82\xac\"", "\"\xf0\x9f\x98\x80\"", "\"\xed\x9f\xbf\"", "\"\xee\x80\x80\"", "\"\xef\xbf\xbf\"",
-    "\"\xf4\x8f\xbf\xbf\"", "\"\xc2\x80\"", "\"\xdf\xbf\"", "\"\xe0\xa0\x80\"", "\"\xf0\x90\x80\x80\"", "\"\xc0\x80\"",
-    "\"\xc1\xbf\"", "\"\xe0\x80\x80\"", "\"\xe0\x9f\xbf\"", "\"\xed\xa0\x80\"", "\"\xed\xbf\xbf\"", "\"\xf0\x8f\xbf\xbf\"",
-    "\"\xf4\x90\x80\x80\"", "\"\xf5\x80\x80\x80\"", "\"\xf8\x88\x80\x80\x80\"", "\"\xff\"", "\"\xfe\"", "\"\x80\"",
-    "\"\xbf\"", "\"\xc3\"", "\"\xe2\x82\"", "\"\xf0\x9f\x98\"", "\"\xc3\x28\"", "\"\xe2\x28\xa1\"", "\"\xf0\x9f\x28\x80\"",
+    "\"\xc3\xa9\"", "\"\xe2\x82\xac\"", "\"\xf0\x9f\x98\x80\"", "\"\xed\x9f\xbf\"", "\"\xee\x80\x80\"",
+    "\"\xef\xbf\xbf\"", "\"\xf4\x8f\xbf\xbf\"", "\"\xc2\x80\"", "\"\xdf\xbf\"", "\"\xe0\xa0\x80\"",
+    "\"\xf0\x90\x80\x80\"", "\"\xc0\x80\"", "\"\xc1\xbf\"", "\"\xe0\x80\x80\"", "\"\xe0\x9f\xbf\"",
+    "\"\xed\xa0\x80\"", "\"\xed\xbf\xbf\"", "\"\xf0\x8f\xbf\xbf\"", "\"\xf4\x90\x80\x80\"", "\"\xf5\x80\x80\x80\"",
+    "\"\xf8\x88\x80\x80\x80\"", "\"\xff\"", "\"\xfe\"", "\"\x80\"", "\"\xbf\"", "\"\xc3\"", "\"\xe2\x82\"",
+    "\"\xf0\x9f\x98\"", "\"\xc3\x28\"", "\"\xe2\x28\xa1\"", "\"\xf0\x9f\x28\x80\"",
     "\xc3\xa9", "[\"\xc3\xa9\",\xc3\xa9]",
     // strings refused at their end
     "\"abc", "\"abc\\", "\"\\u00", "\"\\ud83d\\ude0", "[\"a]", "{\"a",
@@ -49,8 +50,8 @@ const std::vector<std::string> texts = {
     "]", "{", "}", "[1}", "{\"a\":1]", "[[]]]", "[[]", "{}}", "", " ", "\n", "1 2", "[] []", "{}{}", "[]x", "[]\"\"",
     "[\v1]", "\f[1]", "[1]\f", "\xc2\xa0[1]", "/* c */[1]", "[1]//", "[1]#",
     // the byte-order mark: skipped before the value only
-    "\xEF\xBB\xBF[1]", "\xEF\xBB\xBF", "\xEF\xBB\xBF 7 ", "\xEF\xBB[1]", "\xEF[1]", " \xEF\xBB\xBF[1]", "[\xEF\xBB\xBF" "1]",
-    "\xEF\xBB\xBF\xEF\xBB\xBF[1]", "[1]\xEF\xBB\xBF",
+    "\xEF\xBB\xBF[1]", "\xEF\xBB\xBF", "\xEF\xBB\xBF 7 ", "\xEF\xBB[1]", "\xEF[1]", " \xEF\xBB\xBF[1]",
+    "[\xEF\xBB\xBF" "1]", "\xEF\xBB\xBF\xEF\xBB\xBF[1]", "[1]\xEF\xBB\xBF",
     // NUL bytes, which the library takes for the end of its input
     "[1]\x00"s, "\x00[1]"s, "[1\x00]"s, "[\"a\x00" "b\"]"s, "[1]\x00[2]"s, "{\"a\":1}\x00 "s,
     // a member named twice keeps its first place and its last value

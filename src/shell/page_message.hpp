@@ -1,8 +1,8 @@
 #pragma once
-// The text of a message that the page posts to the bridge's script message handler. The
-// message carries the page's calls whole, their keys among them (a mix's signing key, a
-// decryption key), so the text is the shell's own to wipe and no buffer it passed through is
-// given back to the heap unwiped.
+// The messages that the page posts to the bridge's script message handler: their text, and the
+// calls they hold. A message carries the page's calls whole, their keys among them (a mix's
+// signing key, a decryption key), so the text is the shell's own to wipe and no buffer it passed
+// through is given back to the heap unwiped.
 #include <memory>
 #include <optional>
 #include <string>

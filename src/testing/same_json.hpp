@@ -10,7 +10,9 @@ namespace korvel::app::testing {
 
 inline bool same_json(const Json& a, const Json& b) {
   if (a.type() != b.type()) return false;
-  if (a.is_number_float()) return std::bit_cast<std::uint64_t>(a.get<double>()) == std::bit_cast<std::uint64_t>(b.get<double>());
+  if (a.is_number_float()) {
+    return std::bit_cast<std::uint64_t>(a.get<double>()) == std::bit_cast<std::uint64_t>(b.get<double>());
+  }
   if (!a.is_structured()) return a == b;
   if (a.size() != b.size()) return false;
   for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
