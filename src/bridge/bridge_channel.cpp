@@ -1,6 +1,6 @@
 #include "src/bridge/bridge_channel.hpp"
 
-#include "src/bridge/json_text.hpp"
+#include "src/bridge/page_json.hpp"
 
 namespace korvel::app {
 

@@ -1,10 +1,8 @@
 #include "src/shell/shell.hpp"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 #include <unistd.h>
 
 #include <gtk/gtk.h>
@@ -55,43 +53,14 @@ struct Window {
   WebKitApplicationInfo* app_info = nullptr;
 };
 
-// A command's name as the log may show it: the names of commands are short words of ASCII
-// letters, digits and "_:|-"; any other text of the page stays out of the log.
-std::string command_for_log(std::string_view name) {
-  const bool plain = !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](char c) {
-    return g_ascii_isalnum(c) || std::string_view("_:|-").find(c) != std::string_view::npos;
-  });
-  return plain ? "`" + std::string(name) + "`" : "a command whose name is not shown";
-}
-
 void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   auto* window = static_cast<Window*>(data);
   // Only the application's own page may call; anything else in the view is ignored.
   if (!is_application_uri(webkit_web_view_get_uri(window->view))) return;
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!jsc_value_is_string(value)) return;
-  // The page's bridge writes its calls with JSON.stringify, which escapes a lone surrogate: a
-  // text with a raw one is no call of the bridge, and what converts of it may look like one.
-  auto text = take_page_message(value);
-  if (!text) {
-    log::warn(log_target, "a bridge message that does not convert whole to UTF-8 was ignored");
-    return;
-  }
-  auto call = app::parse_page_call(std::string_view(text->data(), text->size()),
-                                   window->app->context.main_window().label);
-  text.reset();  // wiped before the call runs: the call holds what it needs
-  if (!call) {
-    log::warn(log_target, "a bridge message without a call id was ignored");
-    return;
-  }
-  if (call->lone_surrogates > 0) {
-    const bool one = call->lone_surrogates == 1;
-    log::warn(log_target, std::to_string(call->lone_surrogates) + (one ? " lone surrogate" : " lone surrogates") +
-                              " in a call of " + command_for_log(call->request.command) + (one ? " was" : " were") +
-                              " read as U+FFFD");
-  }
-  app::Reply reply(std::make_shared<app::ChannelReply>(window->services->channel_, call->id));
-  window->app->router->dispatch(std::move(call->request), std::move(reply));
+  receive_page_message(value, window->app->context.main_window().label, *window->app->router,
+                       window->services->channel_);
 }
 
 bool opens_outside(const char* uri) {
