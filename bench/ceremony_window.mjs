@@ -10,6 +10,7 @@
 //   node bench/ceremony_window.mjs --probe [--yields 200]     (how the page's turns are given)
 //   node bench/ceremony_window.mjs --idle 10 --steps none      (the web process waiting, below)
 //   node bench/ceremony_window.mjs --cores 2,3 ...             (the application on two cores)
+//   node bench/ceremony_window.mjs --mix 100000 --steps none --credentials 3   (a mix, below)
 //
 // What is timed: from the orchestrator's message written to the socket to the key file holding
 // the step's result, read by polling the file every 10 ms: for "generate", the N credentials
@@ -43,6 +44,19 @@
 // --cores LIST: the application, its web and network processes and all their threads are bound
 // to those cores (taskset) once the window is up; the bench, the driver, the display and the
 // orchestrator are not.
+//
+// --mix ROWS: after the steps (the key ceremony is finished with N credentials if the steps
+// did not finish it), the orchestrator's state turns to the result ceremony, with one contest's
+// card not yet finished, and for each run and mode the orchestrator asks for a mix of a board of
+// ROWS rows of width 1 (random cryptograms on the curve, made by korvel-bench, served on
+// loopback beside the orchestrator). Timed from the request written to the socket to the mixed
+// board and its proof received whole; beside it the CPU that the web process and the
+// application used meanwhile. With --idle, the result ceremony's view is measured waiting (in
+// place of the compute-keys view) as the compute-keys view is, with a task's toast up and its
+// board held back. The key ceremony the mix needs is quick with --credentials 3.
+//
+// Every "median" is the median of the runs: for an even number of runs, the mean of the two in
+// the middle.
 import { execFile, spawn } from 'node:child_process';
 import { randomUUID } from 'node:crypto';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
@@ -53,6 +67,7 @@ import { parseArgs, promisify } from 'node:util';
 
 import { applicationEnvironment } from '../tests/e2e/app_environment.js';
 import { startTestOrchestrator } from '../tests/test_orchestrator/server.js';
+import { FrontDoor } from '../tests/e2e/front_door.js';
 import { CURVES, ReferenceTrustee } from '../tests/e2e/trustees.js';
 import { Driver, sleep, until } from '../tests/e2e/webdriver.js';
 import { answerFileDialog, screenshot, waitForWindow } from '../tests/e2e/x_display.js';
@@ -78,6 +93,7 @@ const { values: options } = parseArgs({
     cores: { type: 'string' },
     try: { type: 'string', multiple: true, default: [] },
     env: { type: 'string', multiple: true, default: [] },
+    mix: { type: 'string', default: '0' },
   },
 });
 const curve = CURVES[options.curve];
@@ -86,7 +102,9 @@ const count = Number(options.credentials);
 const threshold = Number(options.threshold);
 const steps = options.steps === 'none' ? [] : options.steps.split(',');
 const modes = options.modes.split(',');
+const mixRows = Number(options.mix);
 if (!(count >= 1 && threshold >= 1 && threshold <= count)) throw new Error('need 1 <= --threshold <= --credentials');
+if (!(Number.isSafeInteger(mixRows) && mixRows >= 0)) throw new Error('--mix: a number of rows');
 if (!existsSync(options.app)) throw new Error(`no application at ${options.app} (--app)`);
 mkdirSync(options.out, { recursive: true });
 
@@ -187,23 +205,37 @@ async function bindToCores(cores) {
 
 // /proc counts CPU time in USER_HZ, which Linux fixes at 100 a second.
 const TICKS_PER_SECOND = 100;
+const idleMs = Number(options.idle) * 1000;
+
+// The median of the runs' figures: for an even number of them, the mean of the two in the middle.
+function median(list) {
+  const sorted = [...list].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 === 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
 const STILL_STYLE = '*, *::before, *::after { animation: none !important; transition: none !important; }';
+
+// The CPU time so far of the web process and of the application itself, with the moment it was
+// read; `coresSince(mark)`: the cores' worth of CPU that each has used since that mark.
+function cpuMark() {
+  const all = applicationProcesses();
+  const of = (name) => all.filter((entry) => entry.name.startsWith(name)).reduce((sum, entry) => sum + entry.ticks, 0);
+  return { at: performance.now(), web: of('WebKitWebProces'), app: of('application') };
+}
+
+function coresSince(mark) {
+  const now = cpuMark();
+  const elapsed = (now.at - mark.at) / 1000;
+  const cores = (name) => (now[name] - mark[name]) / TICKS_PER_SECOND / elapsed;
+  return { web: cores('web'), app: cores('app') };
+}
 
 // The cores' worth of CPU that the web process and the application itself use over `ms`, the page
 // left alone meanwhile.
 async function cpuOver(ms) {
-  const ticks = () => {
-    const all = applicationProcesses();
-    const of = (name) => all.filter((entry) => entry.name.startsWith(name)).reduce((sum, entry) => sum + entry.ticks, 0);
-    return { web: of('WebKitWebProces'), app: of('application') };
-  };
-  const before = ticks();
-  const start = performance.now();
+  const mark = cpuMark();
   await sleep(ms);
-  const after = ticks();
-  const elapsed = (performance.now() - start) / 1000;
-  const cores = (name) => (after[name] - before[name]) / TICKS_PER_SECOND / elapsed;
-  return { web: cores('web'), app: cores('app') };
+  return coresSince(mark);
 }
 
 // The page waiting as it is in `mode`: "shown", "minimised", or "still" (shown, with every
@@ -223,6 +255,9 @@ async function idleCpu(mode, ms, shot, css = mode === 'still' ? STILL_STYLE : nu
 // ---- the run
 
 let orchestrator;
+// The orchestrator's address as the application knows it: it serves the boards and takes the
+// results, and passes the rest to the test orchestrator.
+let frontDoor;
 let driver;
 let session;
 let home;
@@ -256,6 +291,8 @@ async function startApplication() {
   await startDisplay(home);
   const env = { ...applicationEnvironment(home), ...Object.fromEntries(options.env.map((entry) => entry.split(/=(.*)/s, 2))) };
   orchestrator = await startTestOrchestrator();
+  frontDoor = new FrontDoor(orchestrator.port);
+  await frontDoor.start();
   await orchestrator.addTrustee(OWN);
   await orchestrator.setFullState(OWN.cableToken, {
     orchestrator: { id: OWN.orchestratorId, workflowState: 'sign_up' },
@@ -299,7 +336,7 @@ const setWorkflowState = (workflowState) => orchestrator.transmit('CeremonyChann
 async function register() {
   await session.click('.ViewRoot a.btn-light');
   const invitation = Buffer.from(JSON.stringify({
-    token: 'registration-token-of-the-bench', orchestratorAuthority: orchestrator.url, curveName: options.curve,
+    token: 'registration-token-of-the-bench', orchestratorAuthority: frontDoor.url, curveName: options.curve,
   })).toString('base64');
   await session.type('#election_lump', invitation);
   await orchestrator.queueRegistrationAnswer({
@@ -394,9 +431,10 @@ async function ceremonyStart() {
   ownCredential = { uuid: OWN.uuid, publicKey: readKeyFile().publicKey, coefficients: publicCoefficients };
 }
 
-// One run of the steps in one mode; fresh other trustees each time, so that every run changes
-// the key file.
-async function runMode(mode) {
+// One run of the steps in one mode (the generation always, since the validation needs it, and
+// printed only when wanted); fresh other trustees each time, so that every run changes the key
+// file.
+async function runMode(mode, wanted = steps) {
   const others = Array.from({ length: count - 1 }, () => new ReferenceTrustee(randomUUID(), threshold, curve));
   const credentials = [ownCredential, ...others.map((other) => other.credential)];
   const sharesForOwn = others.map((other) => other.partialSecretsFor([ownCredential])[0]);
@@ -412,13 +450,13 @@ async function runMode(mode) {
   join(options.out, `generate-${mode}.png`));
   const { partialSecrets } = await nextAction('submit_partial_secrets', seen);
   const answeredAfter = performance.now() - generated.sent;
-  if (steps.includes('generate')) {
+  if (wanted.includes('generate')) {
     figures.generate = generated.ms;
     console.log(`  generate_partial_secrets, ${count} credentials: ${seconds(generated.ms)} `
       + `(answer ${partialSecrets.length} partial secrets after ${seconds(answeredAfter)}); ${describeLiveness(generated)}`);
   }
 
-  if (steps.includes('validate')) {
+  if (wanted.includes('validate')) {
     await setWorkflowState('validations');
     const shareBefore = readKeyFile().secretShare;
     const ownShares = [
@@ -434,6 +472,112 @@ async function runMode(mode) {
     console.log(`  validate_partial_secrets, ${count} shares: ${seconds(validated.ms)} `
       + `(answer ${validationResult} after ${seconds(performance.now() - validated.sent)}); ${describeLiveness(validated)}`);
   }
+  return figures;
+}
+
+// ---- a mix in the result ceremony's view
+
+// The election after its key ceremony, with a board: one closed round whose one contest's
+// result is being computed (its card not yet finished, this trustee among its mixers).
+function resultCeremonyState() {
+  const createdAt = new Date(Date.now() - 5 * 60000).toISOString();
+  return {
+    orchestrator: { id: OWN.orchestratorId, workflowState: 'ceremony_finished' },
+    trustees: [{ uuid: OWN.uuid, name: 'Trustee 1', connected: true }],
+    election: { id: 7, title: { en: 'Bench election' }, boardSlug: 'bench-election' },
+    contests: [{ id: 1, reference: 'mayor', title: { en: 'Mayor' }, resultMethod: 'majority', seats: 1 }],
+    votingRounds: [{ id: 1, reference: 'bench', title: { en: 'Bench round' }, status: 'closed', contestReferences: ['mayor'], createdAt }],
+    votingRoundReports: [{ id: 1, votingRoundReference: 'bench', status: 'mixing' }],
+    resultOrchestrators: [{ id: 1, contestReference: 'mayor', votingRoundReportId: 1, status: 'mixing', overallProgress: 0.2, createdAt }],
+    mixingPackages: [{ id: 11, resultOrchestratorId: 1, trusteeUUID: OWN.uuid, status: 'pending' }],
+    decryptionPackages: [],
+  };
+}
+
+async function toResultCeremony() {
+  if (!readKeyFile()?.electionPublicKey) {
+    console.log('the key ceremony, finished for the mix:');
+    await runMode('shown', ['validate']);
+  }
+  const state = resultCeremonyState();
+  await orchestrator.setFullState(OWN.cableToken, state);
+  await orchestrator.transmit('CeremonyChannel', OWN.cableToken, { type: 'full_update', state });
+  await session.waitFor('.ViewVotingRounds .KXCalculateResultContent', { limitMs: 60000 });
+}
+
+// A board of `rows` random cryptograms on the curve, as korvel-bench writes it.
+async function makeBoard(rows) {
+  const dir = mkdtempSync(join(tmpdir(), 'korvel-bench-board-'));
+  try {
+    await run(join(dirname(options.app), 'korvel-bench'),
+      ['reencrypt', '--curve', options.curve, '--rows', String(rows), '--width', '1', '--out', dir]);
+    return JSON.parse(readFileSync(join(dir, 'board.json'), 'utf8'));
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+let mixId = 500;
+
+// Asks for a mix of `board`; `finished()` resolves with the milliseconds from the request to the
+// mixed board received whole (a failure reported on the channel ends it too).
+async function requestMix(board, { held = false } = {}) {
+  const id = ++mixId;
+  const served = frontDoor.serveBoard(`/boards/mix-${id}`, board, { held });
+  const failures = (await actionsNamed('submit_mixing_failed')).length;
+  const sent = performance.now();
+  await trusteeChannel({ type: 'mix', package: { id, token: `mix-token-${id}`, cryptogramsUrl: served.url } });
+  const finished = async () => {
+    const submitted = () => frontDoor.submissions.find((entry) => entry.path === '/e2e/submit_mixing' && entry.body.package?.id === id);
+    await until(`the mixed board of ${id}`, async () => {
+      if (submitted()) return true;
+      const failed = (await actionsNamed('submit_mixing_failed'))[failures];
+      if (failed) throw new Error(`the mix failed: ${JSON.stringify(failed)}`);
+      return false;
+    }, { limitMs: 1800000, intervalMs: 20 });
+    const ms = performance.now() - sent;
+    frontDoor.submissions.length = 0;
+    return ms;
+  };
+  return { id, release: served.release, finished };
+}
+
+// The result ceremony's view waiting on a task whose board is held back: its toast and the
+// contest's card, nothing computing.
+async function idleOnMix(board) {
+  const held = await requestMix(board, { held: true });
+  await session.waitFor('.ToastMaster .toast');
+  const idle = { shown: [], minimised: [], still: [] };
+  for (let round = 0; round < Number(options.runs); round++) {
+    console.log(`the result ceremony's view, a task waiting on its board, run ${round + 1}:`);
+    for (const mode of Object.keys(idle)) idle[mode].push(await idleCpu(mode, idleMs, join(options.out, `idle-mix-${mode}.png`)));
+  }
+  held.release();
+  await held.finished();
+  await until('the toast to go', async () => !(await session.find('.ToastMaster .toast')));
+  return idle;
+}
+
+// One mix in `mode`: its time, and the CPU of the web process and the application meanwhile.
+async function timeMix(mode, board) {
+  await setMode(mode);
+  const before = await channelCounts();
+  const stopWatch = pageWatch();
+  const mark = cpuMark();
+  const mix = await requestMix(board);
+  // The screen once the toast's bar shows how far the mix is, to see what was measured.
+  let done = false;
+  const shot = mode === 'minimised' ? null : until('the bar of a running mix', async () => done
+    || (await session.find('.ToastMaster .progress-bar-striped') && (await screenshot(join(options.out, `mix-${mode}.png`)), true)),
+  { limitMs: 1800000, intervalMs: 500 }).catch(() => {});
+  const ms = await mix.finished().finally(() => { done = true; });
+  const used = coresSince(mark);
+  await shot;
+  const watched = await stopWatch();
+  const after = await channelCounts();
+  const figures = { ms, ...used };
+  console.log(`  mix of ${mixRows} rows: ${seconds(ms)}; web process ${used.web.toFixed(3)} core, application ${used.app.toFixed(3)} core; `
+    + describeLiveness({ watched, channel: { connections: after.connections - before.connections, subscriptions: after.subscriptions - before.subscriptions } }));
   return figures;
 }
 
@@ -504,12 +648,38 @@ async function probe() {
   for (const row of rows) console.log(row);
 }
 
+// The mixes, each mode in turn per run, and their medians side by side.
+async function mixes() {
+  console.log(`\na board of ${mixRows} rows (korvel-bench):`);
+  const board = await makeBoard(mixRows);
+  await toResultCeremony();
+  const idle = idleMs > 0 ? await idleOnMix(board.slice(0, 10)) : null;
+  const results = Object.fromEntries(modes.map((mode) => [mode, []]));
+  for (let round = 0; round < Number(options.runs); round++) {
+    for (const mode of modes) {
+      console.log(`mix ${mode}, run ${round + 1}:`);
+      results[mode].push(await timeMix(mode, board));
+    }
+  }
+  if (idle) {
+    console.log(`\nwaiting on the result ceremony's view, a task's board held back (median of ${options.runs}, cores of CPU):`);
+    for (const [mode, list] of Object.entries(idle)) {
+      console.log(`  ${mode}: web process ${median(list.map((used) => used.web)).toFixed(3)}, application ${median(list.map((used) => used.app)).toFixed(3)}`);
+    }
+  }
+  const of = (mode, name) => median(results[mode].map((figures) => figures[name]));
+  console.log(`\n${options.curve}, a mix of ${mixRows} rows in the result ceremony's view (median of ${options.runs}):`);
+  console.log(`  | | ${modes.join(' | ')} |${modes.length === 2 ? ` ${modes[0]} / ${modes[1]} |` : ''}`);
+  for (const [label, name, show] of [['mix', 'ms', seconds], ['web process (cores)', 'web', (v) => v.toFixed(3)], ['application (cores)', 'app', (v) => v.toFixed(2)]]) {
+    const ratio = modes.length === 2 ? ` ${(of(modes[0], name) / of(modes[1], name)).toFixed(2)} |` : '';
+    console.log(`  | ${label} | ${modes.map((mode) => show(of(mode, name))).join(' | ')} |${ratio}`);
+  }
+}
+
 try {
-  console.log(`${options.app}; ${options.curve}, ${count} credentials, threshold ${threshold}`);
+  console.log(`${options.app}; ${options.curve}, ${count} credentials, threshold ${threshold}${mixRows > 0 ? `, a mix of ${mixRows} rows` : ''}`);
   await startApplication();
   if (options.cores) await bindToCores(options.cores);
-  const idleMs = Number(options.idle) * 1000;
-  const median = (list) => [...list].sort((a, b) => a - b)[Math.floor((list.length - 1) / 2)];
   if (options.probe) {
     await probe();
   } else {
@@ -519,7 +689,7 @@ try {
     }
     await register();
     await ceremonyStart();
-    if (idleMs > 0) {
+    if (idleMs > 0 && mixRows === 0) {
       const cards = await session.findAll('.StatusCard [role="status"]');
       const idle = { shown: [], minimised: [], still: [] };
       for (let round = 0; round < Number(options.runs); round++) {
@@ -549,10 +719,12 @@ try {
         ? ` ratio minimised/shown ${(byMode.minimised / byMode.shown).toFixed(2)}, shown/minimised ${(byMode.shown / byMode.minimised).toFixed(2)}` : '';
       console.log(`  ${step}: ${modes.map((mode) => `${mode} ${seconds(byMode[mode])}`).join(', ')}${ratio}`);
     }
+    if (mixRows > 0) await mixes();
   }
 } finally {
   await session?.end().catch(() => {});
   await driver?.stop();
+  await frontDoor?.stop();
   await orchestrator?.close();
   await stopStarted();
   if (home) rmSync(home, { recursive: true, force: true, maxRetries: 5 });

@@ -4,7 +4,8 @@
 #
 #   bench/goals.sh [BIN_DIR] [ROWS] [RUNS]     (defaults: build/bin, 10000, 3)
 #
-# Each figure is the run of median wall time among RUNS: on a shared virtual machine one run
+# Each figure is the run of median wall time among RUNS (of an even number of runs, the slower of
+# the two in the middle: a figure of one run, not their mean): on a shared virtual machine one run
 # can land on a slower virtual processor or beside another job.
 # Width 1, eight threads unless the column says otherwise; wall seconds, with cpu seconds in
 # brackets (on a shared machine the wall times at eight threads say more about the other jobs

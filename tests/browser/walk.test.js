@@ -186,26 +186,53 @@ async function assertStepProgressFits(page, locale) {
 }
 
 // Where WebKit composites in software, every change of any animation redraws the whole window
-// (tens of milliseconds of processor time at the window's first size). The moments within a few
-// seconds at which the endless animations of the page as it stands change what they draw: an
-// animation that eases smoothly changes at every frame (Infinity).
+// (tens of milliseconds of processor time at the window's first size). The moments within the
+// next few seconds at which the endless animations of the page as it stands change what they
+// draw: each stepped segment between two keyframes may change at the ends of its steps, in
+// either direction of an alternating animation; one that eases smoothly changes at every frame
+// (Infinity). Animations that step at the same moments cost one redraw.
 async function endlessAnimationChanges(page, seconds) {
   return page.evaluate((span) => {
+    const now = document.timeline.currentTime;
+    const end = now + span * 1000;
     const moments = new Set();
+    const names = new Set();
+    const timings = new Set();
     for (const animation of document.getAnimations()) {
       const timing = animation.effect.getComputedTiming();
       if (timing.iterations !== Infinity) continue;
-      const easings = animation.effect.getKeyframes().map((frame) => frame.easing);
-      const steps = easings.map((easing) => /^steps\((\d+)/.exec(easing)?.[1]).map(Number);
-      if (steps.some((count) => !(count > 0))) return { perSecond: Infinity, easings };
-      const changes = Math.max(...steps);
-      const start = (animation.startTime ?? 0) + timing.delay;
-      for (let at = start; at < span * 1000; at += timing.duration / changes) {
-        if (at >= 0) moments.add(Math.round(at));
+      const name = animation.animationName ?? animation.id;
+      names.add(name);
+      const { target, pseudoElement } = animation.effect;
+      timings.add(`${name} of .${target?.classList[0]}${pseudoElement ?? ''}: from ${Math.round(animation.startTime)} ms, delay ${timing.delay} ms, ${timing.duration} ms a turn`);
+      const frames = animation.effect.getKeyframes();
+      const offsets = new Set();
+      for (let i = 0; i + 1 < frames.length; i++) {
+        const { computedOffset: from, easing } = frames[i];
+        const to = frames[i + 1].computedOffset;
+        const steps = easing.startsWith('step-') ? 1 : Number(/^steps\((\d+)/.exec(easing)?.[1]);
+        if (!(steps > 0) || timing.easing !== 'linear') return { perSecond: Infinity, name, easing, timing: timing.easing };
+        for (let step = 0; step <= steps; step++) offsets.add(from + ((to - from) * step) / steps);
+      }
+      const within = timing.direction === 'normal' ? [...offsets] : [...offsets, ...[...offsets].map((offset) => 1 - offset)];
+      const start = (animation.startTime ?? now) + timing.delay;
+      for (let iteration = Math.max(0, Math.floor((now - start) / timing.duration)); start + iteration * timing.duration < end; iteration++) {
+        for (const offset of within) {
+          const at = start + (iteration + offset) * timing.duration;
+          if (at >= now && at < end) moments.add(Math.round(at));
+        }
       }
     }
-    return { perSecond: moments.size / span };
+    return { perSecond: moments.size / span, animations: [...names], timings: [...timings] };
   }, seconds);
+}
+
+// A trustee may wait on these views for hours: their endless animations redraw the window twice
+// a second at most. `expected`: the animations that must be among them.
+async function assertRedrawsRarely(page, view, expected) {
+  const changes = await endlessAnimationChanges(page, 6);
+  assert.ok(changes.perSecond <= 2, `${view} redraws ${JSON.stringify(changes)} times a second`);
+  for (const name of expected) assert.ok(changes.animations?.includes(name), `${view} animates ${JSON.stringify(changes)}`);
 }
 
 const texts = (page, selector) => page.$$eval(selector, (nodes) => nodes.map((node) => node.textContent.trim()));
@@ -289,9 +316,7 @@ describe('a walk through the views', () => {
       assert.equal(await page.locator('.StatusCard .StatusCard--success').count(), 1);
       assert.equal(await page.locator('.StatusCard [role="status"]').count(), 2);
       await shootInLocales(app, 'compute-keys', ['ar']);
-      // A trustee may wait here for hours: its spinners redraw the window twice a second at most.
-      const changes = await endlessAnimationChanges(page, 6);
-      assert.ok(changes.perSecond <= 2, `the waiting view redraws ${JSON.stringify(changes)} times a second`);
+      await assertRedrawsRarely(page, 'the compute-keys view', ['spinner-border']);
       await page.setViewportSize(SMALLEST_WINDOW);
       await shootInLocales(app, 'compute-keys-smallest', OTHER_LOCALES, (locale) => assertSidebarFits(page, locale));
       await page.setViewportSize(WINDOW.viewport);
@@ -383,6 +408,7 @@ describe('a walk through the views', () => {
       assert.deepEqual(await texts(page, '.KXCalculateResultContent--mixes .KXCalculateResultContent--value'), ['2/2', '1/2']);
       assert.deepEqual(await texts(page, '.KXCalculateResultContent--decryptions .KXCalculateResultContent--value'), ['1/2', '0/3']);
       await shootInLocales(app, 'voting-rounds-computing', ['ar']);
+      await assertRedrawsRarely(page, 'the cards of results being computed', ['KXWaitingDots--blink']);
       await page.setViewportSize(SMALLEST_WINDOW);
       await shootInLocales(app, 'voting-rounds-computing-smallest', OTHER_LOCALES, (locale) => assertSidebarFits(page, locale));
       await page.setViewportSize(WINDOW.viewport);
@@ -398,9 +424,16 @@ describe('a walk through the views', () => {
       await waitForTexts(page, '.ToastMaster .ToastMaster--progress-text', ['02:05', 'Waiting']);
       assert.equal(await page.locator('.ToastMaster .toast').count(), 3);
       await shootInLocales(app, 'voting-rounds-tasks', ['de']);
+      await assertRedrawsRarely(page, 'the running tasks', ['KXWaitingDots--blink', 'progress-bar-stripes', 'progress-bar-loading']);
       await page.setViewportSize(SMALLEST_WINDOW);
       await shootInLocales(app, 'voting-rounds-tasks-smallest', OTHER_LOCALES);
       await page.setViewportSize(WINDOW.viewport);
+      // The decryption, the newer task, reports a position of its own: its toast goes first, and
+      // the toasts trade places in the page, which starts their animations anew.
+      await progress(502, 'decrypting', { length: 1200, position: 300, eta: 30, message: 'partially_decrypt/decrypting' });
+      await waitForTexts(page, '.ToastMaster .ToastMaster--title', ['Decrypting', 'Mixing']);
+      await shoot(app, 'voting-rounds-tasks-reordered');
+      await assertRedrawsRarely(page, 'the running tasks, reordered', ['KXWaitingDots--blink', 'progress-bar-stripes']);
 
       // One task ends, and a result orchestrator finishes.
       await progress(501, 'mixing', { length: 1200, position: 1200, eta: 0, message: 'task_complete' });

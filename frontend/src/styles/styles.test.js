@@ -106,7 +106,7 @@ describe('the kit', () => {
   test.each([
     ['the large spinner is half again the normal one', /\.spinner-border\.spinner-border-lg[^{]*{\s*--bs-spinner-width: 3rem;\s*--bs-spinner-height: 3rem;/],
     ['step lines', /\.KXVerticalStep--line\s*{\s*width: 0\.125rem;\s*margin-inline-start: 0\.925rem;/],
-    ['waiting dots blink in turn', /\.KXWaitingDots::after\s*{\s*left: 8px;\s*animation-delay: 0\.5s;/],
+    ['waiting dots blink in turn', /\.KXWaitingDots::after\s*{\s*left: 8px;\s*animation-delay: -1s;/],
     ['faded result colours', /\.bg-success-faded\s*{\s*background-color: rgba\(var\(--bs-success-rgb\), 0\.2\) !important;/],
     ['icons are sized by the icon library', /\.svg-inline--fa\s*{/],
   ])('%s', (_, pattern) => {

@@ -1,5 +1,6 @@
-import { describe, expect, test } from 'vitest';
+import { afterEach, describe, expect, test, vi } from 'vitest';
 import { acronym } from './acronym.js';
+import { delayToStep, STEP_MS } from './animation_phase.js';
 import { contrastTextColor } from './contrast_text_color.js';
 import { findIcon, iconKey, iconNames } from './icons.js';
 import { comparativeFigureText, percentageOf, roundTo2 } from './numbers.js';
@@ -145,5 +146,34 @@ describe('option pictures', () => {
     [undefined, false],
   ])('%s shown: %s', (source, shown) => {
     expect(isDisplayableImage(source)).toBe(shown);
+  });
+});
+
+describe('delayToStep', () => {
+  afterEach(() => vi.unstubAllGlobals());
+
+  // The document timeline's time now, the change's own delay, the delay to its step.
+  test.each([
+    ['a change due now, between steps: the next step', 1200, 0, 300],
+    ['a change due now, on a step: at once', 1500, 0, 0],
+    ['a second from between steps: the nearest step', 1200, 1000, 800],
+    ['a second from a timer a little late: a second after its step', 1530, 1000, 970],
+    ['a second from a timer a little early: a second after its step', 1480, 1000, 1020],
+    ['a second from half past a step: the later step', 1250, 1000, 1250],
+    ['a short delay whose nearest step has passed: the next step', 1100, 100, 400],
+  ])('%s', (_, now, ms, expected) => {
+    vi.stubGlobal('document', { timeline: { currentTime: now } });
+    expect(delayToStep(ms)).toBe(expected);
+    expect((now + delayToStep(ms)) % STEP_MS).toBe(0);
+  });
+
+  test.each([
+    ['no document', undefined],
+    ['no timeline', {}],
+    ['a timeline without a time', { timeline: { currentTime: null } }],
+  ])('%s: the change keeps its own delay', (_, document) => {
+    vi.stubGlobal('document', document);
+    expect(delayToStep(1000)).toBe(1000);
+    expect(delayToStep()).toBe(0);
   });
 });

@@ -28,7 +28,15 @@ beforeEach(() => {
 });
 afterEach(() => {
   vi.useRealTimers();
+  delete document.timeline;
 });
+
+// A document timeline (which jsdom lacks) that reads `at` ms now and runs with the fake timers:
+// the page's stepped animations change on its multiples of 500 ms.
+function stubTimeline(at) {
+  const origin = Date.now() - at;
+  Object.defineProperty(document, 'timeline', { configurable: true, value: { get currentTime() { return Date.now() - origin; } } });
+}
 
 function render(component, props = {}) {
   return mount(component, { props, global: { plugins: [pinia, i18n, [KXPlugin, i18n]] } });
@@ -169,6 +177,27 @@ describe('ResultOrchestrator', () => {
     vi.advanceTimersByTime(5000);
     await nextTick();
     expect(elapsed()).toBe('01:01:06');
+    expect(vi.getTimerCount()).toBe(0);
+  });
+
+  test("each second's tick lands on a step of the page's animations", async () => {
+    vi.useFakeTimers({ now: NOW });
+    stubTimeline(1200);
+    const wrapper = renderCard({ ...base, createdAt: minutes(-1) });
+    const elapsed = () => wrapper.findComponent({ name: 'KXCalculateResultContent' }).props('elapsed');
+    // Set up at 1.2 s: the first tick at 2 s, the steps' moment nearest to a second later.
+    vi.advanceTimersByTime(799);
+    await nextTick();
+    expect(elapsed()).toBe('00:00:00');
+    vi.advanceTimersByTime(1);
+    await nextTick();
+    expect(elapsed()).toBe('00:01:00');
+    for (const [ms, shown] of [[999, '00:01:00'], [1, '00:01:01'], [1000, '00:01:02']]) {
+      vi.advanceTimersByTime(ms);
+      await nextTick();
+      expect(elapsed()).toBe(shown);
+    }
+    wrapper.unmount();
     expect(vi.getTimerCount()).toBe(0);
   });
 
@@ -319,6 +348,46 @@ describe('ToastMaster', () => {
     expect(wrapper.find('[role="progressbar"]').attributes('aria-label')).toBe('Task progress');
     expect(wrapper.find('.ToastMaster--progress-text').text()).toBe(messages.it.toasts.waiting);
     expect(wrapper.find('.ToastMaster--title').text()).toBe(messages.it.toasts.progress.mixing);
+  });
+
+  test("a task's report is drawn at the next step of the page's animations, a new task and a new phase at once", async () => {
+    vi.useFakeTimers({ now: NOW });
+    stubTimeline(1200);
+    const store = useResultsStore();
+    store.tasks = [task('a', 'mixing', { message: 'mix/mixing', length: 10, position: 4, eta: 65 })];
+    const wrapper = render(ToastMaster);
+    const shown = () => wrapper.findAll('.toast').map((toast) => [
+      toast.find('.ToastMaster--progress-text').text(),
+      toast.find('.progress-bar-striped').exists() ? toast.find('.progress-bar-striped').element.style.width : 'sliding',
+    ]);
+    expect(shown()).toEqual([['01:05', '40%']]);
+    // Two reports before the step at 1.5 s: the later one is drawn there.
+    Object.assign(store.tasks[0].progress, { position: 5, eta: 64 });
+    await nextTick();
+    vi.advanceTimersByTime(200);
+    Object.assign(store.tasks[0].progress, { position: 6, eta: 63 });
+    await nextTick();
+    vi.advanceTimersByTime(99);
+    await nextTick();
+    expect(shown()).toEqual([['01:05', '40%']]);
+    vi.advanceTimersByTime(1);
+    await nextTick();
+    expect(shown()).toEqual([['01:03', '60%']]);
+    // A new task shows at once, with the others as they stand.
+    vi.advanceTimersByTime(100);
+    Object.assign(store.tasks[0].progress, { position: 7, eta: 62 });
+    store.tasks.push(task('b', 'decrypting', {}));
+    await nextTick();
+    expect(shown()).toEqual([['01:02', '70%'], ['Waiting', 'sliding']]);
+    // So does a task's next phase, the last one a moment before its toast leaves.
+    for (const [message, text] of [['mix/proving', '01:01'], ['task_complete', 'Completed']]) {
+      vi.advanceTimersByTime(100);
+      Object.assign(store.tasks[0].progress, { message, eta: 61 });
+      await nextTick();
+      expect(shown()[0][0]).toBe(text);
+    }
+    wrapper.unmount();
+    expect(vi.getTimerCount()).toBe(0);
   });
 
   test('no task, no toast', () => {
