@@ -81,6 +81,7 @@ export async function answerFileDialog(title, path, { saving, before = async () 
     const text = await selectedField(id, title, path);
     if (text === path) break;
     held.push(text);
+    console.log(`The field of "${title}" held ${JSON.stringify(text)}, not ${JSON.stringify(path)}: typed again`);
     if (held.length === TYPING_ATTEMPTS) {
       throw new Error(`The field of "${title}" did not take ${JSON.stringify(path)}; it held ${JSON.stringify(held)}`);
     }
