@@ -45,6 +45,7 @@ const THRESHOLD = 2;
 // Longer than the channel client's stale threshold (6 s) and the longest interval of its checks
 // (12 s), so that a check is due while the window is held.
 const PAGE_HOLD_MS = 15000;
+const DIALOG_CLICK_AGAIN_MS = 8000;
 const ELECTION = { id: 7, title: { en: 'Municipal council election', ar: 'انتخابات المجلس البلدي' } };
 
 const toWire = ({ fromTrusteeUUID, toTrusteeUUID, cryptogram }) => ({ fromTrusteeId: fromTrusteeUUID, toTrusteeId: toTrusteeUUID, cryptogram });
@@ -159,14 +160,16 @@ describe('a trustee through the real window', { timeout: 1500000 }, () => {
   }
 
   // A click that should open a file dialog; clicked again while none shows (a click that lands
-  // during a view's entrance transition can miss; the buttons ignore a click while they wait).
+  // during a view's entrance transition can miss; the buttons ignore a click while they wait),
+  // for as long as anything that must come.
   async function openDialog(title, press) {
-    for (let attempt = 1; ; attempt++) {
+    const deadline = Date.now() + HANG_LIMIT_MS;
+    for (;;) {
       await press();
       try {
-        return await waitForWindow(title, { limitMs: 8000 });
+        return await waitForWindow(title, { limitMs: DIALOG_CLICK_AGAIN_MS });
       } catch (error) {
-        if (attempt === 4) throw error;
+        if (Date.now() > deadline) throw error;
       }
     }
   }
