@@ -11,7 +11,7 @@ debian_packages=(
   libbrotli-dev libminizip-dev zlib1g-dev brotli libxml2-dev
   libgtest-dev libgmock-dev
   libsecp256k1-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth dbus-x11 x11-utils xdotool imagemagick openbox
+  libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth dbus-x11 x11-utils xdotool xclip imagemagick openbox
   chromium
   ruby-actioncable puma
   python3 openssl

@@ -5,11 +5,14 @@
 // independent code.
 //
 //   KORVEL_APP      the application to start
-//   KORVEL_E2E_OUT  where the screenshots go (each step in English and in Arabic)
+//   KORVEL_E2E_OUT  where the screenshots go (each step in English and in Arabic), and beside
+//                   them the application's log and standard error and the test orchestrator's log
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import {
+  copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync,
+} from 'node:fs';
+import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
@@ -39,6 +42,10 @@ const mv = new MixVerifier(v);
 const OWN = { uuid: '3f2b8c1e-7d4a-4e9b-a1c6-5b8d2e7f9a10', orchestratorId: 41, cableToken: 'cable-token-of-trustee-41' };
 const OTHER_UUIDS = ['6fa459ea-ee8a-4ca4-894e-db77e160355e', '9c858901-8a57-4791-81fe-4c455b099bc9'];
 const THRESHOLD = 2;
+// Longer than the channel client's stale threshold (6 s) and the longest interval of its checks
+// (12 s), so that a check is due while the window is held.
+const PAGE_HOLD_MS = 15000;
+const DIALOG_CLICK_AGAIN_MS = 8000;
 const ELECTION = { id: 7, title: { en: 'Municipal council election', ar: 'انتخابات المجلس البلدي' } };
 
 const toWire = ({ fromTrusteeUUID, toTrusteeUUID, cryptogram }) => ({ fromTrusteeId: fromTrusteeUUID, toTrusteeId: toTrusteeUUID, cryptogram });
@@ -61,9 +68,14 @@ describe('a trustee through the real window', { timeout: 1500000 }, () => {
 
   const trusteeChannel = (message) => orchestrator.transmit('TrusteeChannel', OWN.cableToken, message);
   const ceremonyChannel = (message) => orchestrator.transmit('CeremonyChannel', OWN.cableToken, message);
-  const setWorkflowState = (workflowState) => ceremonyChannel({
-    type: 'update_item', path: { type: 'orchestrator', id: OWN.orchestratorId }, changes: { workflowState },
-  });
+  // The state a subscription gets is the one the orchestrator is in: a window that subscribes
+  // again (its connection taken for stale on a busy machine, say) must not be sent back.
+  const setWorkflowState = async (workflowState) => {
+    await orchestrator.setFullState(OWN.cableToken, fullState(workflowState));
+    await ceremonyChannel({
+      type: 'update_item', path: { type: 'orchestrator', id: OWN.orchestratorId }, changes: { workflowState },
+    });
+  };
   const fullState = (workflowState) => ({
     orchestrator: { id: OWN.orchestratorId, workflowState },
     trustees: [OWN.uuid, ...OTHER_UUIDS].map((uuid, i) => ({ uuid, name: `Trustee ${i + 1}`, connected: true })),
@@ -148,14 +160,16 @@ describe('a trustee through the real window', { timeout: 1500000 }, () => {
   }
 
   // A click that should open a file dialog; clicked again while none shows (a click that lands
-  // during a view's entrance transition can miss; the buttons ignore a click while they wait).
+  // during a view's entrance transition can miss; the buttons ignore a click while they wait),
+  // for as long as anything that must come.
   async function openDialog(title, press) {
-    for (let attempt = 1; ; attempt++) {
+    const deadline = Date.now() + HANG_LIMIT_MS;
+    for (;;) {
       await press();
       try {
-        return await waitForWindow(title, { limitMs: 8000 });
+        return await waitForWindow(title, { limitMs: DIALOG_CLICK_AGAIN_MS });
       } catch (error) {
-        if (attempt === 4) throw error;
+        if (Date.now() > deadline) throw error;
       }
     }
   }
@@ -180,6 +194,44 @@ describe('a trustee through the real window', { timeout: 1500000 }, () => {
 
   const readKeyFile = () => JSON.parse(readFileSync(keyFile, 'utf8'));
   const logDir = () => join(home, 'data', IDENTIFIER, 'logs');
+
+  // ---- what the programs said
+
+  const ORCHESTRATOR_LOG = join(OUT, 'test-orchestrator.log');
+  const APPLICATION_STDERR = join(OUT, 'application-stderr.log');
+  const KEPT_LOG_PREFIX = 'application-';
+
+  // The application's log files and its standard error, copied beside the screenshots (the
+  // test orchestrator writes its log there itself). Returns the files.
+  function keepLogs() {
+    const kept = [ORCHESTRATOR_LOG];
+    if (driver) {
+      writeFileSync(APPLICATION_STDERR, driver.stderr);
+      kept.push(APPLICATION_STDERR);
+    }
+    if (home && existsSync(logDir())) {
+      for (const file of readdirSync(logDir()).filter((name) => name.endsWith('.log'))) {
+        const copy = join(OUT, `${KEPT_LOG_PREFIX}${file}`);
+        copyFileSync(join(logDir(), file), copy);
+        kept.push(copy);
+      }
+    }
+    return kept.filter((file) => existsSync(file));
+  }
+
+  const tail = (file, lines = 40) => readFileSync(file, 'utf8').trimEnd().split('\n').slice(-lines).join('\n');
+
+  // A step of the road that, when it fails, shows the end of every log and where they are.
+  const step = (name, body) => test(name, async () => {
+    try {
+      await body();
+    } catch (error) {
+      const kept = keepLogs();
+      console.error(`"${name}" failed (load ${loadavg().map((l) => l.toFixed(1)).join(', ')}); the logs:`);
+      for (const file of kept) console.error(`---- ${file}, its end:\n${tail(file)}`);
+      throw error;
+    }
+  });
 
   // ---- boards
 
@@ -322,13 +374,13 @@ describe('a trustee through the real window', { timeout: 1500000 }, () => {
   before(async () => {
     assert.ok(APP, 'KORVEL_APP names the application');
     mkdirSync(OUT, { recursive: true });
-    for (const file of readdirSync(OUT)) if (file.endsWith('.png')) rmSync(join(OUT, file));
+    for (const file of readdirSync(OUT)) if (/\.(png|log)$/.test(file)) rmSync(join(OUT, file));
     home = mkdtempSync(join(tmpdir(), 'korvel-e2e-home-'));
     for (const folder of ['Desktop', 'keys', 'exports']) mkdirSync(join(home, folder));
     keyFile = join(home, 'keys', 'trustee-41.trustee-key');
     env = applicationEnvironment(home);
     mkdirSync(env.XDG_RUNTIME_DIR, { mode: 0o700 });
-    orchestrator = await startTestOrchestrator();
+    orchestrator = await startTestOrchestrator({ logFile: ORCHESTRATOR_LOG });
     frontDoor = new FrontDoor(orchestrator.port);
     await frontDoor.start();
     await orchestrator.addTrustee(OWN);
@@ -338,6 +390,9 @@ describe('a trustee through the real window', { timeout: 1500000 }, () => {
   });
 
   after(async () => {
+    keepLogs();
+    console.log(`The application started in ${driver?.startTimes.map((ms) => `${(ms / 1000).toFixed(1)} s`).join(' and ')}; `
+      + `load at the end ${loadavg().map((l) => l.toFixed(1)).join(', ')}; the logs are in ${OUT}`);
     await session?.end().catch(() => {});
     await driver?.stop();
     await frontDoor?.stop();
@@ -345,7 +400,7 @@ describe('a trustee through the real window', { timeout: 1500000 }, () => {
     if (home) rmSync(home, { recursive: true, force: true, maxRetries: 5 });
   });
 
-  test('registers with an invitation code and computes the election key with two independent trustees', async () => {
+  step('registers with an invitation code and computes the election key with two independent trustees', async () => {
     await capture('1-start');
     await session.click('.ViewRoot a.btn-light');
     const invitation = Buffer.from(JSON.stringify({
@@ -402,7 +457,9 @@ describe('a trustee through the real window', { timeout: 1500000 }, () => {
       partialSecrets.find((entry) => entry.toTrusteeId === OWN.uuid),
       ...others.map((other) => toWire(other.partialSecretsFor([credentials[0]])[0])),
     ];
-    await trusteeChannel({ type: 'validate_partial_secrets', partialSecrets: ownShares });
+    // Sent while the window is held as a busy machine holds it, for longer than the channel client
+    // waits for a sign of life: the window answers once it gets its turns again.
+    await session.holdPage(PAGE_HOLD_MS, () => trusteeChannel({ type: 'validate_partial_secrets', partialSecrets: ownShares }));
     const { validationResult } = await action('submit_validation_result');
     assert.equal(validationResult, true);
 
@@ -419,7 +476,7 @@ describe('a trustee through the real window', { timeout: 1500000 }, () => {
     await capture('1-ceremony-finished');
   });
 
-  test('mixes a board on request, with progress, a proof and a signature that verify, and a task toast', async () => {
+  step('mixes a board on request, with progress, a proof and a signature that verify, and a task toast', async () => {
     const mix = await serveMix(21, { held: true });
     await until('the board request', () => frontDoor.boardRequests.some((r) => r.path === '/boards/mix-21'));
     await until('the task toast', toastShown);
@@ -432,12 +489,12 @@ describe('a trustee through the real window', { timeout: 1500000 }, () => {
     await capture('2-mix-done');
   });
 
-  test('decrypts a board on request, with a batched proof that verifies', async () => {
+  step('decrypts a board on request, with a batched proof that verifies', async () => {
     await checkDecrypt(22, await serveDecrypt(22));
     await capture('3-decrypt-done');
   });
 
-  test('closes, reconnects with the key file as the same trustee, and serves the next request', async () => {
+  step('closes, reconnects with the key file as the same trustee, and serves the next request', async () => {
     await orchestrator.setFullState(OWN.cableToken, fullState('ceremony_finished'));
     await session.click('#actions_bar .btn-brand-dark');
     await waitForNoWindow(WINDOW_TITLE);
@@ -462,7 +519,7 @@ describe('a trustee through the real window', { timeout: 1500000 }, () => {
     await capture('4-reconnected');
   });
 
-  test('exports the logs with the state dump, and no secret of the key file in either', async () => {
+  step('exports the logs with the state dump, and no secret of the key file in either', async () => {
     const archive = join(home, 'exports', 'support-logs.zip');
     // The version label answers a double-click with the export.
     await openDialog('Save File', () => doubleClick('small.user-select-none'));
@@ -495,7 +552,7 @@ describe('a trustee through the real window', { timeout: 1500000 }, () => {
     }
   });
 
-  test("rides out the orchestrator's restart between requests and serves the next request", async () => {
+  step("rides out the orchestrator's restart between requests and serves the next request", async () => {
     // The connection alert covers the language menu, so each language gets its own outage.
     for (const language of ['ar', 'en']) {
       await chooseLanguage(language);
@@ -510,7 +567,7 @@ describe('a trustee through the real window', { timeout: 1500000 }, () => {
     await checkDecrypt(24, await serveDecrypt(24));
   });
 
-  test('shows a refused subscription and logs it as one line, in the place that reported it', async () => {
+  step('shows a refused subscription and logs it as one line, in the place that reported it', async () => {
     // Known now under another orchestrator's id, the trustee is refused the ceremony channel
     // when the window subscribes again after the restart.
     await orchestrator.addTrustee({ ...OWN, orchestratorId: OWN.orchestratorId + 1 });

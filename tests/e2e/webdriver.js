@@ -5,7 +5,6 @@ import { spawn } from 'node:child_process';
 import { readFileSync, readdirSync, readlinkSync } from 'node:fs';
 
 export const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
-const DRIVER_START_LIMIT_MS = 20000;
 const PORT_ATTEMPTS = 5;
 const COMMAND_LIMIT_MS = 60000;
 
@@ -88,6 +87,8 @@ export class Driver {
   #env;
   #stderr = '';
   #applications = new Set();
+  // How long each session took from the application's start to the driver's page, in ms.
+  startTimes = [];
 
   constructor(child, port, env) {
     this.#child = child;
@@ -112,10 +113,9 @@ export class Driver {
       try {
         const state = await until(`the WebDriver to listen on port ${port}`,
           () => (exited() && 'exited') || (listensOn(child.pid, port) && 'listening'),
-          { limitMs: DRIVER_START_LIMIT_MS, intervalMs: 50 });
+          { intervalMs: 50 });
         if (state === 'listening') {
-          await until('the WebDriver to answer', async () => (await fetch(`${driver.url}/status`)).ok,
-            { limitMs: DRIVER_START_LIMIT_MS });
+          await until('the WebDriver to answer', async () => (await fetch(`${driver.url}/status`)).ok);
           return driver;
         }
       } catch (error) {
@@ -133,10 +133,10 @@ export class Driver {
   }
 
   // Every command is bounded: a driver that never answers fails the step instead of the run.
-  async request(method, path, body) {
+  async request(method, path, body, { limitMs = COMMAND_LIMIT_MS } = {}) {
     const response = await fetch(`${this.url}${path}`, {
       method,
-      signal: AbortSignal.timeout(COMMAND_LIMIT_MS),
+      signal: AbortSignal.timeout(limitMs),
       headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
       body: body === undefined ? undefined : JSON.stringify(body),
     });
@@ -151,6 +151,9 @@ export class Driver {
   // another process can take first; so the driver is sent to the inspector only once the
   // application itself listens there, and an application that could not bind it is started
   // again on another port. It runs with the driver's environment, as the driver would start it.
+  // Its start is waited for as long as anything that must come: beside other CI runs it has
+  // taken 37 s to listen where it takes one alone. An application that ends before it listens
+  // is no busy port: that fails at once, with what it printed.
   async newSession(binary) {
     const refused = [];
     for (let attempt = 1; attempt <= PORT_ATTEMPTS; attempt++) {
@@ -165,24 +168,28 @@ export class Driver {
       application.stderr.on('data', (chunk) => { stderr += chunk; this.#stderr += chunk; });
       application.stdout.on('data', () => {});
       application.once('error', (error) => { stderr += error.message; });
-      const state = await until(`the application's inspector to listen on port ${port}`, () => {
-        if (application.exitCode !== null || application.signalCode !== null) return 'exited';
-        if (stderr.includes('Failed to start remote inspector server')) return 'unbound';
-        return listensOn(application.pid, port) && 'listening';
-      }, { limitMs: DRIVER_START_LIMIT_MS, intervalMs: 50 }).catch((error) => error);
+      const started = Date.now();
+      const state = await until(`the application's inspector to listen on port ${port}`,
+        () => inspectorState(application, port, stderr), { intervalMs: 50 }).catch((error) => error);
       if (state === 'listening') {
         try {
+          // The driver then connects to the inspector and opens the page: as slow as the start.
           const value = await this.request('POST', '/session', {
             capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { targetAddress: `127.0.0.1:${port}` } } },
-          });
+          }, { limitMs: HANG_LIMIT_MS });
+          this.startTimes.push(Date.now() - started);
           return new Session(this, value.sessionId, application);
         } catch (error) {
           await endApplication(application);
           throw error;
         }
       }
+      const { exitCode, signalCode } = application;
       await endApplication(application);
       if (state instanceof Error) throw new Error(`${state.message}\n${stderr}`);
+      if (state === 'exited') {
+        throw new Error(`The application ended (${signalCode ?? `status ${exitCode}`}) before its inspector listened:\n${stderr}`);
+      }
       refused.push(`port ${port}: ${stderr.trim().split('\n').at(-1)}`);
     }
     throw new Error(`The application's inspector did not start: ${refused.join('; ')}`);
@@ -196,6 +203,14 @@ export class Driver {
     await endChildren(child.pid);
     await endProcess(child);
   }
+}
+
+// Where an application's inspector stands: 'exited', 'unbound' (its port was taken),
+// 'listening', or null while it starts.
+function inspectorState(application, port, stderr) {
+  if (application.exitCode !== null || application.signalCode !== null) return 'exited';
+  if (stderr.includes('Failed to start remote inspector server')) return 'unbound';
+  return listensOn(application.pid, port) ? 'listening' : null;
 }
 
 async function endProcess(child) {
@@ -231,6 +246,17 @@ function childrenOf(pid) {
     }
   }
   return found;
+}
+
+// The kernel keeps the first 15 bytes of a command's name.
+const WEB_PROCESS_COMMAND = 'WebKitWebProcess'.slice(0, 15);
+
+function commandOf(pid) {
+  try {
+    return readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+  } catch {
+    return null;
+  }
 }
 
 function alive(pid) {
@@ -331,6 +357,20 @@ export class Session {
 
   execute(script, args = []) {
     return this.command('POST', '/execute/sync', { script, args });
+  }
+
+  // Holds the page for `ms` as a busy machine can (its web process gets no turns), running
+  // `meanwhile()` then; the page goes on afterwards with whatever came in the meantime.
+  async holdPage(ms, meanwhile) {
+    const webProcesses = childrenOf(this.#application.pid).filter((pid) => commandOf(pid) === WEB_PROCESS_COMMAND);
+    if (webProcesses.length === 0) throw new Error("The application's web process was not found");
+    for (const pid of webProcesses) signal(pid, 'SIGSTOP');
+    try {
+      await meanwhile();
+      await sleep(ms);
+    } finally {
+      for (const pid of webProcesses) signal(pid, 'SIGCONT');
+    }
   }
 
   // Ends the session and the application, if it has not closed itself.

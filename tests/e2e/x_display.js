@@ -65,11 +65,30 @@ export async function typeText(id, text) {
 // key typed before has been handled, and Enter waits for that selection, the button shown
 // enabled, and no list over the dialog. (No other name in the path's folder may begin with the
 // path's name, or the list stays.)
+//
+// A key pressed and released further apart than the server's repeat delay (a busy machine)
+// comes out more than once, and a completion can add to the field: so what the field holds is
+// read back before Enter, and typed again over the selection while it is not the path.
+const TYPING_ATTEMPTS = 5;
+
 export async function answerFileDialog(title, path, { saving, before = async () => {} }) {
   const id = await waitForWindow(title);
   await keys(id, saving ? 'ctrl+a' : 'ctrl+l');
-  await typeText(id, path);
-  await keys(id, 'ctrl+a');
+  const held = [];
+  for (;;) {
+    await typeText(id, path);
+    await keys(id, 'ctrl+a');
+    const text = await selectedField(id, title, path);
+    if (text === path) break;
+    held.push(text);
+    console.log(`The field of "${title}" held ${JSON.stringify(text)}, not ${JSON.stringify(path)}: typed again`);
+    if (held.length === TYPING_ATTEMPTS) {
+      throw new Error(`The field of "${title}" did not take ${JSON.stringify(path)}; it held ${JSON.stringify(held)}`);
+    }
+    // The field emptied, which its selection's end shows, before the path is typed again.
+    await keys(id, 'BackSpace');
+    await until(`the field of "${title}" to empty`, async () => (await primarySelection()) !== text, { intervalMs: 150 });
+  }
   let shown;
   try {
     await until(`the dialog "${title}" to take the typed path`, async () => {
@@ -82,6 +101,32 @@ export async function answerFileDialog(title, path, { saving, before = async () 
   await before();
   await keys(id, 'Return');
   await waitForWindowGone(id, title);
+}
+
+// The text of the dialog's field once it is shown selected whole, read from the X selection that
+// a GTK entry's selected text becomes. Until the select-all is handled that selection is none, an
+// older one, or a completion's suffix (a part of a name), which does not begin with the path's "/".
+async function selectedField(id, title, path) {
+  let text;
+  try {
+    return await until(`the field of "${title}" to be selected whole`, async () => {
+      text = await primarySelection();
+      return text?.startsWith(path[0]) && (await dialogState(id)).pathSelected ? text : null;
+    }, { intervalMs: 150 });
+  } catch (error) {
+    throw new Error(`${error.message}; the selection held ${JSON.stringify(text)}`);
+  }
+}
+
+// The text of the PRIMARY selection, or null while no window holds one (or its owner has not
+// answered in time).
+async function primarySelection() {
+  try {
+    const { stdout } = await run('xclip', ['-o', '-selection', 'primary', '-t', 'UTF8_STRING'], { timeout: 30000 });
+    return stdout;
+  } catch {
+    return null;
+  }
 }
 
 // What a file dialog shows, read off its pixels in GTK's default theme: the whole path selected

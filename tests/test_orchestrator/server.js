@@ -9,7 +9,7 @@
 //   await orchestrator.stop();
 
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { appendFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -24,18 +24,24 @@ process.once('exit', () => {
   for (const child of running) child.kill('SIGKILL');
 });
 
-function launch(port, stateFile, { origins, beatIntervalSeconds, openDelaySeconds }) {
+function launch(port, stateFile, { origins, beatIntervalSeconds, openDelaySeconds, logFile }) {
   const args = [SERVER_SCRIPT, '--port', String(port), '--shared-port', '--state', stateFile];
   for (const origin of origins) args.push('--origin', origin);
   if (beatIntervalSeconds) args.push('--beat-interval', String(beatIntervalSeconds));
   if (openDelaySeconds) args.push('--open-delay', String(openDelaySeconds));
-  const child = spawn('ruby', args, { stdio: ['ignore', 'pipe', 'pipe'] });
+  const env = logFile ? { ...process.env, TEST_ORCHESTRATOR_LOG_LEVEL: process.env.TEST_ORCHESTRATOR_LOG_LEVEL ?? 'info' } : process.env;
+  const child = spawn('ruby', args, { stdio: ['ignore', 'pipe', 'pipe'], env });
   running.add(child);
-  child.once('exit', () => running.delete(child));
+  child.once('exit', (code, signal) => {
+    running.delete(child);
+    if (logFile) appendFileSync(logFile, `${new Date().toISOString()} the server ended (${signal ?? `status ${code}`})\n`);
+  });
+  if (logFile) appendFileSync(logFile, `${new Date().toISOString()} the server starts on port ${port}\n`);
 
   let stderr = '';
   child.stderr.on('data', (chunk) => {
     stderr += chunk;
+    if (logFile) appendFileSync(logFile, chunk);
     if (process.env.TEST_ORCHESTRATOR_LOG) process.stderr.write(chunk);
   });
 
@@ -47,14 +53,14 @@ function launch(port, stateFile, { origins, beatIntervalSeconds, openDelaySecond
       reject(new Error(`The test orchestrator did not start: ${why}\n${stderr}`));
     };
     const timer = setTimeout(() => fail('no ready line in time'), START_LIMIT_MS);
-    child.once('exit', (code) => fail(`it exited with ${code}`));
+    const failOnExit = (code) => fail(`it exited with ${code}`);
+    child.once('exit', failOnExit);
     child.stdout.on('data', (chunk) => {
       stdout += chunk;
       const line = stdout.split('\n').find((l) => l.startsWith('{'));
       if (!line) return;
       clearTimeout(timer);
-      child.removeAllListeners('exit');
-      child.once('exit', () => running.delete(child));
+      child.off('exit', failOnExit);
       resolve({ child, port: JSON.parse(line).port });
     });
   });
@@ -215,9 +221,11 @@ export class TestOrchestrator {
 // application's own ("korvel://localhost") that may register and connect. `beatIntervalSeconds`:
 // the server's ping interval (Action Cable's is 3 s), for tests that shorten the client's stale
 // threshold. `openDelaySeconds`: how much later than at once the server takes up an opened
-// connection (its welcome, then its subscriptions), as on a loaded machine.
-export async function startTestOrchestrator({ origins = [], beatIntervalSeconds, openDelaySeconds } = {}) {
-  const orchestrator = new TestOrchestrator({ origins, beatIntervalSeconds, openDelaySeconds });
+// connection (its welcome, then its subscriptions), as on a loaded machine. `logFile`: where the
+// server's log goes, at the level "info" unless TEST_ORCHESTRATOR_LOG_LEVEL says another (every
+// start and end, connection, subscription, frame received and message sent, with its time).
+export async function startTestOrchestrator({ origins = [], beatIntervalSeconds, openDelaySeconds, logFile } = {}) {
+  const orchestrator = new TestOrchestrator({ origins, beatIntervalSeconds, openDelaySeconds, logFile });
   await orchestrator.start();
   return orchestrator;
 }

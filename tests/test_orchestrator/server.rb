@@ -15,6 +15,7 @@
 require "json"
 require "logger"
 require "securerandom"
+require "time"
 require "optparse"
 require "action_cable"
 require "action_dispatch"
@@ -109,6 +110,11 @@ module TestOrchestrator
     end
   end
 
+  # A long frame (a list of partial secrets, say) is logged by its start and its length.
+  def self.excerpt(text, limit = 300)
+    text.length > limit ? "#{text[0, limit]}... (#{text.length} characters)" : text
+  end
+
   def self.store = @store
   def self.store=(store)
     @store = store
@@ -128,6 +134,7 @@ module TestOrchestrator
 
     def receive(websocket_message)
       TestOrchestrator.store.record(:@frames, { "token" => cable_token, "data" => websocket_message })
+      logger.info("received #{TestOrchestrator.excerpt(websocket_message)}")
       super
     end
 
@@ -277,6 +284,7 @@ module TestOrchestrator
     def transmit(input)
       channel = { "TrusteeChannel" => TrusteeChannel, "CeremonyChannel" => CeremonyChannel }.fetch(input.fetch("channel"))
       token = input.fetch("cableToken")
+      written = 0
       ActionCable.server.connections.dup.each do |connection|
         next unless connection.cable_token == token
 
@@ -290,9 +298,12 @@ module TestOrchestrator
           else
             subscription.send(:transmit, input.fetch("message"))
           end
+          written += 1
         end
       end
-      json(200, {})
+      sent = input["frameText"] || input["messageText"] || JSON.generate(input.fetch("message"))
+      ActionCable.server.logger.info("sent on #{channel.name.demodulize} to #{written} subscription(s): #{TestOrchestrator.excerpt(sent)}")
+      json(200, { "subscriptions" => written })
     end
 
     # A message given as JSON text goes out as it stands, however deep it nests: the server's own
@@ -326,7 +337,9 @@ module TestOrchestrator
       ActionCable::Server::Connections.send(:remove_const, :BEAT_INTERVAL)
       ActionCable::Server::Connections.const_set(:BEAT_INTERVAL, options[:beat_interval])
     end
-    logger = ActiveSupport::TaggedLogging.new(ActiveSupport::Logger.new($stderr))
+    base_logger = ActiveSupport::Logger.new($stderr)
+    base_logger.formatter = proc { |severity, time, _program, message| "#{time.utc.iso8601(3)} #{severity} #{message}\n" }
+    logger = ActiveSupport::TaggedLogging.new(base_logger)
     logger.level = ENV.fetch("TEST_ORCHESTRATOR_LOG_LEVEL", "warn")
     ActionCable.server.config.tap do |c|
       c.cable = { "adapter" => "async" }

@@ -1,4 +1,6 @@
 // @vitest-environment jsdom
+import { execFileSync } from 'node:child_process';
+import { stat } from 'node:fs';
 import { connect, createServer } from 'node:net';
 import { createPinia, setActivePinia } from 'pinia';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -35,8 +37,11 @@ const distinct = (frames) => [...new Set(frames.map((frame) => frame.data))];
 // A way to the test orchestrator through a port of the test's own, which the test can cut: while
 // cut, every connection through it ends at once, as with a stopped server. Stopping the server
 // instead would let its port go, and another process could take it before the server is back.
+// It can also silence the connections it carries: they stay open, and nothing the server sends
+// on them arrives (a connection lost on the way without a close).
 async function cuttableWayTo(orchestrator) {
   const sockets = new Set();
+  const silenced = new Set();
   let isCut = false;
   const server = createServer((client) => {
     if (isCut) {
@@ -46,10 +51,13 @@ async function cuttableWayTo(orchestrator) {
     const upstream = connect(orchestrator.port, '127.0.0.1');
     for (const [from, to] of [[client, upstream], [upstream, client]]) {
       sockets.add(from);
-      from.pipe(to);
+      from.on('data', (chunk) => {
+        if (!silenced.has(from)) to.write(chunk);
+      });
       from.on('error', () => to.destroy());
       from.on('close', () => {
         sockets.delete(from);
+        silenced.delete(from);
         to.destroy();
       });
     }
@@ -64,11 +72,43 @@ async function cuttableWayTo(orchestrator) {
     restore() {
       isCut = false;
     },
+    // What the server sends on the connections open now no longer arrives; later ones carry on.
+    silence() {
+      for (const socket of sockets) if (socket.remotePort === orchestrator.port) silenced.add(socket);
+    },
     close() {
       this.cut();
       return new Promise((resolve) => server.close(resolve));
     },
   };
+}
+
+// Holds the page for `ms` (a busy machine: its process gets no turns), while `meanwhile()` runs in
+// another process, and then lets `next()` run at the page's next turn. The hold ends in a turn
+// that handles input, as one in a browser does, so the page's overdue timers come before the
+// frames that came meanwhile.
+function holdThePage(ms, meanwhile, next) {
+  return new Promise((resolve, reject) => {
+    stat('.', () => {
+      const end = Date.now() + ms;
+      try {
+        meanwhile();
+      } catch (error) {
+        reject(error);
+        return;
+      }
+      const hold = new Int32Array(new SharedArrayBuffer(4));
+      while (Date.now() < end) Atomics.wait(hold, 0, 0, end - Date.now());
+      setTimeout(() => resolve(next()), 0);
+    });
+  });
+}
+
+// What the test orchestrator's `transmit` does, from a process of its own: this one may be held.
+function transmitFromAnotherProcess(orchestrator, channel, cableToken, message) {
+  const script = `fetch(process.argv[1], { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: process.argv[2] })
+    .then((response) => process.exit(response.ok ? 0 : 1), () => process.exit(2));`;
+  execFileSync(process.execPath, ['-e', script, `${orchestrator.url}/_control/transmit`, JSON.stringify({ channel, cableToken, message })]);
 }
 
 const subscribeFrame = (identifier) => JSON.stringify({ command: 'subscribe', identifier: JSON.stringify(identifier) });
@@ -347,6 +387,35 @@ describe('channels against the test orchestrator', { timeout: 30000 }, () => {
     const log = await orchestrator.waitFor(({ frames }) => frames.some((frame) => frame.data.includes('report_mixing_progress')));
     const reports = log.frames.filter((frame) => frame.data.includes('report_mixing_progress'));
     expect(reports.map((frame) => JSON.parse(JSON.parse(frame.data).data).progress)).toEqual([0.75]);
+  });
+
+  // Longer than the client's stale threshold and its checks' interval, so that a check is overdue.
+  it('keeps a live connection through a hold of the page: what came meanwhile and what the page sends then arrive', async () => {
+    const { trustee, authority } = await trusteeWithChannels();
+    const trusteeSide = recordingHandlers();
+    const channel = new TrusteeChannel(authority, trustee.cableToken, trusteeSide.handlers);
+    await until(() => expect(trusteeSide.seen.connected).toBe(1));
+    const step = { type: 'validate_partial_secrets', partialSecrets: [] };
+
+    await holdThePage(5000, () => transmitFromAnotherProcess(orchestrator, 'TrusteeChannel', trustee.cableToken, step),
+      () => channel.submitValidationResult(true));
+
+    await until(() => expect(trusteeSide.seen.received).toEqual([step]));
+    const log = await orchestrator.waitFor(({ frames }) => frames.some((frame) => frame.data.includes('submit_validation_result')));
+    expect(log.connections).toHaveLength(1);
+    expect(trusteeSide.seen.disconnected).toBe(0);
+    expect(connectionAlerts()).toEqual([]);
+  });
+
+  it('still reopens a connection that stays silent', async () => {
+    const way = await cuttableWay();
+    const { trustee, authority } = await trusteeWithChannels({ base: way.url });
+    const trusteeSide = recordingHandlers();
+    new TrusteeChannel(authority, trustee.cableToken, trusteeSide.handlers);
+    await until(() => expect(trusteeSide.seen.connected).toBe(1));
+    way.silence();
+    await until(() => expect(trusteeSide.seen.disconnected).toBe(1));
+    await until(() => expect(trusteeSide.seen.connected).toBe(2));
   });
 
   it('shows the alert for a socket not open a second after the channel was made, until confirmed', async () => {

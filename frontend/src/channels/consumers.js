@@ -6,6 +6,10 @@ import { cableUrl } from './orchestrator_address.js';
 
 const consumers = new Map();
 
+// How long a connection found stale gets before it is reopened, for frames that wait to be
+// handled to have their turn.
+const STALE_RECHECK_MS = 1000;
+
 const keyOf = (authority, cableToken) => `${authority}:${cableToken}`;
 
 // The cached consumer, made (not yet connected) on the first request. Throws for an address
@@ -16,6 +20,7 @@ export function getConsumerFor(authority, cableToken) {
   if (!consumer) {
     consumer = createConsumer(cableUrl(authority, cableToken));
     dropFramesThatAreNoMessages(consumer.connection);
+    recheckBeforeReopening(consumer.connection);
     consumers.set(key, consumer);
   }
   return consumer;
@@ -41,6 +46,31 @@ function dropFramesThatAreNoMessages(connection) {
       logWarn('Ignored a frame from the orchestrator that is not an Action Cable message');
       return undefined;
     },
+  };
+}
+
+// The client takes its connection for dead when no frame came for some seconds, judged when a
+// timer of its fires. A page held longer than that (a busy machine gives it no turns) runs that
+// overdue timer before the frames that came meanwhile: it would close a live connection, and a
+// closing socket hands on no more frames, so that a step the orchestrator asked for meanwhile,
+// or an answer the page sends as it gets its turns again, would be lost. So a connection found
+// stale is looked at again a moment later, once waiting frames have had their turn, and reopened
+// only if it still is; a look that itself comes late (the page held again) is put off once more.
+function recheckBeforeReopening(connection) {
+  const { monitor } = connection;
+  const reopenIfStale = monitor.reconnectIfStale.bind(monitor);
+  let recheck = null;
+  const lookAgain = () => {
+    const setAt = Date.now();
+    recheck = setTimeout(() => {
+      recheck = null;
+      if (!monitor.isRunning()) return;
+      if (Date.now() - setAt > 2 * STALE_RECHECK_MS) lookAgain();
+      else reopenIfStale();
+    }, STALE_RECHECK_MS);
+  };
+  monitor.reconnectIfStale = () => {
+    if (recheck === null && monitor.connectionIsStale()) lookAgain();
   };
 }
 

@@ -10,9 +10,21 @@ export const APP_ORIGIN = 'korvel://localhost';
 // The server's ping interval to start the test orchestrator with.
 export const TEST_BEAT_INTERVAL_SECONDS = 0.2;
 
+// As in a browser, a socket whose closing has begun hands on no more messages, also none that
+// came before and wait for their turn (`ws` would still hand them on).
 class AppOriginWebSocket extends WebSocket {
   constructor(url, protocols) {
     super(url, protocols, { origin: APP_ORIGIN });
+  }
+
+  get onmessage() {
+    return super.onmessage;
+  }
+
+  set onmessage(handler) {
+    super.onmessage = typeof handler !== 'function' ? handler : function whileOpen(event) {
+      if (this.readyState === WebSocket.OPEN) handler.call(this, event);
+    };
   }
 }
 
