@@ -51,9 +51,9 @@ const ELECTION = { id: 7, title: { en: 'Municipal council election', ar: 'انت
 const toWire = ({ fromTrusteeUUID, toTrusteeUUID, cryptogram }) => ({ fromTrusteeId: fromTrusteeUUID, toTrusteeId: toTrusteeUUID, cryptogram });
 const fromWire = ({ fromTrusteeId, toTrusteeId, cryptogram }) => ({ fromTrusteeUUID: fromTrusteeId, toTrusteeUUID: toTrusteeId, cryptogram });
 
-// Against a hang only: the road takes two minutes alone, and thirteen beside ten times as many busy
-// processes as the machine has processors.
-describe('a trustee through the real window', { timeout: 1500000 }, () => {
+// Against a hang only: the road takes two minutes alone, and twenty-one beside another road, a
+// build and eight times as many busy processes as the machine has processors.
+describe('a trustee through the real window', { timeout: 3000000 }, () => {
   let home;
   let keyFile;
   let env;
