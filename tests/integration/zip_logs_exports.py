@@ -273,6 +273,13 @@ def round_faults(answers, logs):
     return f"{len(faults)} exports answered {faults[0]}" if faults else None
 
 
+def after_round(label, answers, logs, files):
+    """What a round of exports got wrong: its answers, the archive, temporaries left."""
+    left = temporaries(logs)
+    faults = [round_faults(answers, logs), archive_fault(logs, files), left and f"temporaries {left} left"]
+    return [f"{label}: {fault}" for fault in faults if fault]
+
+
 def exports_in_pairs(invoke, failures):
     with tempfile.TemporaryDirectory() as data:
         logs, files = log_folder(data, 2 << 20)
@@ -280,12 +287,7 @@ def exports_in_pairs(invoke, failures):
         try:
             for pair in range(PAIRS):
                 both.let_go()
-                if fault := round_faults(both.answers(), logs):
-                    failures.append(f"pair {pair}: {fault}")
-                if fault := archive_fault(logs, files):
-                    failures.append(f"pair {pair}: {fault}")
-                if temporaries(logs):
-                    failures.append(f"pair {pair}: temporaries {temporaries(logs)} left")
+                failures += after_round(f"pair {pair}", both.answers(), logs, files)
                 if both.lost:
                     break
         finally:
@@ -352,12 +354,7 @@ def exports_at_once(invoke, failures):
                 answers = exporters.answers()
                 if early := let_go_before_renamed(events.take()):
                     failures.append(f"{AT_ONCE} at once, round {number}: {len(early)} temporaries let go before their rename, {early[0]} first")
-                if fault := round_faults(answers, logs):
-                    failures.append(f"{AT_ONCE} at once, round {number}: {fault}")
-                if fault := archive_fault(logs, files):
-                    failures.append(f"{AT_ONCE} at once, round {number}: {fault}")
-                if temporaries(logs):
-                    failures.append(f"{AT_ONCE} at once, round {number}: temporaries {temporaries(logs)} left")
+                failures += after_round(f"{AT_ONCE} at once, round {number}", answers, logs, files)
                 if exporters.lost:
                     break
         finally:
