@@ -32,8 +32,11 @@ function plugins() {
 }
 
 async function showRoute(name) {
-  await navigate(name);
   wrapper = mount(Host, { attachTo: document.body, global: { plugins: plugins() } });
+  // The router's first install navigates to its start location; a navigation begun before it
+  // would be overtaken when this test runs alone.
+  await router.isReady();
+  await navigate(name);
   await flushPromises();
   return wrapper;
 }
