@@ -229,6 +229,20 @@ async function endlessAnimationChanges(page, seconds) {
 
 // A trustee may wait on these views for hours: their endless animations redraw the window twice
 // a second at most. `expected`: the animations that must be among them.
+// Stops the page's clock a moment ahead of its time. The time read can be overtaken before the
+// pause reaches the page (a loaded machine), so a pause into the past is tried again further ahead.
+async function pauseClockSoon(page) {
+  for (let ahead = 50; ; ahead *= 2) {
+    const now = await page.evaluate(() => Date.now());
+    try {
+      await page.clock.pauseAt(now + ahead);
+      return;
+    } catch (error) {
+      if (!/fast-forward to the past/.test(error.message) || ahead > 60000) throw error;
+    }
+  }
+}
+
 async function assertRedrawsRarely(page, view, expected) {
   const changes = await endlessAnimationChanges(page, 6);
   assert.ok(changes.perSecond <= 2, `${view} redraws ${JSON.stringify(changes)} times a second`);
@@ -332,8 +346,7 @@ describe('a walk through the views', () => {
       await page.waitForSelector('.StepProgress', { state: 'detached' });
 
       // The success layer stays for a second: the page's clock stands still while it is shot.
-      const { now } = await page.evaluate(() => ({ now: Date.now() }));
-      await page.clock.pauseAt(now + 50);
+      await pauseClockSoon(page);
       await ceremony({ type: 'update_item', path: { type: 'orchestrator' }, changes: { workflowState: 'ceremony_finished' } });
       await page.waitForSelector('.CeremonySuccessfulToast--background');
       await page.clock.runFor(300);
