@@ -13,7 +13,7 @@ Each case runs on_xvfb.py with this script in one of its inner modes as the comm
 usage: xvfb_test.py --on-xvfb PATH/on_xvfb.py
 """
 import argparse
-import importlib.util
+import importlib
 import json
 import os
 import pathlib
@@ -134,10 +134,9 @@ def run_on_xvfb(on_xvfb, *command, **env):
 
 
 def load(path):
-    spec = importlib.util.spec_from_file_location("on_xvfb", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    """The display runner as a module, from the folder it lies in."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(path)))
+    return importlib.import_module(pathlib.Path(path).stem)
 
 
 def inner(on_xvfb, mode, out):
